@@ -1,0 +1,31 @@
+// Shared SDL start-up for the platform stand-ins: the window, input, audio and Direct3D layers all
+// start SDL through here so that each subsystem is initialised once and shut down at process exit.
+#pragma once
+
+#include <cstdint>
+
+struct SDL_Window;
+
+namespace Platform {
+
+// Starts the given SDL subsystems (SDL_INIT_* bits). Returns false and logs SDL's error on failure.
+bool SdlInit(std::uint32_t subsystems);
+
+// True when a real display can show a window or a message box (not the offscreen or dummy
+// drivers, and a display server is reachable).
+bool DisplayAvailable();
+
+// An OpenGL 2.1 compatibility context in its own window. The window starts hidden; the Direct3D
+// stand-in draws into it and the window stand-in shows and sizes it.
+struct GlWindow {
+    SDL_Window* window = nullptr;
+    void* context = nullptr;  // SDL_GLContext
+};
+
+// Creates the window and its context (made current). Returns false with SDL's error text in
+// `error` when either cannot be created.
+bool CreateGlWindow(GlWindow& out, const char* title, int width, int height, std::uint32_t extraWindowFlags,
+                    const char** error = nullptr);
+void DestroyGlWindow(GlWindow& window);
+
+}  // namespace Platform

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the project builds with, when any is missing.
+set -euo pipefail
+
+PACKAGES=(
+  build-essential pkg-config
+  libjpeg62-turbo-dev libpng-dev zlib1g-dev liblua5.1-0-dev libtolua++5.1-dev libpugixml-dev
+  libogg-dev libtheora-dev libvorbis-dev libopenjp2-7-dev libsnappy-dev libsdl2-dev
+  libgl-dev libgl1-mesa-dri libegl-mesa0 libgtest-dev libbenchmark-dev cmake ninja-build ccache
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+cmd=(apt-get install -y --no-install-recommends "${missing[@]}")
+if [ "$(id -u)" -ne 0 ]; then
+  echo "Missing packages: ${missing[*]}" >&2
+  echo "Run as root: apt-get update && ${cmd[*]}" >&2
+  exit 1
+fi
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq
+"${cmd[@]}" -qq
