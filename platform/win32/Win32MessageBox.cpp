@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <string>
 
-
 int MessageBoxW(HWND, LPCWSTR text, LPCWSTR caption, UINT type) {
     std::string title, body;
     if (caption) Platform::WideToUtf8(title, caption);

@@ -3,9 +3,7 @@
 #pragma once
 
 #include "Win32Base.h"
-
-struct HWND__;
-using HWND = HWND__*;
+#include "Win32Handles.h"
 
 constexpr UINT MB_OK = 0x0;
 constexpr UINT MB_OKCANCEL = 0x1;

@@ -1,0 +1,10 @@
+// Window handles. Every HWND of the program is one of these: the SDL window with its OpenGL
+// context, which the Direct3D stand-in draws into, and whatever the window stand-in keeps beside it.
+#pragma once
+
+#include "SdlSession.h"
+
+struct HWND__ {
+    Platform::GlWindow gl;  // first member: the Direct3D stand-in reads only this
+};
+using HWND = HWND__*;
