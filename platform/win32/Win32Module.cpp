@@ -1,0 +1,33 @@
+#include "Win32Module.h"
+
+#include "Unicode.h"
+
+#include <unistd.h>
+
+#include <string>
+
+DWORD GetModuleFileNameW(HMODULE, LPWSTR buffer, DWORD size) {
+    std::string target(4096, '\0');
+    const ssize_t n = readlink("/proc/self/exe", target.data(), target.size());
+    if (n <= 0) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return 0;
+    }
+    target.resize(static_cast<std::size_t>(n));
+    std::wstring wide;
+    Platform::Utf8ToWide(wide, target);
+    if (!buffer || size == 0) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return 0;
+    }
+    if (wide.size() >= size) {
+        wide.copy(buffer, size - 1);
+        buffer[size - 1] = 0;
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return size;
+    }
+    wide.copy(buffer, wide.size());
+    buffer[wide.size()] = 0;
+    SetLastError(ERROR_SUCCESS);
+    return static_cast<DWORD>(wide.size());
+}

@@ -1,0 +1,14 @@
+// The running program's own file.
+#pragma once
+
+#include "Win32Base.h"
+
+struct HINSTANCE__;
+using HMODULE = HINSTANCE__*;
+using HINSTANCE = HINSTANCE__*;
+
+// With a null module: the path of the running program. Copies at most size - 1 characters and a
+// terminating zero; returns the number copied, or size with ERROR_INSUFFICIENT_BUFFER when cut.
+DWORD GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD size);
+
+constexpr DWORD ERROR_INSUFFICIENT_BUFFER = 122;
