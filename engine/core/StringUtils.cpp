@@ -1,6 +1,7 @@
 #include "StringUtils.h"
 
 #include "Unicode.h"
+#include "Vector2.h"
 #include "Win32MessageBox.h"
 
 #include <charconv>
@@ -273,6 +274,12 @@ std::uint32_t FromString(const char* text, std::uint32_t& out) { return out = CS
 float FromString(const char* text, float& out) { return out = ToFloat(text); }
 bool FromString(const char* text, bool& out) { return out = ToBool(text); }
 
+Vector2 ToVector2(const char* text) {
+    float xy[2] = {0.0f, 0.0f};
+    GameTools::ParseFloatList(text, xy, 2);
+    return {xy[0], xy[1]};
+}
+Vector2 ParseVec2(const std::string& text) { return ToVector2(text.c_str()); }
 void ToVector4(const char* text, float out[4]) {
     out[0] = out[1] = out[2] = out[3] = 0.0f;
     GameTools::ParseFloatList(text, out, 4);

@@ -12,6 +12,8 @@
 
 namespace Halvorn {
 
+struct Vector2;
+
 // Case and white space.
 void ToLower(std::string& text);
 void ToLower(std::wstring& text);
@@ -72,6 +74,9 @@ int FromString(const char* text, int& out);
 std::uint32_t FromString(const char* text, std::uint32_t& out);
 float FromString(const char* text, float& out);
 bool FromString(const char* text, bool& out);
+// Two floats, missing ones 0.
+Vector2 ToVector2(const char* text);
+Vector2 ParseVec2(const std::string& text);
 // Four floats, missing ones 0.
 void ToVector4(const char* text, float out[4]);
 // Two integers, missing ones 0.

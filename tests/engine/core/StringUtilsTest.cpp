@@ -1,4 +1,5 @@
 #include "StringUtils.h"
+#include "Vector2.h"
 
 #include <gtest/gtest.h>
 
@@ -180,6 +181,20 @@ TEST(StringUtils, NumberLists) {
     ParseFloats(L"(1.5 ; -3)", wide, 2);
     EXPECT_FLOAT_EQ(wide[0], 1.5f);
     EXPECT_FLOAT_EQ(wide[1], -3.0f);
+
+    struct Pair {
+        const char* text;
+        float x, y;
+    };
+    const Pair pairs[] = {{"", 0, 0}, {"3", 3, 0}, {"1.5, -2 9", 1.5f, -2}, {"x", 0, 0}};
+    for (const Pair& p : pairs) {
+        const Vector2 v = ToVector2(p.text);
+        EXPECT_FLOAT_EQ(v.x, p.x) << p.text;
+        EXPECT_FLOAT_EQ(v.y, p.y) << p.text;
+        const Vector2 parsed = ParseVec2(std::string(p.text));
+        EXPECT_FLOAT_EQ(parsed.x, p.x) << p.text;
+        EXPECT_FLOAT_EQ(parsed.y, p.y) << p.text;
+    }
 
     float v4[4] = {1, 1, 1, 1};
     ToVector4("1 2", v4);
