@@ -91,7 +91,7 @@ void GetSystemInfo(SYSTEM_INFO* info) {
     info->dwPageSize = page > 0 ? static_cast<DWORD>(page) : 4096;
     info->dwActiveProcessorMask = AllProcessorsMask();
     info->dwNumberOfProcessors = Processors();
-    info->dwAllocationGranularity = 65536;
+    info->dwAllocationGranularity = info->dwPageSize;  // mmap offsets need only page alignment
 }
 
 HANDLE GetCurrentThread() { return kCurrentThread; }

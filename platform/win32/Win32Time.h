@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "Win32Base.h"
+#include "Win32SystemInfo.h"
 
 union LARGE_INTEGER {
     struct {
@@ -16,20 +17,6 @@ union LARGE_INTEGER {
         LONG HighPart;
     } u;
     LONGLONG QuadPart;
-};
-
-struct SYSTEM_INFO {
-    WORD wProcessorArchitecture;
-    WORD wReserved;
-    DWORD dwPageSize;
-    LPVOID lpMinimumApplicationAddress;
-    LPVOID lpMaximumApplicationAddress;
-    DWORD_PTR dwActiveProcessorMask;
-    DWORD dwNumberOfProcessors;
-    DWORD dwProcessorType;
-    DWORD dwAllocationGranularity;
-    WORD wProcessorLevel;
-    WORD wProcessorRevision;
 };
 
 struct TIMECAPS {
@@ -48,7 +35,6 @@ DWORD timeGetTime();
 MMRESULT timeGetDevCaps(TIMECAPS* caps, UINT size);
 MMRESULT timeBeginPeriod(UINT period);
 MMRESULT timeEndPeriod(UINT period);
-void GetSystemInfo(SYSTEM_INFO* info);
 HANDLE GetCurrentThread();
 DWORD_PTR SetThreadAffinityMask(HANDLE thread, DWORD_PTR mask);
 
