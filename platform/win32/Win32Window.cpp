@@ -101,17 +101,24 @@ void Deactivate(HWND window, HWND next) {
     }
 }
 
+// As on Windows the window losing activation hears of it first, then the window gaining it, whose
+// default procedure moves the focus over (WM_KILLFOCUS, then WM_SETFOCUS).
 void Activate(HWND top) {
     HWND previous = g_foreground;
     if (previous == top) return;
-    if (Platform::IsOwnWindow(previous))
-        Deactivate(previous, top);
-    else
-        g_foreground = top;
-    if (!Platform::IsOwnWindow(top) || g_foreground != top) return;
-    if (IsVisible(top) && Platform::DisplayAvailable()) SDL_RaiseWindow(top->gl.window);
-    Platform::Deliver(top, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, top->data->minimized ? 1 : 0),
-                      reinterpret_cast<LPARAM>(Platform::IsOwnWindow(previous) ? previous : nullptr));
+    g_foreground = top;
+    const bool previousIsOwn = Platform::IsOwnWindow(previous);
+    if (previousIsOwn)
+        Platform::Deliver(previous, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, previous->data->minimized ? 1 : 0),
+                          reinterpret_cast<LPARAM>(top));
+    if (Platform::IsOwnWindow(top) && g_foreground == top) {
+        if (IsVisible(top) && Platform::DisplayAvailable()) SDL_RaiseWindow(top->gl.window);
+        Platform::Deliver(top, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, top->data->minimized ? 1 : 0),
+                          reinterpret_cast<LPARAM>(previousIsOwn ? previous : nullptr));
+    }
+    // A procedure that kept the focus from moving still loses it with the activation.
+    if (Platform::IsOwnWindow(previous) && Platform::IsOwnWindow(g_focus) && IsWithin(g_focus, previous))
+        SetFocus(nullptr);
 }
 
 void Show(HWND window) {
@@ -179,7 +186,8 @@ namespace Platform {
 const std::vector<HWND>& Windows() { return g_windows; }
 
 bool IsOwnWindow(HWND window) {
-    return window && window->data && std::find(g_windows.begin(), g_windows.end(), window) != g_windows.end();
+    // Only the list is consulted: a destroyed handle points at freed memory.
+    return window && std::find(g_windows.begin(), g_windows.end(), window) != g_windows.end();
 }
 
 HWND WindowFromSdlId(std::uint32_t id) {
