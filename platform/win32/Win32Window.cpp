@@ -89,16 +89,11 @@ void ApplyToSdl(HWND window) {
     if (curX != c.left || curY != c.top) SDL_SetWindowPosition(sdl, c.left, c.top);
 }
 
+// The activation leaves this program's windows: for another program's window (`next`) or none.
 void Deactivate(HWND window, HWND next) {
     g_foreground = next;
-    const bool nextIsOwn = Platform::IsOwnWindow(next);
-    Platform::Deliver(window, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, window->data->minimized ? 1 : 0),
-                      reinterpret_cast<LPARAM>(nextIsOwn ? next : nullptr));
-    if (Platform::IsOwnWindow(g_focus) && IsWithin(g_focus, window)) {
-        HWND lost = g_focus;
-        g_focus = nullptr;
-        Platform::Deliver(lost, WM_KILLFOCUS, reinterpret_cast<WPARAM>(nextIsOwn ? next : nullptr), 0);
-    }
+    Platform::Deliver(window, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, window->data->minimized ? 1 : 0), 0);
+    if (Platform::IsOwnWindow(g_focus) && IsWithin(g_focus, window)) SetFocus(nullptr);
 }
 
 // As on Windows the window losing activation hears of it first, then the window gaining it, whose
@@ -490,8 +485,8 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
     ApplyToSdl(window);
     const RECT newClient = ClientRectInParent(window);
     if (flags & SWP_HIDEWINDOW) Hide(window);
-    if (flags & SWP_SHOWWINDOW) Show(window);
     if (!Platform::IsOwnWindow(window)) return TRUE;
+    if (flags & SWP_SHOWWINDOW) Show(window);
     if ((Width(oldClient) != Width(newClient) || Height(oldClient) != Height(newClient)) && !d.minimized) {
         Platform::Deliver(window, WM_SIZE, d.maximized ? SIZE_MAXIMIZED : SIZE_RESTORED, ClientSizeParam(window));
         if (!Platform::IsOwnWindow(window)) return TRUE;

@@ -375,6 +375,30 @@ TEST_F(Win32Messages, KeyboardMessagesGoToTheFocusWindow) {
     EXPECT_EQ(Of(b, {WM_KEYDOWN, WM_CHAR}).size(), 2u);
 }
 
+// Alt+F4 from the keyboard closes through the default procedure; Alt alone and Alt+Space do not.
+TEST_F(Win32Messages, AltF4FromTheKeyboardCloses) {
+    HWND w = Create();
+    SetFocus(w);
+    answer = [](HWND, UINT m, WPARAM, LPARAM) -> std::optional<LRESULT> {
+        if (m == WM_CLOSE) return 0;
+        return std::nullopt;
+    };
+    PushKey(w, SDLK_LALT, SDL_SCANCODE_LALT, true, KMOD_LALT);
+    PushKey(w, SDLK_SPACE, SDL_SCANCODE_SPACE, true, KMOD_LALT);
+    PushKey(w, SDLK_SPACE, SDL_SCANCODE_SPACE, false, KMOD_LALT);
+    PushKey(w, SDLK_LALT, SDL_SCANCODE_LALT, false);
+    Pump();
+    EXPECT_TRUE(Of(w, {WM_CLOSE}).empty());
+
+    PushKey(w, SDLK_LALT, SDL_SCANCODE_LALT, true, KMOD_LALT);
+    PushKey(w, SDLK_F4, SDL_SCANCODE_F4, true, KMOD_LALT);
+    Pump();
+    const auto commands = Of(w, {WM_SYSCOMMAND});
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0].wParam, SC_CLOSE);
+    EXPECT_EQ(Of(w, {WM_CLOSE}).size(), 1u);
+}
+
 // Another stand-in reading the same input sees every event, in order, before it is translated.
 TEST_F(Win32Messages, ObserversSeeEveryEventBeforeTranslation) {
     HWND w = Create();

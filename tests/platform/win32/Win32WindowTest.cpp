@@ -143,6 +143,11 @@ TEST_F(Win32Window, FullScreenIsABorderlessDesktopSizedWindowOnTheSameContext) {
     EXPECT_EQ(y, 0);
     EXPECT_TRUE(GetWindowLongW(w, GWL_STYLE) & WS_VISIBLE);
     EXPECT_TRUE(GetWindowLongW(w, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    const auto sizes = Of(w, {WM_SIZE});
+    ASSERT_FALSE(sizes.empty());
+    EXPECT_EQ(sizes.back().wParam, SIZE_RESTORED);
+    EXPECT_EQ(LOWORD(sizes.back().lParam), mode.w);
+    EXPECT_EQ(HIWORD(sizes.back().lParam), mode.h);
     EXPECT_EQ(GetForegroundWindow(), w);  // shown without SWP_NOACTIVATE
     EXPECT_EQ(GetFocus(), w);
 
