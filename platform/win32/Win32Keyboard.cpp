@@ -42,9 +42,11 @@ void RecordKeyMessage(const MSG& msg, unsigned modifiers) {
     const bool extended = static_cast<DWORD>(msg.lParam) & (1u << 24);
     if (vk == VK_CONTROL) SetDown(extended ? VK_RCONTROL : VK_LCONTROL, down);
     if (vk == VK_MENU) SetDown(extended ? VK_RMENU : VK_LMENU, down);
-    SetDown(VK_SHIFT, (g_keys[VK_LSHIFT] | g_keys[VK_RSHIFT]) & kDown || (vk == VK_SHIFT && down));
-    SetDown(VK_CONTROL, (g_keys[VK_LCONTROL] | g_keys[VK_RCONTROL]) & kDown);
-    SetDown(VK_MENU, (g_keys[VK_LMENU] | g_keys[VK_RMENU]) & kDown);
+    const auto isDown = [](WORD key) { return (g_keys[key] & kDown) != 0; };
+    // Shift's side is not in the message (Windows tells it by scan code): SDL's bits settle it.
+    SetDown(VK_SHIFT, isDown(VK_LSHIFT) || isDown(VK_RSHIFT) || (vk == VK_SHIFT && down));
+    SetDown(VK_CONTROL, isDown(VK_LCONTROL) || isDown(VK_RCONTROL));
+    SetDown(VK_MENU, isDown(VK_LMENU) || isDown(VK_RMENU));
     SetToggled(VK_CAPITAL, modifiers & KMOD_CAPS);
     SetToggled(VK_NUMLOCK, modifiers & KMOD_NUM);
 }

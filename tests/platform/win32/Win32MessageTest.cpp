@@ -52,6 +52,17 @@ TEST_F(Win32Messages, PeekTakesMatchingMessagesInOrder) {
     EXPECT_EQ(GetLastError(), ERROR_INVALID_WINDOW_HANDLE);
 }
 
+TEST_F(Win32Messages, WaitMessageReturnsOnceInputArrives) {
+    HWND w = Create();
+    SetFocus(w);
+    PushText(w, "k");
+    ASSERT_TRUE(WaitMessage());
+    MSG msg{};
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, WM_CHAR);
+    EXPECT_EQ(msg.wParam, static_cast<WPARAM>('k'));
+}
+
 // The single-instance guard's "Restore" message: one number per name, reaching every top-level
 // window when broadcast.
 TEST_F(Win32Messages, RegisteredMessagesHaveOneNumberPerNameAndAreDelivered) {
