@@ -4,7 +4,12 @@
 
 #include "SdlSession.h"
 
+namespace Platform {
+struct WindowData;  // the window stand-in's own state: class, styles, rectangle, minimised
+}
+
 struct HWND__ {
-    Platform::GlWindow gl;  // first member: the Direct3D stand-in reads only this
+    Platform::GlWindow gl;                 // first member: the Direct3D stand-in reads only this
+    Platform::WindowData* data = nullptr;  // set by CreateWindowExW
 };
 using HWND = HWND__*;
