@@ -52,6 +52,7 @@ int BassVorbisSource::Open() {
     m_vorbis = std::move(vorbis);
     const vorbis_info* info = ov_info(m_vorbis.get(), -1);
     if (!info || info->rate <= 0) return BASS_ERROR_FILEFORM;
+    if (info->rate > static_cast<long>(AudioFormat::kMaxRate)) return BASS_ERROR_FORMAT;
     m_format.rate = static_cast<std::uint32_t>(info->rate);
     m_format.channels = static_cast<std::uint16_t>(std::clamp(info->channels, 0, 0xFFFF));
     m_format.bits = 16;

@@ -129,6 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{"FloatData", Wav(3, 1, 44100, 32, {0}), BASS_ERROR_CODEC},
                       RefusedCase{"ThreeChannels", Wav(1, 3, 44100, 16, {0, 0, 0}), BASS_ERROR_FORMAT},
                       RefusedCase{"TwentyFourBits", Wav(1, 1, 44100, 24, {}), BASS_ERROR_FORMAT},
+                      RefusedCase{"AbsurdRate", Wav(1, 1, 3000000000u, 16, {0}), BASS_ERROR_FORMAT},
                       RefusedCase{"NoDataChunk", WithoutData(), BASS_ERROR_FILEFORM},
                       RefusedCase{"CutInTheHeader", CutShort(Wav(1, 1, 44100, 16, {1, 2}), 24), BASS_ERROR_FILEFORM},
                       RefusedCase{"OggWithoutVorbis", Text("OggS and then nothing of Vorbis"), BASS_ERROR_FILEFORM}),
