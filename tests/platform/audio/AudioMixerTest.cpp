@@ -47,10 +47,10 @@ std::shared_ptr<AudioPcm> Pcm(const AudioFormat& format, const std::vector<int>&
 
 AudioFormat Mono16(std::uint32_t rate = kRate) { return AudioFormat{rate, 1, 16}; }
 
-// A ramp of distinct mono 16-bit values, so that a frame out of place shows.
-std::vector<int> Ramp(int frames) {
+// Varied 16-bit values, so that a frame out of place shows.
+std::vector<int> Ramp(int count) {
     std::vector<int> values;
-    for (int i = 0; i < frames; ++i) values.push_back((i * 37) % 20000 - 10000);
+    for (int i = 0; i < count; ++i) values.push_back((i * 37) % 20000 - 10000);
     return values;
 }
 
@@ -262,7 +262,7 @@ TEST(AudioMixer, LinearResamplingToTheOutputRate) {
 // A stream and a buffer of the same data sound the same, across mix passes, loops and rates.
 struct EquivalenceCase {
     const char* name;
-    std::uint32_t rate;
+    AudioFormat format;
     int frames;
     bool loop;
 };
@@ -271,8 +271,10 @@ class StreamMatchesBuffer : public ::testing::TestWithParam<EquivalenceCase> {};
 
 TEST_P(StreamMatchesBuffer, SameSamples) {
     const EquivalenceCase& c = GetParam();
-    const AudioFormat format = Mono16(c.rate);
-    const auto values = Ramp(c.frames);
+    const AudioFormat& format = c.format;
+    std::vector<int> values = Ramp(c.frames * format.channels);
+    if (format.bits == 8)
+        for (int& v : values) v &= 0xFF;
     AudioMixer bufferMixer(kRate);
     AudioMixer streamMixer(kRate);
     const auto buffer = bufferMixer.AddBuffer(Pcm(format, values));
@@ -293,13 +295,16 @@ TEST_P(StreamMatchesBuffer, SameSamples) {
 }
 
 INSTANTIATE_TEST_SUITE_P(All, StreamMatchesBuffer,
-                         ::testing::Values(EquivalenceCase{"Once", kRate, 5000, false},
-                                           EquivalenceCase{"Looping", kRate, 1500, true},
+                         ::testing::Values(EquivalenceCase{"Once", Mono16(), 5000, false},
+                                           EquivalenceCase{"Looping", Mono16(), 1500, true},
                                            // A length of whole decoder reads ends on an empty read.
-                                           EquivalenceCase{"LoopingWholeReads", kRate, 4096, true},
-                                           EquivalenceCase{"LoopingUpsampled", 22050, 999, true},
-                                           EquivalenceCase{"LoopingDownsampled", 48000, 1234, true},
-                                           EquivalenceCase{"OnceUpsampled", 11025, 3000, false}),
+                                           EquivalenceCase{"LoopingWholeReads", Mono16(), 4096, true},
+                                           EquivalenceCase{"LoopingUpsampled", Mono16(22050), 999, true},
+                                           EquivalenceCase{"LoopingDownsampled", Mono16(48000), 1234, true},
+                                           EquivalenceCase{"OnceUpsampled", Mono16(11025), 3000, false},
+                                           EquivalenceCase{"Stereo16Upsampled", {32000, 2, 16}, 2500, true},
+                                           EquivalenceCase{"Mono8", {kRate, 1, 8}, 2000, false},
+                                           EquivalenceCase{"Stereo8Upsampled", {22050, 2, 8}, 1700, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AudioMixer, StreamLoopTurnedOffLiveEndsAtTheNextEnd) {

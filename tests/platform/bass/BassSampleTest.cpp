@@ -59,6 +59,22 @@ TEST_F(SampleTest, WavPlaysAtTheTimeAndGainAskedThenEnds) {
     EXPECT_DOUBLE_EQ(BASS_ChannelBytes2Seconds(channel, 22050), 0.25);
 }
 
+TEST_F(SampleTest, OggIsDecodedWholeWhenLoaded) {
+    auto file = BassTest::OggTones(44100, 1, {1000.0}, 0.5, 0.5f);
+    const HSAMPLE sample = Load(file);
+    ASSERT_NE(sample, 0u) << BASS_ErrorGetCode();
+    std::fill(file.begin(), file.end(), 0);
+    EXPECT_EQ(BASS_ChannelGetLength(sample, BASS_POS_BYTE), 22050u * 2);
+    const HCHANNEL channel = BASS_SampleGetChannel(sample, FALSE);
+    ASSERT_TRUE(BASS_ChannelPlay(channel, TRUE));
+    const auto out = Render(22050 + 100);
+    // A tenth of a second in the middle: 1 kHz at half of full scale.
+    EXPECT_NEAR(BassTest::ZeroCrossings(out, 11025, 4410), 200, 4);
+    EXPECT_NEAR(BassTest::Rms(out, 11025, 4410), 0.5 * 32768 / M_SQRT2, 1200);
+    EXPECT_EQ(BassTest::Rms(out, 22050, 100), 0.0);
+    EXPECT_EQ(BASS_ChannelIsActive(channel), BASS_ACTIVE_STOPPED);
+}
+
 struct LayoutCase {
     const char* name;
     std::vector<std::uint8_t> file;

@@ -24,7 +24,7 @@ constexpr double kToneRms = 0.5 * 32768 / M_SQRT2;  // a sine at half of full sc
 class StreamTest : public OfflineBass {
 protected:
     // Five seconds of 440 Hz, then five of 880 Hz: mono Vorbis at half the output rate.
-    static void SetUpTestSuite() { s_ogg = BassTest::OggTones(kOggRate, {440.0, 880.0}, kToneSeconds, 0.5f); }
+    static void SetUpTestSuite() { s_ogg = BassTest::OggTones(kOggRate, 1, {440.0, 880.0}, kToneSeconds, 0.5f); }
 
     HSTREAM Create(UserFile& file, DWORD flags = 0) {
         return BASS_StreamCreateFileUser(STREAMFILE_NOBUFFER, flags, &UserFile::kProcs, &file);
@@ -80,6 +80,19 @@ TEST_F(StreamTest, OggPlaysItsTonesAndJumpsFiveSeconds) {
     EXPECT_FALSE(file.readAfterClose);
     EXPECT_EQ(BASS_ChannelIsActive(stream), BASS_ACTIVE_STOPPED);
     EXPECT_EQ(BASS_ErrorGetCode(), BASS_ERROR_HANDLE);
+}
+
+TEST_F(StreamTest, StereoOggKeepsItsSides) {
+    UserFile file(BassTest::OggTones(44100, 2, {440.0}, 0.5, 0.5f));
+    const HSTREAM stream = Create(file);
+    ASSERT_NE(stream, 0u) << BASS_ErrorGetCode();
+    EXPECT_EQ(BASS_ChannelGetLength(stream, BASS_POS_BYTE), 22050u * 4);
+    ASSERT_TRUE(BASS_ChannelPlay(stream, TRUE));
+    const auto out = Render(2 * kWindow);
+    ExpectTone(out, kWindow, 440.0, kToneRms);
+    const std::vector<std::int16_t> right(out.begin() + 1, out.end());  // right channel in the left's place
+    EXPECT_LT(Rms(right, kWindow, kWindow - 1), kToneRms / 100);
+    ASSERT_TRUE(BASS_StreamFree(stream));
 }
 
 TEST_F(StreamTest, LoopingStreamKeepsGoingAndStopSilences) {

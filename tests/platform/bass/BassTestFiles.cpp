@@ -91,11 +91,11 @@ std::vector<std::uint8_t> Wav(std::uint16_t formatTag, std::uint16_t channels, s
     return std::vector<std::uint8_t>(file.begin(), file.end());
 }
 
-std::vector<std::uint8_t> OggTones(std::uint32_t rate, const std::vector<double>& frequencies, double seconds,
-                                   float amplitude) {
+std::vector<std::uint8_t> OggTones(std::uint32_t rate, int channels, const std::vector<double>& frequencies,
+                                   double seconds, float amplitude) {
     vorbis_info info;
     vorbis_info_init(&info);
-    if (vorbis_encode_init_vbr(&info, 1, static_cast<long>(rate), 0.5f) != 0)
+    if (vorbis_encode_init_vbr(&info, channels, static_cast<long>(rate), 0.5f) != 0)
         throw std::runtime_error("vorbis encoder refused the layout");
     vorbis_comment comment;
     vorbis_comment_init(&comment);
@@ -137,8 +137,10 @@ std::vector<std::uint8_t> OggTones(std::uint32_t rate, const std::vector<double>
         for (long done = 0; done < perTone;) {
             const long n = std::min(kChunk, perTone - done);
             float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(n));
-            for (long i = 0; i < n; ++i)
+            for (long i = 0; i < n; ++i) {
                 buffer[0][i] = amplitude * static_cast<float>(std::sin(2.0 * M_PI * frequency * (done + i) / rate));
+                if (channels == 2) buffer[1][i] = 0.0f;
+            }
             vorbis_analysis_wrote(&dsp, static_cast<int>(n));
             drain();
             done += n;

@@ -33,9 +33,10 @@ std::vector<std::uint8_t> Wav(std::uint16_t formatTag, std::uint16_t channels, s
 // A RIFF chunk with its pad byte.
 std::string Chunk(const std::string& id, const std::string& body);
 
-// Mono Ogg Vorbis of `seconds` seconds per tone: a sine of each frequency in turn, at `amplitude`.
-std::vector<std::uint8_t> OggTones(std::uint32_t rate, const std::vector<double>& frequencies, double seconds,
-                                   float amplitude);
+// Ogg Vorbis of `seconds` seconds per tone: a sine of each frequency in turn, at `amplitude`, on
+// the left (or only) channel; a second channel is silent.
+std::vector<std::uint8_t> OggTones(std::uint32_t rate, int channels, const std::vector<double>& frequencies,
+                                   double seconds, float amplitude);
 
 // A file behind the BASS file procedures, read the way the sound back end reads its files: the
 // seek goes to the end when asked beyond it and reports that.
