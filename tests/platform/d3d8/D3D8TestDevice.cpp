@@ -26,6 +26,14 @@ std::string ColorText(D3DCOLOR color) {
     return text;
 }
 
+bool ColorNear(D3DCOLOR a, D3DCOLOR b, int tolerance) {
+    for (int shift : {0, 8, 16}) {
+        const int difference = static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF);
+        if (difference > tolerance || difference < -tolerance) return false;
+    }
+    return true;
+}
+
 void Device::SetUp() {}
 
 void Device::Open(int windowWidth, int windowHeight, UINT backWidth, UINT backHeight) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "D3D8Results.h"
@@ -35,6 +36,8 @@ D3DMATRIX PixelProjection(float width, float height);
 
 // Bytes of a D3DCOLOR, for readable failures.
 std::string ColorText(D3DCOLOR color);
+// True when red, green and blue each differ by at most `tolerance` (blending and combiners round).
+bool ColorNear(D3DCOLOR a, D3DCOLOR b, int tolerance = 1);
 
 class Device : public ::testing::Test {
 protected:
