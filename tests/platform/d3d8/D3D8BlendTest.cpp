@@ -24,9 +24,9 @@ TEST_F(D3D8Blend, EachFactorGivesTheExpectedPixel) {
         {D3DBLEND_SRCALPHA, D3DBLEND_ONE, 0xFF80C0FF},
         {D3DBLEND_DESTCOLOR, D3DBLEND_ZERO, 0xFF004000},
         {D3DBLEND_INVDESTCOLOR, D3DBLEND_ZERO, 0xFFFF4000},
-        {D3DBLEND_DESTALPHA, D3DBLEND_ZERO, 0xFFFF8000},     // destination alpha is one
-        {D3DBLEND_INVDESTALPHA, D3DBLEND_ONE, 0xFF0080FF},   // ... so its inverse is zero
-        {D3DBLEND_SRCALPHASAT, D3DBLEND_ZERO, 0xFF000000},   // min(source alpha, 1 - 1) = 0
+        {D3DBLEND_DESTALPHA, D3DBLEND_ZERO, 0xFFFF8000},    // destination alpha is one
+        {D3DBLEND_INVDESTALPHA, D3DBLEND_ONE, 0xFF0080FF},  // ... so its inverse is zero
+        {D3DBLEND_SRCALPHASAT, D3DBLEND_ZERO, 0xFF000000},  // min(source alpha, 1 - 1) = 0
         {D3DBLEND_SRCCOLOR, D3DBLEND_ZERO, 0xFFFF4000},
         {D3DBLEND_INVSRCCOLOR, D3DBLEND_ONE, 0xFF00C0FF},
         {D3DBLEND_ONE, D3DBLEND_SRCALPHA, 0xFFFFC080},
@@ -46,9 +46,8 @@ TEST_F(D3D8Blend, EachFactorGivesTheExpectedPixel) {
         DrawQuad(0, 0, 4, 4, kSource);
         End();
         const D3DCOLOR pixel = Pixel(2, 2);
-        EXPECT_TRUE(ColorNear(pixel, c.expected))
-            << "source " << c.source << " destination " << c.destination << ": " << ColorText(pixel) << " expected "
-            << ColorText(c.expected);
+        EXPECT_TRUE(ColorNear(pixel, c.expected)) << "source " << c.source << " destination " << c.destination << ": "
+                                                  << ColorText(pixel) << " expected " << ColorText(c.expected);
     }
 }
 
