@@ -111,8 +111,14 @@ D3DMATRIX TextureMatrixForGl(const D3DMATRIX& m) {
 
 }  // namespace
 
+namespace {
+// One device per window: two devices would each trust their own record of the shared context.
+std::unordered_set<HWND> g_windowsInUse;
+}  // namespace
+
 HRESULT D3D8Device::Create(HWND window, D3DPRESENT_PARAMETERS* parameters, IDirect3DDevice8** device) {
     if (!window || !window->gl.window || !window->gl.context) return D3DERR_INVALIDCALL;
+    if (g_windowsInUse.contains(window)) return D3DERR_INVALIDCALL;
     auto* created = new D3D8Device(window);
     HRESULT result = D3DERR_NOTAVAILABLE;
     if (created->MakeCurrent() && created->m_driver.Load()) result = created->ApplyPresentParameters(parameters);
@@ -121,6 +127,7 @@ HRESULT D3D8Device::Create(HWND window, D3DPRESENT_PARAMETERS* parameters, IDire
         delete created;
         return result;
     }
+    g_windowsInUse.insert(window);
     *device = created;
     return D3D_OK;
 }
@@ -225,6 +232,7 @@ ULONG D3D8Device::Release() {
     for (D3D8Texture* texture : m_liveTextures) texture->Orphan();
     m_liveTextures.clear();
     m_backBuffer.Destroy(m_driver);
+    g_windowsInUse.erase(m_window);
     delete this;
     return 0;
 }

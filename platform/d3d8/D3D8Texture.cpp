@@ -129,6 +129,8 @@ HRESULT D3D8Texture::UnlockRect(UINT Level) {
     level.locked = false;
     if (!m_device->MakeCurrent()) return D3DERR_DRIVERINTERNALERROR;
     BindForTransfer();
+    while (glGetError() != GL_NO_ERROR) {
+    }  // only the upload's own error may decide the result
     const auto glLevel = static_cast<GLint>(Level);
     const auto width = static_cast<GLsizei>(level.width);
     const auto height = static_cast<GLsizei>(level.height);
@@ -143,6 +145,7 @@ HRESULT D3D8Texture::UnlockRect(UINT Level) {
                      level.staging.data());
     }
     level.staging = {};
+    if (glGetError() != GL_NO_ERROR) return D3DERR_OUTOFVIDEOMEMORY;
     level.uploaded = true;
     ++m_device->Counters().textureUploads;
 

@@ -114,6 +114,16 @@ TEST_F(D3D8InterfaceCreate, DeviceCreationRefusesWhatItCannotGive) {
               D3D_OK);
     EXPECT_EQ(p.BackBufferWidth, 8u);
     EXPECT_EQ(p.BackBufferHeight, 8u);
+    // A window carries one device at a time.
+    IDirect3DDevice8* second = nullptr;
+    EXPECT_EQ(m_d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, &m_window, D3DCREATE_SOFTWARE_VERTEXPROCESSING,
+                                  &p, &second),
+              D3DERR_INVALIDCALL);
+    EXPECT_EQ(m_device->Release(), 0u);
+    m_device = nullptr;
+    ASSERT_EQ(m_d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, &m_window, D3DCREATE_SOFTWARE_VERTEXPROCESSING,
+                                  &p, &m_device),
+              D3D_OK);
 }
 
 TEST(D3D8Results, EveryResultTheStandInReturnsHasItsOwnDescription) {
