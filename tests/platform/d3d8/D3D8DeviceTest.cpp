@@ -1,5 +1,7 @@
 // Frames through the device: clearing, Direct3D's matrices and pixel coverage, depth, culling,
 // index formats, back-buffer size and reset, the per-frame counters and refused calls.
+#include <SDL.h>
+#include <SDL_opengl.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -237,6 +239,44 @@ TEST_F(D3D8Device, BackBufferKeepsTheSizeAskedForAndResetChangesIt) {
     EXPECT_EQ(m_width, 32u);
     EXPECT_EQ(m_height, 16u);
     EXPECT_EQ(m_device->TestCooperativeLevel(), D3D_OK);
+}
+
+// What Present put into the window's own framebuffer, top row first. The offscreen driver keeps
+// the window's pixels after the swap.
+std::vector<D3DCOLOR> WindowPixels(int width, int height) {
+    auto bindFramebuffer = reinterpret_cast<PFNGLBINDFRAMEBUFFERPROC>(SDL_GL_GetProcAddress("glBindFramebuffer"));
+    GLint deviceFramebuffer = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &deviceFramebuffer);
+    bindFramebuffer(GL_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    std::vector<D3DCOLOR> rows(static_cast<std::size_t>(width) * height);
+    glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, rows.data());
+    bindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(deviceFramebuffer));
+    std::vector<D3DCOLOR> topDown;
+    for (int y = height - 1; y >= 0; --y)
+        topDown.insert(topDown.end(), rows.begin() + y * width, rows.begin() + (y + 1) * width);
+    return topDown;
+}
+
+TEST_F(D3D8Device, PresentShowsTheBackBufferUprightAndScaledToTheWindow) {
+    Open(4, 2);
+    FlatStates();
+    Begin(0xFF0000FF);
+    DrawQuad(0, 0, 1, 1, 0xFFFF0000);  // top-left pixel red
+    End();
+    ASSERT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    const std::vector<D3DCOLOR> same = WindowPixels(4, 2);
+    EXPECT_EQ(ColorText(same[0]), ColorText(0xFFFF0000));
+    EXPECT_EQ(ColorText(same[1]), ColorText(0xFF0000FF));
+    EXPECT_EQ(ColorText(same[4]), ColorText(0xFF0000FF));
+
+    // A back buffer of half the window's size fills the whole window.
+    m_parameters.BackBufferWidth = 2;
+    m_parameters.BackBufferHeight = 1;
+    ASSERT_EQ(m_device->Reset(&m_parameters), D3D_OK);
+    m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0);
+    ASSERT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+    for (D3DCOLOR pixel : WindowPixels(4, 2)) EXPECT_EQ(ColorText(pixel), ColorText(0xFF00FF00));
 }
 
 TEST_F(D3D8Device, ResetReturnsStatesToTheirDefaults) {
