@@ -19,7 +19,7 @@ struct RECT {
 
 using D3DCOLOR = DWORD;
 
-constexpr DWORD MakeFourCC(char a, char b, char c, char d) {
+constexpr DWORD D3D8FourCC(char a, char b, char c, char d) {
     return static_cast<DWORD>(static_cast<BYTE>(a)) | (static_cast<DWORD>(static_cast<BYTE>(b)) << 8) |
            (static_cast<DWORD>(static_cast<BYTE>(c)) << 16) | (static_cast<DWORD>(static_cast<BYTE>(d)) << 24);
 }
@@ -39,11 +39,11 @@ enum D3DFORMAT : DWORD {
     D3DFMT_D16 = 80,
     D3DFMT_INDEX16 = 101,
     D3DFMT_INDEX32 = 102,
-    D3DFMT_DXT1 = MakeFourCC('D', 'X', 'T', '1'),
-    D3DFMT_DXT2 = MakeFourCC('D', 'X', 'T', '2'),
-    D3DFMT_DXT3 = MakeFourCC('D', 'X', 'T', '3'),
-    D3DFMT_DXT4 = MakeFourCC('D', 'X', 'T', '4'),
-    D3DFMT_DXT5 = MakeFourCC('D', 'X', 'T', '5'),
+    D3DFMT_DXT1 = D3D8FourCC('D', 'X', 'T', '1'),
+    D3DFMT_DXT2 = D3D8FourCC('D', 'X', 'T', '2'),
+    D3DFMT_DXT3 = D3D8FourCC('D', 'X', 'T', '3'),
+    D3DFMT_DXT4 = D3D8FourCC('D', 'X', 'T', '4'),
+    D3DFMT_DXT5 = D3D8FourCC('D', 'X', 'T', '5'),
 };
 
 enum D3DPOOL : DWORD { D3DPOOL_DEFAULT = 0, D3DPOOL_MANAGED = 1, D3DPOOL_SYSTEMMEM = 2 };
