@@ -301,6 +301,27 @@ TEST_F(D3D8Texture, ATextureReleasedWhileBoundDrawsUntilUnbound) {
     next->Release();
 }
 
+TEST_F(D3D8Texture, TexturesAreBoundOnlyWhenTheStageChanges) {
+    IDirect3DTexture8* a = MakeTexture(1, 1, D3DFMT_A8R8G8B8, Texels({0xFFFF0000}));
+    IDirect3DTexture8* b = MakeTexture(1, 1, D3DFMT_A8R8G8B8, Texels({0xFF0000FF}));
+    ASSERT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);  // uploads are not draws
+    struct Step {
+        IDirect3DTexture8* texture;
+        std::uint32_t binds;  // after the draw, in this frame
+    } steps[] = {{a, 1}, {a, 1}, {b, 2}, {b, 2}, {a, 3}};
+    Begin();
+    for (const Step& step : steps) {
+        ASSERT_EQ(m_device->SetTexture(0, step.texture), D3D_OK);
+        DrawTextured(0, 0, 8, 8, 1, 1);
+        EXPECT_EQ(m_device->CurrentFrameCounters().textureBinds, step.binds);
+    }
+    End();
+    EXPECT_EQ(ColorText(Pixel(4, 4)), ColorText(0xFFFF0000));
+    m_device->SetTexture(0, nullptr);
+    a->Release();
+    b->Release();
+}
+
 TEST_F(D3D8Texture, ATextureOutlivingItsDeviceIsAnEmptyShell) {
     IDirect3DTexture8* texture = MakeTexture(1, 1, D3DFMT_A8R8G8B8, Texels({0xFFFFFFFF}));
     ASSERT_EQ(m_device->SetTexture(0, texture), D3D_OK);
