@@ -201,7 +201,7 @@ void D3D8Device::SetDefaultStates() {
                                       D3DTEXF_NONE,
                                       1,
                                       D3DTTFF_DISABLE};
-        SetTexture(stage, nullptr);
+        HoldStageTexture(stage, nullptr);
         m_textureMatrices[stage] = Identity();
     }
     m_world = m_view = m_projection = Identity();
@@ -227,7 +227,7 @@ ULONG D3D8Device::Release() {
     const ULONG left = --m_references;
     if (left != 0) return left;
     MakeCurrent();
-    for (DWORD stage = 0; stage < GlStateCache::MaxUnits; ++stage) SetTexture(stage, nullptr);
+    for (DWORD stage = 0; stage < GlStateCache::MaxUnits; ++stage) HoldStageTexture(stage, nullptr);
     // Textures the program still holds outlive the device as empty shells.
     for (D3D8Texture* texture : m_liveTextures) texture->Orphan();
     m_liveTextures.clear();
@@ -317,6 +317,7 @@ HRESULT D3D8Device::Present(const RECT* pSourceRect, const RECT* pDestRect, HWND
 }
 
 HRESULT D3D8Device::SetTransform(D3DTRANSFORMSTATETYPE State, const D3DMATRIX* pMatrix) {
+    ++m_counters.stateCalls;
     if (!pMatrix) return D3DERR_INVALIDCALL;
     switch (State) {
         case D3DTS_WORLD:
@@ -344,6 +345,7 @@ HRESULT D3D8Device::SetTransform(D3DTRANSFORMSTATETYPE State, const D3DMATRIX* p
 }
 
 HRESULT D3D8Device::SetMaterial(const D3DMATERIAL8* pMaterial) {
+    ++m_counters.stateCalls;
     if (!pMaterial) return D3DERR_INVALIDCALL;
     m_material = *pMaterial;
     m_materialDirty = true;
@@ -351,6 +353,7 @@ HRESULT D3D8Device::SetMaterial(const D3DMATERIAL8* pMaterial) {
 }
 
 HRESULT D3D8Device::SetLight(DWORD Index, const D3DLIGHT8* pLight) {
+    ++m_counters.stateCalls;
     if (!pLight) return D3DERR_INVALIDCALL;
     const D3DLIGHT8& l = *pLight;
     if (l.Type != D3DLIGHT_POINT && l.Type != D3DLIGHT_SPOT && l.Type != D3DLIGHT_DIRECTIONAL)
@@ -369,6 +372,7 @@ HRESULT D3D8Device::SetLight(DWORD Index, const D3DLIGHT8* pLight) {
 }
 
 HRESULT D3D8Device::LightEnable(DWORD Index, BOOL Enable) {
+    ++m_counters.stateCalls;
     auto found = m_lights.find(Index);
     if (found == m_lights.end()) {
         if (!Enable) return D3D_OK;
@@ -393,6 +397,7 @@ HRESULT D3D8Device::LightEnable(DWORD Index, BOOL Enable) {
 }
 
 HRESULT D3D8Device::SetRenderState(D3DRENDERSTATETYPE State, DWORD Value) {
+    ++m_counters.stateCalls;
     DWORD* target = nullptr;
     bool valid = true;
     switch (State) {
@@ -454,18 +459,23 @@ HRESULT D3D8Device::SetRenderState(D3DRENDERSTATETYPE State, DWORD Value) {
 }
 
 HRESULT D3D8Device::SetTexture(DWORD Stage, IDirect3DTexture8* pTexture) {
+    ++m_counters.stateCalls;
     if (Stage >= GlStateCache::MaxUnits) return D3DERR_INVALIDCALL;
-    auto* texture = static_cast<D3D8Texture*>(pTexture);
-    D3D8Texture* previous = m_textures[Stage];
-    if (texture == previous) return D3D_OK;
-    if (texture) texture->AddRef();
-    m_textures[Stage] = texture;
-    m_stagesDirty = true;
-    if (previous) previous->Release();
+    HoldStageTexture(Stage, static_cast<D3D8Texture*>(pTexture));
     return D3D_OK;
 }
 
+void D3D8Device::HoldStageTexture(DWORD stage, D3D8Texture* texture) {
+    D3D8Texture* previous = m_textures[stage];
+    if (texture == previous) return;
+    if (texture) texture->AddRef();
+    m_textures[stage] = texture;
+    m_stagesDirty = true;
+    if (previous) previous->Release();
+}
+
 HRESULT D3D8Device::SetTextureStageState(DWORD Stage, D3DTEXTURESTAGESTATETYPE Type, DWORD Value) {
+    ++m_counters.stateCalls;
     if (Stage >= GlStateCache::MaxUnits) return D3DERR_INVALIDCALL;
     StageStates& s = m_stages[Stage];
     DWORD* target = nullptr;
@@ -531,6 +541,7 @@ HRESULT D3D8Device::SetTextureStageState(DWORD Stage, D3DTEXTURESTAGESTATETYPE T
 }
 
 HRESULT D3D8Device::SetVertexShader(DWORD Handle) {
+    ++m_counters.stateCalls;
     if ((Handle & kFvfPositionNormal) != kFvfPositionNormal || (Handle & ~kFvfAllowed)) return D3DERR_INVALIDCALL;
     m_fvf = Handle;
     return D3D_OK;

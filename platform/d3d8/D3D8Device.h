@@ -73,6 +73,8 @@ private:
 
     HRESULT ApplyPresentParameters(D3DPRESENT_PARAMETERS* parameters);
     void SetDefaultStates();
+    // The stage's texture reference: the new one is held, the old one released.
+    void HoldStageTexture(DWORD stage, D3D8Texture* texture);
     void ApplyRenderStates(bool vertexColor);
     void ApplyMaterial();
     void ApplyLights();

@@ -16,6 +16,9 @@ struct D3D8FrameCounters {
     std::uint32_t textureBinds = 0;    // glBindTexture calls
     std::uint32_t textureUploads = 0;  // mip levels sent to OpenGL
     std::uint32_t stateChanges = 0;    // other OpenGL state calls (enables, functions, matrices, lights)
+    // Direct3D state calls received (SetRenderState, SetTextureStageState, SetTransform, SetTexture,
+    // SetMaterial, SetLight, LightEnable, SetVertexShader), whether or not they changed anything.
+    std::uint32_t stateCalls = 0;
 };
 
 class IDirect3DDevice8 {

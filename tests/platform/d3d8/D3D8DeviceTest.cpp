@@ -304,8 +304,10 @@ TEST_F(D3D8Device, RepeatedDrawsSendNoStateAgainAndPresentEndsTheFrame) {
     EXPECT_EQ(second.primitives, first.primitives + 2);
     EXPECT_EQ(second.stateChanges, first.stateChanges);
     EXPECT_EQ(second.textureBinds, first.textureBinds);
-    // Setting a state to the value it has changes nothing either.
+    // Setting a state to the value it has changes nothing either, though the call is counted.
+    const std::uint32_t calls = m_device->CurrentFrameCounters().stateCalls;
     ASSERT_EQ(m_device->SetRenderState(D3DRS_LIGHTING, FALSE), D3D_OK);
+    EXPECT_EQ(m_device->CurrentFrameCounters().stateCalls, calls + 1);
     ASSERT_EQ(m_device->BeginScene(), D3D_OK);
     DrawQuad(0, 4, 4, 8, 0xFFFFFFFF);
     End();
