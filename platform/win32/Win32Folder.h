@@ -34,7 +34,7 @@ struct _wfinddata_t {
 
 // Lists the entries of a folder that match the last component of `pattern` ("*" and "?" wildcards,
 // case-insensitive; "*.*" matches every name). Returns -1 with errno ENOENT when nothing matches.
-std::intptr_t _wfindfirst(const wchar_t* pattern, _wfinddata_t* data);
+std::intptr_t _wfindfirst(const wchar_t* path, _wfinddata_t* data);
 // 0 and the next entry, or -1 with errno ENOENT after the last one.
 int _wfindnext(std::intptr_t handle, _wfinddata_t* data);
 int _findclose(std::intptr_t handle);
