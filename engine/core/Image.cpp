@@ -125,12 +125,9 @@ void Image::Create(std::uint32_t w, std::uint32_t h, std::uint32_t bpp, bool all
     format = fmt;
     if (!data && allocate) data = new std::uint8_t[size];
     if (format == FormatNone) {
-        if (bpp == 8)
-            format = FormatGrey;
-        else if (bpp == 24)
-            format = FormatRGB;
-        else if (bpp == 32)
-            format = FormatRGBA;
+        if (bpp == 8) format = FormatGrey;
+        else if (bpp == 24) format = FormatRGB;
+        else if (bpp == 32) format = FormatRGBA;
     }
 }
 
