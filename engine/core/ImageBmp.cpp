@@ -63,7 +63,9 @@ bool LoadBmp(Image& image, FileBinary& file, bool loadPixels) {
     // The last row may lack its padding.
     const std::uint64_t needed = height == 0 ? 0 : stride * (height - 1) + rowBytes;
     const std::uint32_t imageBits = bits == 32 ? 32 : 24;
-    if (start > file.GetSize() || needed > file.GetSize() - start || !FitsImageSize(width, height, imageBits))
+    // An empty side would leave billions of empty rows to walk through.
+    if (width == 0 || height == 0 || !FitsImageSize(width, height, imageBits) || start > file.GetSize() ||
+        needed > file.GetSize() - start)
         throw FileError(IncorrectFormatText(file));
 
     image.Create(width, height, imageBits, loadPixels, 0, 0);

@@ -507,6 +507,7 @@ TEST_F(ImageCodecTest, DamagedFilesAreRefused) {
         {"truncated-header.bmp", bmp.substr(0, 20), shortRead},
         {"not-a-bitmap.bmp", patch(bmp, 0, "MB"), incorrect},
         {"huge.bmp", patch(bmp, 18, Bytes().U32(0x10000).U32(0x10000).Str()), incorrect},
+        {"zero-width.bmp", patch(bmp, 18, Bytes().U32(0).U32(0xFFFFFFFF).Str()), incorrect},
         {"top-down.bmp", patch(bmp, 22, Bytes().U32(0xFFFFFFFD).Str()), incorrect},
         {"rows-past-the-end.bmp", bmp.substr(0, bmp.size() - 4), incorrect},
         {"offset-past-the-end.bmp", patch(bmp, 10, Bytes().U32(100000).Str()), incorrect},
