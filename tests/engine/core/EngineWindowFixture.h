@@ -96,6 +96,25 @@ protected:
         ASSERT_EQ(SDL_PushEvent(&e), 1);
     }
 
+    // The pointer moves to a place in the window's client coordinates (outside it when negative).
+    static void PushMotion(HWND window, int x, int y) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.windowID = Id(window);
+        e.motion.x = x;
+        e.motion.y = y;
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+    }
+
+    static void PushButton(HWND window, Uint8 button, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.windowID = Id(window);
+        e.button.button = button;
+        e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+    }
+
     static void PushText(HWND window, const char* utf8) {
         SDL_Event e{};
         e.type = SDL_TEXTINPUT;
