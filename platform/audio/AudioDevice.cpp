@@ -1,0 +1,60 @@
+#include "AudioDevice.h"
+
+#include <SDL.h>
+
+#include "AudioMixer.h"
+#include "SdlSession.h"
+
+namespace Platform {
+
+namespace {
+constexpr int kDeviceFrames = 1024;  // about 23 ms at 44.1 kHz
+}
+
+AudioDevice::~AudioDevice() { Close(); }
+
+bool AudioDevice::Open(AudioMixer& mixer) {
+    Close();
+    m_error.clear();
+    if (!SdlInit(SDL_INIT_AUDIO)) {
+        m_error = SDL_GetError();
+        return false;
+    }
+    SDL_AudioSpec want{};
+    want.freq = static_cast<int>(mixer.OutputRate());
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = kDeviceFrames;
+    want.callback = &AudioDevice::Pull;
+    want.userdata = this;
+    SDL_AudioSpec have{};
+    m_mixer = &mixer;
+    // No allowed changes: SDL converts to whatever the hardware takes, so the mixer's frames are
+    // exactly stereo 16-bit at its own rate.
+    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (device == 0) {
+        m_error = SDL_GetError();
+        m_mixer = nullptr;
+        return false;
+    }
+    m_device = device;
+    SDL_PauseAudioDevice(device, 0);
+    return true;
+}
+
+void AudioDevice::Close() {
+    if (m_device) {
+        // Waits for a running callback to return.
+        SDL_CloseAudioDevice(m_device);
+        m_device = 0;
+    }
+    m_mixer = nullptr;
+}
+
+void AudioDevice::Pull(void* user, std::uint8_t* stream, int length) {
+    auto* self = static_cast<AudioDevice*>(user);
+    const std::size_t frames = static_cast<std::size_t>(length) / (2 * sizeof(std::int16_t));
+    self->m_mixer->Render(reinterpret_cast<std::int16_t*>(stream), frames);
+}
+
+}  // namespace Platform

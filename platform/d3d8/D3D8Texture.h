@@ -1,0 +1,65 @@
+// A managed-pool texture: one OpenGL texture object, levels filled through LockRect/UnlockRect.
+#pragma once
+
+#include <SDL_opengl.h>
+
+#include <vector>
+
+#include "IDirect3DTexture8.h"
+
+class D3D8Device;
+
+// Direct3D samples per stage, OpenGL per texture object: the sampler a stage wants is applied to
+// the texture bound there at draw time.
+struct GlSampler {
+    GLint minFilter = GL_NEAREST_MIPMAP_LINEAR;  // OpenGL's initial values
+    GLint magFilter = GL_LINEAR;
+    GLint wrapS = GL_REPEAT;
+    GLint wrapT = GL_REPEAT;
+    float anisotropy = 1.0f;
+    bool operator==(const GlSampler&) const = default;
+};
+
+class D3D8Texture final : public IDirect3DTexture8 {
+public:
+    // Levels 0 asks for the whole chain down to 1 x 1. Needs the device's context current.
+    static HRESULT Create(D3D8Device& device, UINT width, UINT height, UINT levels, D3DFORMAT format,
+                          D3D8Texture** texture);
+    static bool FormatSupported(D3DFORMAT format, bool s3tc);
+
+    ULONG AddRef() override;
+    ULONG Release() override;
+    DWORD GetLevelCount() override { return static_cast<DWORD>(m_levels.size()); }
+    HRESULT LockRect(UINT Level, D3DLOCKED_RECT* pLockedRect, const RECT* pRect, DWORD Flags) override;
+    HRESULT UnlockRect(UINT Level) override;
+
+    GLuint Name() const { return m_name; }
+    // The texture is bound on the active unit.
+    void ApplySampler(const GlSampler& sampler);
+    // The device is going away: the OpenGL object goes with it, the texture stays an empty shell.
+    void Orphan();
+
+private:
+    struct Level {
+        UINT width = 0, height = 0;
+        bool uploaded = false;
+        bool locked = false;
+        std::vector<BYTE> staging;
+    };
+
+    D3D8Texture(D3D8Device& device, D3DFORMAT format) : m_device(&device), m_format(format) {}
+    ~D3D8Texture() override = default;
+
+    bool Compressed() const;
+    UINT Pitch(const Level& level) const;
+    std::size_t LevelBytes(const Level& level) const;
+    void BindForTransfer();
+
+    D3D8Device* m_device;
+    ULONG m_references = 1;
+    D3DFORMAT m_format;
+    GLuint m_name = 0;
+    std::vector<Level> m_levels;
+    GlSampler m_sampler;
+    GLint m_maxLevel = 1000;  // OpenGL's initial GL_TEXTURE_MAX_LEVEL
+};

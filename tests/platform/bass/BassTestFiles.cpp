@@ -1,0 +1,176 @@
+#include "BassTestFiles.h"
+
+#include <vorbis/vorbisenc.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <stdexcept>
+
+#include "BassOffline.h"
+
+namespace BassTest {
+
+namespace {
+
+void Put16(std::string& out, std::uint32_t v) {
+    out += static_cast<char>(v & 0xFF);
+    out += static_cast<char>((v >> 8) & 0xFF);
+}
+void Put32(std::string& out, std::uint32_t v) {
+    Put16(out, v & 0xFFFF);
+    Put16(out, v >> 16);
+}
+
+void Append(std::vector<std::uint8_t>& out, const unsigned char* data, long size) {
+    out.insert(out.end(), data, data + size);
+}
+
+void CALLBACK CloseProc(void* user) { ++static_cast<UserFile*>(user)->closes; }
+
+QWORD CALLBACK LengthProc(void* user) { return static_cast<UserFile*>(user)->bytes.size(); }
+
+DWORD CALLBACK ReadProc(void* buffer, DWORD length, void* user) {
+    auto* file = static_cast<UserFile*>(user);
+    ++file->reads;
+    if (file->closes) file->readAfterClose = true;
+    if (file->onRead) file->onRead();
+    const std::size_t count = std::min<std::size_t>(length, file->bytes.size() - file->position);
+    if (count) std::memcpy(buffer, file->bytes.data() + file->position, count);
+    file->position += count;
+    return static_cast<DWORD>(count);
+}
+
+BOOL CALLBACK SeekProc(QWORD offset, void* user) {
+    auto* file = static_cast<UserFile*>(user);
+    const bool within = offset <= file->bytes.size();
+    file->position = within ? static_cast<std::size_t>(offset) : file->bytes.size();
+    return within ? TRUE : FALSE;
+}
+
+}  // namespace
+
+std::vector<std::int16_t> OfflineBass::Render(std::size_t frames) {
+    std::vector<std::int16_t> out(2 * frames, 0x5555);
+    EXPECT_TRUE(Platform::BassRenderOffline(out.data(), frames));
+    return out;
+}
+
+const BASS_FILEPROCS UserFile::kProcs = {&CloseProc, &LengthProc, &ReadProc, &SeekProc};
+
+std::string Chunk(const std::string& id, const std::string& body) {
+    std::string out = id;
+    Put32(out, static_cast<std::uint32_t>(body.size()));
+    out += body;
+    if (body.size() & 1) out += '\0';
+    return out;
+}
+
+std::vector<std::uint8_t> Wav(std::uint16_t formatTag, std::uint16_t channels, std::uint32_t rate, std::uint16_t bits,
+                              const std::vector<int>& values, const std::string& chunksBeforeFormat,
+                              const std::string& formatExtra) {
+    std::string format;
+    Put16(format, formatTag);
+    Put16(format, channels);
+    Put32(format, rate);
+    Put32(format, rate * channels * (bits / 8));
+    Put16(format, static_cast<std::uint16_t>(channels * (bits / 8)));
+    Put16(format, bits);
+    format += formatExtra;
+    std::string data;
+    for (int v : values) {
+        if (bits == 8)
+            data += static_cast<char>(v);
+        else
+            Put16(data, static_cast<std::uint16_t>(v));
+    }
+    const std::string body = "WAVE" + chunksBeforeFormat + Chunk("fmt ", format) + Chunk("data", data);
+    std::string file = "RIFF";
+    Put32(file, static_cast<std::uint32_t>(body.size()));
+    file += body;
+    return std::vector<std::uint8_t>(file.begin(), file.end());
+}
+
+std::vector<std::uint8_t> OggTones(std::uint32_t rate, int channels, const std::vector<double>& frequencies,
+                                   double seconds, float amplitude) {
+    vorbis_info info;
+    vorbis_info_init(&info);
+    if (vorbis_encode_init_vbr(&info, channels, static_cast<long>(rate), 0.5f) != 0)
+        throw std::runtime_error("vorbis encoder refused the layout");
+    vorbis_comment comment;
+    vorbis_comment_init(&comment);
+    vorbis_dsp_state dsp;
+    vorbis_analysis_init(&dsp, &info);
+    vorbis_block block;
+    vorbis_block_init(&dsp, &block);
+    ogg_stream_state stream;
+    ogg_stream_init(&stream, 20261214);
+
+    std::vector<std::uint8_t> out;
+    ogg_page page;
+    ogg_packet header, commentHeader, codeHeader;
+    vorbis_analysis_headerout(&dsp, &comment, &header, &commentHeader, &codeHeader);
+    ogg_stream_packetin(&stream, &header);
+    ogg_stream_packetin(&stream, &commentHeader);
+    ogg_stream_packetin(&stream, &codeHeader);
+    while (ogg_stream_flush(&stream, &page)) {
+        Append(out, page.header, page.header_len);
+        Append(out, page.body, page.body_len);
+    }
+    auto drain = [&] {
+        ogg_packet packet;
+        while (vorbis_analysis_blockout(&dsp, &block) == 1) {
+            vorbis_analysis(&block, nullptr);
+            vorbis_bitrate_addblock(&block);
+            while (vorbis_bitrate_flushpacket(&dsp, &packet)) {
+                ogg_stream_packetin(&stream, &packet);
+                while (ogg_stream_pageout(&stream, &page)) {
+                    Append(out, page.header, page.header_len);
+                    Append(out, page.body, page.body_len);
+                }
+            }
+        }
+    };
+    const long perTone = std::lround(seconds * rate);
+    constexpr long kChunk = 4096;
+    for (double frequency : frequencies) {
+        for (long done = 0; done < perTone;) {
+            const long n = std::min(kChunk, perTone - done);
+            float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(n));
+            for (long i = 0; i < n; ++i) {
+                buffer[0][i] = amplitude * static_cast<float>(std::sin(2.0 * M_PI * frequency * (done + i) / rate));
+                if (channels == 2) buffer[1][i] = 0.0f;
+            }
+            vorbis_analysis_wrote(&dsp, static_cast<int>(n));
+            drain();
+            done += n;
+        }
+    }
+    vorbis_analysis_wrote(&dsp, 0);
+    drain();
+    while (ogg_stream_flush(&stream, &page)) {
+        Append(out, page.header, page.header_len);
+        Append(out, page.body, page.body_len);
+    }
+    ogg_stream_clear(&stream);
+    vorbis_block_clear(&block);
+    vorbis_dsp_clear(&dsp);
+    vorbis_comment_clear(&comment);
+    vorbis_info_clear(&info);
+    return out;
+}
+
+int ZeroCrossings(const std::vector<std::int16_t>& stereo, std::size_t first, std::size_t count) {
+    int crossings = 0;
+    for (std::size_t i = first + 1; i < first + count; ++i)
+        if ((stereo[2 * i] >= 0) != (stereo[2 * (i - 1)] >= 0)) ++crossings;
+    return crossings;
+}
+
+double Rms(const std::vector<std::int16_t>& stereo, std::size_t first, std::size_t count) {
+    double sum = 0.0;
+    for (std::size_t i = first; i < first + count; ++i) sum += double(stereo[2 * i]) * stereo[2 * i];
+    return std::sqrt(sum / static_cast<double>(count));
+}
+
+}  // namespace BassTest

@@ -1,0 +1,61 @@
+// Sound files built by the tests themselves: RIFF WAVE bytes, Ogg Vorbis encoded on the spot, and
+// a file in memory behind BASS file procedures.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Bass.h"
+
+namespace BassTest {
+
+// BASS on the "no sound" device, heard by rendering it.
+class OfflineBass : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(BASS_Init(0, 44100, 0, nullptr, nullptr)) << BASS_ErrorGetCode(); }
+    void TearDown() override { BASS_Free(); }
+    // Stereo frames, left first.
+    static std::vector<std::int16_t> Render(std::size_t frames);
+};
+
+// A RIFF WAVE file. `values` are stored samples (8-bit unsigned bytes or 16-bit signed);
+// `chunksBeforeFormat` are whole chunks (id, size, body, pad) put ahead of "fmt ", and
+// `formatExtra` follows the 16 bytes of the format chunk.
+std::vector<std::uint8_t> Wav(std::uint16_t formatTag, std::uint16_t channels, std::uint32_t rate, std::uint16_t bits,
+                              const std::vector<int>& values, const std::string& chunksBeforeFormat = {},
+                              const std::string& formatExtra = {});
+
+// A RIFF chunk with its pad byte.
+std::string Chunk(const std::string& id, const std::string& body);
+
+// Ogg Vorbis of `seconds` seconds per tone: a sine of each frequency in turn, at `amplitude`, on
+// the left (or only) channel; a second channel is silent.
+std::vector<std::uint8_t> OggTones(std::uint32_t rate, int channels, const std::vector<double>& frequencies,
+                                   double seconds, float amplitude);
+
+// A file behind the BASS file procedures, read the way the sound back end reads its files: the
+// seek goes to the end when asked beyond it and reports that.
+struct UserFile {
+    explicit UserFile(std::vector<std::uint8_t> data) : bytes(std::move(data)) {}
+
+    std::vector<std::uint8_t> bytes;
+    std::size_t position = 0;
+    std::atomic<int> closes{0};
+    std::atomic<int> reads{0};
+    std::atomic<bool> readAfterClose{false};
+    std::function<void()> onRead;  // runs inside every read
+
+    static const BASS_FILEPROCS kProcs;
+};
+
+// Sign changes of the left channel of stereo frames [first, first + count).
+int ZeroCrossings(const std::vector<std::int16_t>& stereo, std::size_t first, std::size_t count);
+// Root mean square of the left channel over the same frames.
+double Rms(const std::vector<std::int16_t>& stereo, std::size_t first, std::size_t count);
+
+}  // namespace BassTest
