@@ -6,7 +6,6 @@
 
 #include "EngineWindowFixture.h"
 #include "Win32Keyboard.h"
-#include "Win32Message.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 #include "EngineWindowFixture.h"
 #include "Error.h"
 #include "TestStrings.h"
-#include "Win32Keyboard.h"
 #include "Win32Message.h"
 #include "Win32Window.h"
 
