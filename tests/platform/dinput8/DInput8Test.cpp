@@ -6,13 +6,14 @@
 #include <vector>
 
 #include "DInput8.h"
+#include "SdlEventInjection.h"
 #include "Win32Message.h"
 #include "Win32Window.h"
 
 namespace {
 
 // A foreground window and DirectInput devices on it, as a game sets them up.
-class DirectInputDevices : public ::testing::Test {
+class DirectInputDevices : public ::testing::Test, protected TestSupport::SdlEventInjection {
 protected:
     void SetUp() override {
         WNDCLASSW c{};
@@ -75,24 +76,12 @@ protected:
     }
 
     void Key(SDL_Scancode position, bool down, bool repeat = false) {
-        SDL_Event e{};
-        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.windowID = SDL_GetWindowID(window->gl.window);
-        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.key.repeat = repeat;
-        e.key.keysym.scancode = position;
-        e.key.keysym.sym = SDL_GetKeyFromScancode(position);
-        ASSERT_EQ(SDL_PushEvent(&e), 1);
+        PushKey(window, SDL_GetKeyFromScancode(position), position, down, KMOD_NONE, repeat);
         if (down) m_held.push_back(position);
     }
 
     void Button(Uint8 button, bool down) {
-        SDL_Event e{};
-        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-        e.button.windowID = SDL_GetWindowID(window->gl.window);
-        e.button.button = button;
-        e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-        ASSERT_EQ(SDL_PushEvent(&e), 1);
+        PushButton(window, button, down);
         if (down) m_buttons.push_back(button);
     }
 
@@ -114,11 +103,7 @@ protected:
     }
 
     void Focus(bool gained) {
-        SDL_Event e{};
-        e.type = SDL_WINDOWEVENT;
-        e.window.windowID = SDL_GetWindowID(window->gl.window);
-        e.window.event = gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
-        ASSERT_EQ(SDL_PushEvent(&e), 1);
+        PushWindowEvent(window, gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST);
         Pump();
     }
 

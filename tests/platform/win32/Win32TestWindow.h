@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "SdlEventInjection.h"
 #include "Win32Message.h"
 #include "Win32Window.h"
 
@@ -19,7 +20,7 @@ struct Received {
     LPARAM lParam;
 };
 
-class Win32Windows : public ::testing::Test {
+class Win32Windows : public ::testing::Test, protected TestSupport::SdlEventInjection {
 public:
     static inline std::vector<Received> received;
     // Answers a message in place of the default procedure when it returns a value.
@@ -100,39 +101,6 @@ protected:
             for (UINT m : messages)
                 if (r.hwnd == window && r.message == m) out.push_back(r);
         return out;
-    }
-
-    static Uint32 Id(HWND window) { return SDL_GetWindowID(window->gl.window); }
-
-    static void PushWindowEvent(HWND window, SDL_WindowEventID what, int data1 = 0, int data2 = 0) {
-        SDL_Event e{};
-        e.type = SDL_WINDOWEVENT;
-        e.window.windowID = Id(window);
-        e.window.event = static_cast<Uint8>(what);
-        e.window.data1 = data1;
-        e.window.data2 = data2;
-        ASSERT_EQ(SDL_PushEvent(&e), 1);
-    }
-
-    static void PushKey(HWND window, SDL_Keycode key, SDL_Scancode position, bool down, Uint16 mod = KMOD_NONE,
-                        bool repeat = false) {
-        SDL_Event e{};
-        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.windowID = Id(window);
-        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.key.repeat = repeat ? 1 : 0;
-        e.key.keysym.sym = key;
-        e.key.keysym.scancode = position;
-        e.key.keysym.mod = mod;
-        ASSERT_EQ(SDL_PushEvent(&e), 1);
-    }
-
-    static void PushText(HWND window, const char* utf8) {
-        SDL_Event e{};
-        e.type = SDL_TEXTINPUT;
-        e.text.windowID = Id(window);
-        SDL_strlcpy(e.text.text, utf8, sizeof e.text.text);
-        ASSERT_EQ(SDL_PushEvent(&e), 1);
     }
 
     static constexpr const wchar_t* kClass = L"Test window class";
