@@ -6,10 +6,8 @@
 #include "AdapterInfo.h"
 #include "Config.h"
 #include "DeviceInfo.h"
-#include "IndexBuffer.h"
 #include "ModeInfo.h"
 #include "RenderTestFixture.h"
-#include "VertexBuffer.h"
 #include "Win32Time.h"
 
 namespace RenderTest {
@@ -92,15 +90,7 @@ TEST_F(RenderSystemTest, TogglingFullScreenResetsTheDeviceToTheDesktopSizeAndDra
     Rs().ApplyVideoMode();
     EXPECT_FALSE(Rs().resetRequired);
 
-    std::unique_ptr<Halvorn::VertexBuffer> vertices(Rs().CreateVertexBuffer(false, true, 4));
-    WriteQuad(*vertices, 0, Quad{400, 300, 600, 460, {0xFF00FF00, 0xFF00FF00, 0xFF00FF00, 0xFF00FF00}});
-    const std::uint32_t list[] = {0, 1, 2, 0, 2, 3};
-    std::unique_ptr<Halvorn::IndexBuffer> indices(Rs().CreateIndexBuffer(false, 6));
-    indices->Fill(6, list);
-    PixelProjection();
-    Rs().BeginScene();
-    Rs().DrawIndexedPrimitive(false, indices.get(), vertices.get(), 2);
-    Rs().EndScene();
+    DrawQuad(Quad{400, 300, 600, 460, {0xFF00FF00, 0xFF00FF00, 0xFF00FF00, 0xFF00FF00}});
     EXPECT_EQ(Pixel(500, 380), 0xFF00FF00u) << ColorText(Pixel(500, 380));
     EXPECT_EQ(Pixel(380, 380), 0xFF000000u);
     Rs().SwapBuffers();

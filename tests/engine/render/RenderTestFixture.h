@@ -48,6 +48,12 @@ struct Screen {
     bool fullScreen = false;
 };
 
+// Vertices of axis-aligned quads at z -0.5 (in front of the engine's right-handed camera), with
+// one colour per corner: top-left, top-right, bottom-right, bottom-left.
+struct Quad {
+    float left, top, right, bottom;
+    std::uint32_t colors[4];
+};
 class RenderSystemTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -71,6 +77,8 @@ protected:
     // A projection that maps back-buffer pixels (x right, y down) to the device's clip space.
     void PixelProjection();
     D3DCOLOR Pixel(int x, int y);
+    // Draws one quad from a vertex and an index buffer in a scene of its own, with the pixel projection.
+    void DrawQuad(const Quad& quad);
     std::pair<UINT, UINT> BackBufferSize();
 
     Halvorn::RenderSystem_D3D8* m_renderSystem = nullptr;
@@ -79,12 +87,6 @@ protected:
     std::vector<D3DCOLOR> m_pixels;
 };
 
-// Vertices of axis-aligned quads at z -0.5 (in front of the engine's right-handed camera), with
-// one colour per corner: top-left, top-right, bottom-right, bottom-left.
-struct Quad {
-    float left, top, right, bottom;
-    std::uint32_t colors[4];
-};
 void WriteQuad(Halvorn::VertexBuffer& buffer, std::uint32_t firstVertex, const Quad& quad);
 
 bool ColorNear(D3DCOLOR a, D3DCOLOR b, int tolerance);

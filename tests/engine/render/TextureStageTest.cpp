@@ -4,10 +4,8 @@
 
 #include "IDirect3DDevice8.h"
 #include "IDirect3DTexture8.h"
-#include "IndexBuffer.h"
 #include "RenderTestFixture.h"
 #include "Texture2D_D3D8.h"
-#include "VertexBuffer.h"
 
 namespace RenderTest {
 namespace {
@@ -33,16 +31,8 @@ public:
 class TextureStages : public RenderSystemTest {
 protected:
     // A white quad over the middle of the back buffer; the pixel at its centre.
-    D3DCOLOR DrawQuad() {
-        std::unique_ptr<Halvorn::VertexBuffer> vertices(Rs().CreateVertexBuffer(false, true, 4));
-        WriteQuad(*vertices, 0, Quad{100, 60, 220, 180, {kWhite, kWhite, kWhite, kWhite}});
-        const std::uint32_t list[] = {0, 1, 2, 0, 2, 3};
-        std::unique_ptr<Halvorn::IndexBuffer> indices(Rs().CreateIndexBuffer(false, 6));
-        indices->Fill(6, list);
-        PixelProjection();
-        Rs().BeginScene();
-        Rs().DrawIndexedPrimitive(false, indices.get(), vertices.get(), 2);
-        Rs().EndScene();
+    D3DCOLOR DrawWhiteQuad() {
+        DrawQuad(Quad{100, 60, 220, 180, {kWhite, kWhite, kWhite, kWhite}});
         const D3DCOLOR centre = Pixel(160, 120);
         Rs().SwapBuffers();
         return centre;
@@ -58,14 +48,14 @@ TEST_F(TextureStages, AReleasedDeviceTextureLeavesItsStageAndTheNextBindingReach
     Rs().SetTexture(0, &texture);
     ASSERT_FALSE(device.textures.empty());
     EXPECT_EQ(device.textures.back(), (std::pair<DWORD, IDirect3DTexture8*>{0, deviceTexture}));
-    EXPECT_EQ(DrawQuad(), kGreen) << ColorText(DrawQuad());
+    EXPECT_EQ(DrawWhiteQuad(), kGreen) << ColorText(DrawWhiteQuad());
 
     texture.ReleaseDeviceTexture();
     EXPECT_EQ(texture.deviceTexture, nullptr);
     EXPECT_EQ(texture.memorySize, 0u);
     EXPECT_EQ(Rs().stageTextures[0], nullptr);
     EXPECT_EQ(device.textures.back(), (std::pair<DWORD, IDirect3DTexture8*>{0, nullptr}));
-    EXPECT_EQ(DrawQuad(), kWhite) << ColorText(DrawQuad());
+    EXPECT_EQ(DrawWhiteQuad(), kWhite) << ColorText(DrawWhiteQuad());
 
     // Binding it again is a change the device hears of, so its device texture can be made again.
     const std::size_t calls = device.textures.size();
@@ -87,13 +77,13 @@ TEST_F(TextureStages, ADestroyedTextureLeavesEveryStageItWasBoundTo) {
     for (std::uint32_t s = 0; s < stages; ++s) EXPECT_EQ(Rs().stageTextures[s], nullptr) << s;
     ASSERT_EQ(device.textures.size(), calls + stages);
     for (std::size_t i = calls; i < device.textures.size(); ++i) EXPECT_EQ(device.textures[i].second, nullptr);
-    EXPECT_EQ(DrawQuad(), kWhite) << ColorText(DrawQuad());
+    EXPECT_EQ(DrawWhiteQuad(), kWhite) << ColorText(DrawWhiteQuad());
 
     // Whatever lands at the freed address next is bound like any new texture.
     FilledTexture next(kGreen);
     Rs().SetTexture(0, &next);
     EXPECT_EQ(device.textures.back(), (std::pair<DWORD, IDirect3DTexture8*>{0, next.deviceTexture}));
-    EXPECT_EQ(DrawQuad(), kGreen) << ColorText(DrawQuad());
+    EXPECT_EQ(DrawWhiteQuad(), kGreen) << ColorText(DrawWhiteQuad());
 }
 
 }  // namespace
