@@ -9,6 +9,7 @@
 #include "ModeInfo.h"
 #include "RenderTestFixture.h"
 #include "Win32Time.h"
+#include "Win32Window.h"
 
 namespace RenderTest {
 namespace {
@@ -60,6 +61,29 @@ TEST_F(RenderSystemTest, BackBufferSizeFollowsTheDesignAndTheDesktop) {
         EXPECT_EQ(Win().width, c.width);
         EXPECT_EQ(Win().fullScreen, c.screen.fullScreen);
     }
+}
+
+TEST_F(RenderSystemTest, AnEmbeddedWindowGetsAWindowedDeviceOfItsOwnSize) {
+    WNDCLASSW hostClass{};
+    hostClass.lpfnWndProc = &DefWindowProcW;
+    hostClass.lpszClassName = L"Render test host";
+    ASSERT_NE(RegisterClassW(&hostClass), 0);
+    HWND host = CreateWindowExW(0, L"Render test host", L"", WS_CAPTION | WS_SYSMENU, 10, 10, 300, 200, nullptr,
+                                nullptr, nullptr, nullptr);
+    ASSERT_NE(host, nullptr);
+
+    Open(Screen{320, 240, 1920, 1080, true, host});
+    EXPECT_FALSE(Rs().currentAdapter->currentDevice->fullScreen);
+    EXPECT_EQ(Rs().presentParameters.Windowed, TRUE);
+    EXPECT_EQ(Rs().presentParameters.BackBufferWidth, Win().width);
+    EXPECT_EQ(Rs().presentParameters.BackBufferHeight, Win().height);
+    EXPECT_EQ(BackBufferSize(), (std::pair<UINT, UINT>{Win().width, Win().height}));
+    DrawQuad(Quad{50, 50, 150, 150, {0xFF00FF00, 0xFF00FF00, 0xFF00FF00, 0xFF00FF00}});
+    EXPECT_EQ(Pixel(100, 100), 0xFF00FF00u);
+
+    TearDown();
+    DestroyWindow(host);
+    EXPECT_TRUE(UnregisterClassW(L"Render test host", nullptr));
 }
 
 TEST_F(RenderSystemTest, TogglingFullScreenResetsTheDeviceToTheDesktopSizeAndDrawingResumes) {

@@ -74,7 +74,7 @@ void RenderSystemTest::TearDown() { Park(); }
 void RenderSystemTest::Open(const Screen& screen) {
     *Config::Instance()->GetEngineVariables()->fullScreen = screen.fullScreen;
     m_window = new TestWindow(screen.designWidth, screen.designHeight, screen.fullScreen, screen.desktopWidth,
-                              screen.desktopHeight);
+                              screen.desktopHeight, screen.parent);
     Window::Instance(m_window);
     MessageManager::Instance(new MessageManager(L"Test", L"", L"", false, false));
     m_renderSystem = new RenderSystem_D3D8(false, false);

@@ -21,8 +21,8 @@ namespace RenderTest {
 class TestWindow : public Halvorn::Window_WinOS {
 public:
     TestWindow(std::uint32_t width, std::uint32_t height, bool fullScreen, std::uint32_t desktopW,
-               std::uint32_t desktopH)
-        : Window_WinOS(L"Render test", true, width, height, fullScreen, 0, 0, nullptr, 0, 0),
+               std::uint32_t desktopH, HWND parent)
+        : Window_WinOS(L"Render test", true, width, height, fullScreen, 0, 0, parent, 0, 0),
           desktop(desktopW, desktopH) {}
 
     std::pair<std::uint32_t, std::uint32_t> GetDesktopResolution() const override { return desktop; }
@@ -46,6 +46,7 @@ struct Screen {
     std::uint32_t desktopWidth = 1920;
     std::uint32_t desktopHeight = 1080;
     bool fullScreen = false;
+    HWND parent = nullptr;  // the window to embed the engine's window into
 };
 
 // Vertices of axis-aligned quads at z -0.5 (in front of the engine's right-handed camera), with
