@@ -1,10 +1,18 @@
 #include "Win32Module.h"
 
-#include "Unicode.h"
-
 #include <unistd.h>
 
 #include <string>
+
+#include "Unicode.h"
+
+struct HINSTANCE__ {
+    int unused;
+};
+
+namespace {
+HINSTANCE__ g_program{};
+}
 
 DWORD GetModuleFileNameW(HMODULE, LPWSTR buffer, DWORD size) {
     std::string target(4096, '\0');
@@ -30,4 +38,12 @@ DWORD GetModuleFileNameW(HMODULE, LPWSTR buffer, DWORD size) {
     buffer[wide.size()] = 0;
     SetLastError(ERROR_SUCCESS);
     return static_cast<DWORD>(wide.size());
+}
+
+HMODULE GetModuleHandleW(LPCWSTR moduleName) {
+    if (moduleName) {
+        SetLastError(ERROR_MOD_NOT_FOUND);
+        return nullptr;
+    }
+    return &g_program;
 }

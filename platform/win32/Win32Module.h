@@ -12,3 +12,8 @@ using HINSTANCE = HINSTANCE__*;
 DWORD GetModuleFileNameW(HMODULE module, LPWSTR buffer, DWORD size);
 
 constexpr DWORD ERROR_INSUFFICIENT_BUFFER = 122;
+constexpr DWORD ERROR_MOD_NOT_FOUND = 126;
+
+// With a null name: the running program's module, the same non-null handle on every call. The
+// program loads no other modules, so any name gives null with ERROR_MOD_NOT_FOUND.
+HMODULE GetModuleHandleW(LPCWSTR moduleName);

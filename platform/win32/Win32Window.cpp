@@ -559,7 +559,12 @@ BOOL ShowWindow(HWND window, int command) {
                 window->data->maximized = window->data->maximized && command == SW_RESTORE;
                 Restore(window);
             }
-            if (activates && Platform::IsOwnWindow(window)) Activate(window);
+            if (activates && Platform::IsOwnWindow(window)) {
+                Activate(window);
+                // An active window that was minimised had no focus; coming back, it takes it.
+                if (g_foreground == window && !(Platform::IsOwnWindow(g_focus) && IsWithin(g_focus, window)))
+                    SetFocus(window);
+            }
             break;
         case SW_SHOW:
             Show(window);
