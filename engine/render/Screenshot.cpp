@@ -1,12 +1,11 @@
 #include "Screenshot.h"
 
 #include "Image.h"
+#include "Window.h"
 
 namespace Halvorn {
 
 namespace {
-
-constexpr float kAspectMargin = 0.01f;
 
 // The margin on each side of a length of which `designLength` is the design's, plus the one pixel
 // where the design's edge meets the margin.
@@ -40,14 +39,16 @@ bool Screenshot::CopyPixels(Image& image, const std::vector<std::uint32_t>& pixe
     return true;
 }
 
-void Screenshot::CropToDesign(Image& image, float designAspect, float displayAspect) {
+void Screenshot::CropToDesign(Image& image, const Window& window) {
+    if (!window.fullScreen) return;
     const std::uint32_t w = image.width;
     const std::uint32_t h = image.height;
-    if (displayAspect > designAspect + kAspectMargin) {
+    const float designAspect = window.GetDesignAspect();
+    if (window.IsWiderThanDesign()) {
         const std::uint32_t x0 = Margin(w, static_cast<float>(h) * designAspect);
         if (2 * x0 >= w) return;
         image.Crop(x0, 0, w - 2 * x0, h);
-    } else if (displayAspect < designAspect - kAspectMargin) {
+    } else if (window.IsNarrowerThanDesign()) {
         const std::uint32_t y0 = Margin(h, static_cast<float>(w) / designAspect);
         if (2 * y0 >= h) return;
         image.Crop(0, y0, w, h - 2 * y0);

@@ -9,6 +9,7 @@
 namespace Halvorn {
 
 class Image;
+class Window;
 
 class Screenshot {
 public:
@@ -21,10 +22,10 @@ public:
     static bool CopyPixels(Image& image, const std::vector<std::uint32_t>& pixels, std::uint32_t width,
                            std::uint32_t height);
 
-    // On a display wider than the design the picture shows extra width, on a narrower one extra
-    // height: that margin is cut off on both sides and the rest scaled back to the image's size.
-    // Within 0.01 of the design aspect nothing changes.
-    static void CropToDesign(Image& image, float designAspect, float displayAspect);
+    // A full-screen window on a desktop wider than its design shows extra width, on a narrower one
+    // extra height: that margin is cut off on both sides and the rest scaled back to the image's
+    // size. A window that is not full screen, or a desktop of the design's aspect, changes nothing.
+    static void CropToDesign(Image& image, const Window& window);
 };
 
 }  // namespace Halvorn

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Color.h"
+#include "DesktopWindow.h"
 #include "Image.h"
 #include "Screenshot.h"
 
@@ -64,15 +65,15 @@ TEST(Screenshot, CutKeepsTheDesignPartOfAWiderOrNarrowerDisplay) {
     struct Case {
         const char* name;
         std::uint32_t width, height;
-        float designAspect;
+        std::uint32_t designWidth, designHeight;
         bool horizontal;          // the margin lies left and right
         std::uint32_t firstKept;  // first column (or row) of the design part that stays
     };
     const Case cases[] = {
         // 1920 x 1080 showing a 4:3 design: the design is 1440 wide, 240 on each side.
-        {"wider display", 1920, 1080, 4.0f / 3.0f, true, 241},
+        {"wider display", 1920, 1080, 800, 600, true, 241},
         // 1280 x 1024 showing a 16:9 design: the design is 720 high, 152 above and below.
-        {"narrower display", 1280, 1024, 16.0f / 9.0f, false, 153},
+        {"narrower display", 1280, 1024, 1280, 720, false, 153},
     };
     for (const Case& c : cases) {
         Image image;
@@ -89,8 +90,8 @@ TEST(Screenshot, CutKeepsTheDesignPartOfAWiderOrNarrowerDisplay) {
                 if (along == c.firstKept - 1) p[2] = 255;  // the margin's last pixel
             }
         }
-        const float displayAspect = static_cast<float>(c.width) / static_cast<float>(c.height);
-        Screenshot::CropToDesign(image, c.designAspect, displayAspect);
+        const RenderTest::DesktopWindow window(c.designWidth, c.designHeight, c.width, c.height, true);
+        Screenshot::CropToDesign(image, window);
         ASSERT_EQ(image.width, c.width) << c.name;
         ASSERT_EQ(image.height, c.height) << c.name;
         const std::uint8_t* first = PixelAt(image, 0, 0);
@@ -101,14 +102,26 @@ TEST(Screenshot, CutKeepsTheDesignPartOfAWiderOrNarrowerDisplay) {
     }
 }
 
-TEST(Screenshot, DisplayOfTheDesignAspectIsNotCut) {
-    Image image;
-    image.Create(1000, 750, 24, true);
-    image.Fill(Color{0, 0, 0, 1});
-    image.data[0] = 77;
-    Screenshot::CropToDesign(image, 4.0f / 3.0f, 1000.0f / 750.0f + 0.009f);
-    EXPECT_EQ(image.width, 1000u);
-    EXPECT_EQ(image.data[0], 77);
+TEST(Screenshot, WindowedOrSameAspectIsNotCut) {
+    struct Case {
+        const char* name;
+        std::uint32_t desktopWidth, desktopHeight;
+        bool fullScreen;
+    };
+    const Case cases[] = {
+        {"full screen within 0.01 of 4:3", 1000, 745, true},
+        {"windowed on a wide desktop", 1920, 1080, false},
+    };
+    for (const Case& c : cases) {
+        Image image;
+        image.Create(1000, 750, 24, true);
+        image.Fill(Color{0, 0, 0, 1});
+        image.data[0] = 77;
+        Screenshot::CropToDesign(image,
+                                 RenderTest::DesktopWindow(800, 600, c.desktopWidth, c.desktopHeight, c.fullScreen));
+        EXPECT_EQ(image.width, 1000u) << c.name;
+        EXPECT_EQ(image.data[0], 77) << c.name;
+    }
 }
 
 }  // namespace
