@@ -1,0 +1,93 @@
+// The engine's log, configuration, window and Direct3D 8 render system as the engine object sets
+// them up, for tests that drive the render system and read the device's counters and pixels.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "D3D8Types.h"
+#include "RecordingDevice.h"
+#include "RenderSystem_D3D8.h"
+#include "Window_WinOS.h"
+
+namespace RenderTest {
+
+// The engine window with a desktop of the test's choosing, counting what the render system asks of it.
+class TestWindow : public Halvorn::Window_WinOS {
+public:
+    TestWindow(std::uint32_t width, std::uint32_t height, bool fullScreen, std::uint32_t desktopW,
+               std::uint32_t desktopH)
+        : Window_WinOS(L"Render test", true, width, height, fullScreen, 0, 0, nullptr, 0, 0),
+          desktop(desktopW, desktopH) {}
+
+    std::pair<std::uint32_t, std::uint32_t> GetDesktopResolution() const override { return desktop; }
+    void Minimise() override {
+        ++minimiseCalls;
+        Window_WinOS::Minimise();
+    }
+    void Restore() override {
+        ++restoreCalls;
+        Window_WinOS::Restore();
+    }
+
+    std::pair<std::uint32_t, std::uint32_t> desktop;
+    int minimiseCalls = 0;
+    int restoreCalls = 0;
+};
+
+struct Screen {
+    std::uint32_t designWidth = 320;
+    std::uint32_t designHeight = 240;
+    std::uint32_t desktopWidth = 1920;
+    std::uint32_t desktopHeight = 1080;
+    bool fullScreen = false;
+};
+
+class RenderSystemTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Creates the window and the render system (held as the engine holds them), with a fresh log.
+    void Open(const Screen& screen = Screen{});
+    // Puts a device between the render system and the stand-in that records and scripts calls.
+    RecordingDevice& Record();
+
+    Halvorn::RenderSystem_D3D8& Rs() { return *m_renderSystem; }
+    TestWindow& Win() { return *m_window; }
+    IDirect3DDevice8& Real() { return *m_realDevice; }
+    std::uint32_t StateCalls() const { return m_realDevice->CurrentFrameCounters().stateCalls; }
+    std::uint32_t DrawCalls() const { return m_realDevice->CurrentFrameCounters().drawCalls; }
+
+    // The log's lines since Open, as written.
+    std::vector<std::wstring> LogLines() const;
+    std::vector<std::wstring> LogErrors() const;
+
+    // A projection that maps back-buffer pixels (x right, y down) to the device's clip space.
+    void PixelProjection();
+    D3DCOLOR Pixel(int x, int y);
+    std::pair<UINT, UINT> BackBufferSize();
+
+    Halvorn::RenderSystem_D3D8* m_renderSystem = nullptr;
+    TestWindow* m_window = nullptr;
+    IDirect3DDevice8* m_realDevice = nullptr;
+    std::vector<D3DCOLOR> m_pixels;
+};
+
+// Vertices of axis-aligned quads at z -0.5 (in front of the engine's right-handed camera), with
+// one colour per corner: top-left, top-right, bottom-right, bottom-left.
+struct Quad {
+    float left, top, right, bottom;
+    std::uint32_t colors[4];
+};
+void WriteQuad(Halvorn::VertexBuffer& buffer, std::uint32_t firstVertex, const Quad& quad);
+
+bool ColorNear(D3DCOLOR a, D3DCOLOR b, int tolerance);
+std::string ColorText(D3DCOLOR color);
+
+}  // namespace RenderTest
