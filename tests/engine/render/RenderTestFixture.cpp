@@ -27,6 +27,13 @@ public:
 class ParkedRenderSystem : public RenderSystem {
 public:
     ParkedRenderSystem() : RenderSystem(false, false) {}
+    Camera* CreateCamera(bool) override { return nullptr; }
+    Texture2D* CreateTextureFromImage(const char*, Image*, Image*, bool, bool, std::int32_t, bool) override {
+        return nullptr;
+    }
+    Texture2D* CreateTexture(const char*, bool, bool, bool, std::int32_t, bool) override { return nullptr; }
+    Light* CreateLight(std::uint32_t) override { return nullptr; }
+    void TakeScreenshot(Image&) override {}
     VertexBuffer* CreateVertexBuffer(bool, bool, std::uint32_t) override { return nullptr; }
     VertexBuffer* CreateVertexBuffer(bool, bool, const VertexBuffer&) override { return nullptr; }
     VertexBuffer* CreateVertexBuffer(const VertexBuffer&) override { return nullptr; }
