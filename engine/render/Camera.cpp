@@ -118,19 +118,24 @@ void Camera::UpdateOrthographic(const Display& display) {
 
     const float n = nearPlane;
     const float f = farPlane;
-    projection = Matrix4{};
-    projection.m[0] = 2.0f / (right - left);
-    projection.m[5] = 2.0f / (top - bottom);
-    projection.m[10] = 1.0f / (n - f);
-    projection.m[12] = -(right + left) / (right - left);
-    projection.m[13] = -(top + bottom) / (top - bottom);
-    projection.m[14] = n / (n - f);
-    projection.m[15] = 1.0f;
+    projection = Orthographic(left, right, top, bottom, n, f);
 
     const float farther = f + 1.0f;
     farProjection = projection;
     farProjection.m[10] = -2.0f / (farther - n);
     farProjection.m[14] = -(farther + n) / (farther - n);
+}
+
+Matrix4 Camera::Orthographic(float l, float r, float t, float b, float n, float f) {
+    Matrix4 p;
+    p.m[0] = 2.0f / (r - l);
+    p.m[5] = 2.0f / (t - b);
+    p.m[10] = 1.0f / (n - f);
+    p.m[12] = -(r + l) / (r - l);
+    p.m[13] = -(t + b) / (t - b);
+    p.m[14] = n / (n - f);
+    p.m[15] = 1.0f;
+    return p;
 }
 
 void Camera::UpdateView() {

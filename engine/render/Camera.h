@@ -59,6 +59,10 @@ public:
     Vector3 backAxis;  // opposite to the viewing direction, length 1
     std::unique_ptr<Frustum> frustum;
 
+protected:
+    // The projection of an orthographic box, depth 0 at the near plane to 1 at the far one.
+    static Matrix4 Orthographic(float left, float right, float top, float bottom, float nearZ, float farZ);
+
 private:
     struct Display;
     void UpdatePerspective(const Display& display);

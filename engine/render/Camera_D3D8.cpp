@@ -7,19 +7,7 @@ namespace Halvorn {
 
 namespace {
 
-// Left-handed projections (the render system flips the view to match), depth 0 near to 1 far.
-Matrix4 Orthographic(float l, float r, float t, float b, float n, float f) {
-    Matrix4 p;
-    p.m[0] = 2.0f / (r - l);
-    p.m[5] = 2.0f / (t - b);
-    p.m[10] = 1.0f / (n - f);
-    p.m[12] = -(r + l) / (r - l);
-    p.m[13] = -(t + b) / (t - b);
-    p.m[14] = n / (n - f);
-    p.m[15] = 1.0f;
-    return p;
-}
-
+// A left-handed perspective (the render system flips the view to match), depth 0 near to 1 far.
 Matrix4 Perspective(float l, float r, float t, float b, float n, float f) {
     Matrix4 p;
     p.m[0] = 2.0f * n / (r - l);
@@ -43,7 +31,7 @@ void Camera_D3D8::Update() {
 }
 
 void Camera_D3D8::UpdateDeviceProjections() {
-    auto* make = orthographic ? &Orthographic : &Perspective;
+    auto* make = orthographic ? &Camera::Orthographic : &Perspective;
     deviceProjection = make(visibleLeft, visibleRight, visibleTop, visibleBottom, nearPlane, farPlane);
     deviceProjectionZBiased = make(visibleLeft, visibleRight, visibleTop, visibleBottom, nearPlane, farPlane + 1.0f);
 }

@@ -28,6 +28,12 @@ void Light_D3D8::Refresh() {
     light.Specular = ToDevice(specular);
     light.Ambient = ToDevice(ambient);
     light.Range = range;
+    if (type == Spot || type == Point) {
+        light.Position = ToDevice(position);
+        light.Attenuation0 = attenuation0;
+        light.Attenuation1 = attenuation1;
+        light.Attenuation2 = attenuation2;
+    }
     switch (type) {
         case Directional:
             light.Type = D3DLIGHT_DIRECTIONAL;
@@ -35,10 +41,6 @@ void Light_D3D8::Refresh() {
             break;
         case Spot:
             light.Type = D3DLIGHT_SPOT;
-            light.Position = ToDevice(position);
-            light.Attenuation0 = attenuation0;
-            light.Attenuation1 = attenuation1;
-            light.Attenuation2 = attenuation2;
             light.Direction = ToDevice(direction);
             light.Theta = theta;
             light.Phi = phi;
@@ -46,10 +48,6 @@ void Light_D3D8::Refresh() {
             break;
         case Point:
             light.Type = D3DLIGHT_POINT;
-            light.Position = ToDevice(position);
-            light.Attenuation0 = attenuation0;
-            light.Attenuation1 = attenuation1;
-            light.Attenuation2 = attenuation2;
             break;
         default:
             // Left without a type: the device refuses the light and the failure is logged.
