@@ -3,6 +3,9 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "Camera.h"
 #include "CameraManager.h"
@@ -101,6 +104,32 @@ TEST_F(DevicePixels, LitSurfaceTakesTheAmbientColour) {
         Rs().EndScene();
         EXPECT_TRUE(ColorNear(Pixel(10, 10), c.expected, 1)) << c.name << ": " << ColorText(Pixel(10, 10));
     }
+}
+
+TEST_F(DevicePixels, LightsOfAKnownTypeReachTheDevice) {
+    Open();
+    struct Case {
+        const char* name;
+        std::uint32_t type;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"a new light: a point light of the largest range", Light::Point, false},
+        {"directional", Light::Directional, false},
+        {"spot", Light::Spot, false},
+        {"an unknown type", 7, true},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<Light> light(Rs().CreateLight(1));
+        light->type = c.type;
+        if (c.type == Light::Spot) light->phi = 0.5f;
+        const std::size_t errors = LogErrors().size();
+        light->Refresh();
+        EXPECT_EQ(LogErrors().size(), errors + (c.refused ? 1 : 0)) << c.name;
+    }
+    const std::vector<std::wstring> errors = LogErrors();
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors.back().find(L"Light_D3D8::Refresh"), std::wstring::npos);
 }
 
 TEST_F(DevicePixels, ReleasedTextureIsMadeAgainWithTheSamePixels) {

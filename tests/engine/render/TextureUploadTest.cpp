@@ -8,6 +8,7 @@
 
 #include "IDirect3DTexture8.h"
 #include "Image.h"
+#include "MessageManager.h"
 #include "RenderTestFixture.h"
 #include "Texture2D_D3D8.h"
 #include "TextureImage.h"
@@ -92,6 +93,27 @@ TEST_F(TextureUpload, DeferredTextureGetsItsDeviceTextureWhenBound) {
     Rs().SetTexture(0, texture);
     EXPECT_NE(texture->deviceTexture, nullptr);
     Rs().SetTexture(0, nullptr);
+    delete texture;
+}
+
+// A picture whose sides are not powers of two is padded with black, not stretched.
+TEST_F(TextureUpload, PictureIsPaddedToPowersOfTwo) {
+    Open();
+    Texture2D_D3D8* texture = Make(Picture(24, {10, 20, 30}, 0, 3), nullptr);
+    ASSERT_NE(texture->deviceTexture, nullptr);
+    EXPECT_EQ(texture->width, 4u);
+    EXPECT_EQ(texture->height, 4u);
+    D3DLOCKED_RECT locked{};
+    ASSERT_EQ(texture->deviceTexture->LockRect(0, &locked, nullptr, 0), D3D_OK);
+    const auto* texels = static_cast<const std::uint8_t*>(locked.pBits);
+    EXPECT_EQ(texels[2 * 4 + 2], 10) << "inside the picture";
+    EXPECT_EQ(texels[3 * 4 + 2], 0) << "black padding right of it";
+    EXPECT_EQ(texels[3 * locked.Pitch + 2], 0) << "black padding above it";
+    texture->deviceTexture->UnlockRect(0);
+    bool warned = false;
+    for (const LogMessage* message : MessageManager::Instance()->GetMessages())
+        warned |= message->text.find(L"image size should be power of two") != std::wstring::npos;
+    EXPECT_TRUE(warned);
     delete texture;
 }
 
