@@ -189,5 +189,29 @@ TEST_F(DevicePixels, ScreenshotHoldsTheFrameBeforeItIsShown) {
     }
 }
 
+// Full screen on a 16:9 desktop with a 4:3 design: the design's part is columns 128 to 895, and the
+// screenshot keeps it from one column inside each edge, 129 to 894.
+TEST_F(DevicePixels, FullScreenScreenshotKeepsTheDesignPart) {
+    Open(Screen{64, 48, 1024, 576, true});
+    ASSERT_EQ(BackBufferSize(), (std::pair<UINT, UINT>{1024, 576}));
+    PixelProjection();
+    Rs().BeginScene();
+    DrawQuad(Rs(), Solid(0, 0, 129, 576, kGreen));     // the margin and the design's first column
+    DrawQuad(Rs(), Solid(129, 0, 200, 576, kRed));     // from the first column kept
+    DrawQuad(Rs(), Solid(894, 0, 1024, 576, kWhite));  // from the last column kept
+    Rs().EndScene();
+
+    Image shot;
+    Rs().TakeScreenshot(shot);
+    ASSERT_EQ(shot.width, 1024u);
+    ASSERT_EQ(shot.height, 576u);
+    const auto red = [&](std::uint32_t x, std::uint32_t y) { return shot.data[(y * shot.width + x) * 4]; };
+    const auto green = [&](std::uint32_t x, std::uint32_t y) { return shot.data[(y * shot.width + x) * 4 + 1]; };
+    EXPECT_EQ(red(0, 300), 255);
+    EXPECT_EQ(green(0, 300), 0);
+    EXPECT_EQ(red(1023, 300), 255);
+    EXPECT_EQ(green(1023, 300), 255);
+}
+
 }  // namespace
 }  // namespace RenderTest
