@@ -2,13 +2,27 @@
 
 #include "ConfigVariable.h"
 #include "Error.h"
+#include "FileManager.h"
+#include "FileTextual.h"
+#include "MessageManager.h"
+#include "PathUtils.h"
 #include "StringUtils.h"
+#include "Win32Folder.h"
+#include "Win32MoveFile.h"
 
 namespace Halvorn {
 
 namespace {
 
 bool IsNameSeparator(char c) { return c == '\\' || c == ' ' || (c >= '\t' && c <= '\r'); }
+
+constexpr std::uint32_t kIniWholeFileLimit = 1048576;
+
+std::unique_ptr<FileBinary> OpenIniFile(const std::wstring& path, bool write, std::uint32_t wholeFileLimit) {
+    if (FileManager* files = FileManager::Instance()) return files->OpenDiskFile(path, write, wholeFileLimit);
+    if (write) CreateFolderPath(path);
+    return std::make_unique<FileBinary>(path, write ? 1 : 0, wholeFileLimit);
+}
 
 }  // namespace
 
@@ -207,6 +221,41 @@ int Config::ExecuteLine(const std::string& line, std::string* name) {
     if (variable->readOnly) return LineReadOnly;
     variable->Store(value);
     return LineDone;
+}
+
+void Config::Load() {
+    std::vector<std::string> lines;
+    struct _stat info;
+    if (_wstat(m_iniPath.c_str(), &info) == 0 && !(info.st_mode & _S_IFDIR)) {
+        try {
+            FileTextual text(OpenIniFile(m_iniPath, false, kIniWholeFileLimit), 0, FileTextual::EncodingAnsi);
+            for (std::string line; text.ReadLine(line); line.clear()) lines.push_back(line);
+        } catch (const FileError&) {
+            // Reading stops quietly; the lines read so far still count.
+        }
+    }
+    LoadFromLines(lines);
+}
+
+void Config::Save() {
+    const FileManager* files = FileManager::Instance();
+    const std::wstring target = files ? files->GetFullPath(m_iniPath) : m_iniPath;
+    const std::wstring temporary = target + L".tmp";
+    try {
+        {
+            FileTextual text(OpenIniFile(temporary, true, 0), 1, FileTextual::EncodingAnsi);
+            for (const std::string& line : MakeSaveLines()) {
+                text.Write(line);
+                text.WriteNewLine();
+            }
+            text.Flush();
+        }
+        if (!MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            throw FileError(L"Can't replace file '" + target + L"' GetLastError = " + UIntToWString(GetLastError()));
+    } catch (const FileError& error) {
+        _wremove(temporary.c_str());
+        if (MessageManager* log = MessageManager::Instance()) log->Error(error.GetText());
+    }
 }
 
 void Config::LoadFromLines(const std::vector<std::string>& lines) {

@@ -87,6 +87,13 @@ public:
     // lower-cased name.
     int ExecuteLine(const std::string& line, std::string* name = nullptr);
 
+    // Resets every variable to its default and executes the lines of the ".ini" file (read with
+    // byte-order-mark detection); a missing or unreadable file leaves the defaults.
+    void Load();
+    // Writes the ".ini" file beside the old one and renames it over it, so that a failed save
+    // leaves the old file whole; failures are logged.
+    void Save();
+
     // The ".ini" contents without the file: resets every variable, executes the lines (keeping those
     // for unknown names until they register; the first line for a name wins), then applies the
     // after-load resets.

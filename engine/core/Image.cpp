@@ -1,14 +1,50 @@
 #include "Image.h"
 
-#include "Color.h"
-
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
+
+#include "Color.h"
+#include "Error.h"
+#include "FileManager.h"
+#include "ImageBmp.h"
+#include "ImageCodec.h"
+#include "ImageJpeg.h"
+#include "ImagePng.h"
+#include "ImageTga.h"
+#include "PathUtils.h"
+#include "StringUtils.h"
 
 namespace Halvorn {
 
 namespace {
+
+// Files up to this size are read whole at opening.
+constexpr std::uint32_t kWholeFileLimit = 0x200000;
+
+enum class ImageType { Unknown, Bmp, Tga, Jpeg, Png };
+
+bool Decode(ImageType type, Image& image, FileBinary& file, bool loadPixels) {
+    switch (type) {
+        case ImageType::Bmp:
+            return LoadBmp(image, file, loadPixels);
+        case ImageType::Tga:
+            return LoadTga(image, file, loadPixels);
+        case ImageType::Jpeg:
+            return LoadJpeg(image, file, loadPixels);
+        case ImageType::Png:
+            return LoadPng(image, file, loadPixels);
+        case ImageType::Unknown:
+            break;
+    }
+    return false;
+}
+
+bool UnknownType(const std::wstring& name) {
+    LogImageError(L"Unknown '" + name + L"' image file type");
+    return false;
+}
 
 constexpr float kRedWeight = 0.222f;
 constexpr float kGreenWeight = 0.707f;
@@ -20,6 +56,50 @@ inline std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(static_ca
 }  // namespace
 
 Image::~Image() { Free(); }
+
+bool Image::Load(const std::string& name, Image& image, bool loadPixels) {
+    const std::size_t dot = name.rfind('.');
+    const std::string extension = dot == std::string::npos ? std::string() : name.substr(dot + 1);
+    const ImageType type = extension == "bmp"   ? ImageType::Bmp
+                           : extension == "tga" ? ImageType::Tga
+                           : extension == "jpg" ? ImageType::Jpeg
+                           : extension == "png" ? ImageType::Png
+                                                : ImageType::Unknown;
+    if (type == ImageType::Unknown) return UnknownType(ToWide(name));
+    try {
+        std::unique_ptr<FileBinary> file = FileManager::Instance()->OpenForRead(name, kWholeFileLimit);
+        return Decode(type, image, *file, loadPixels);
+    } catch (const FileError& error) {
+        LogImageError(error.GetText());
+        return false;
+    }
+}
+
+bool Image::LoadFromDisk(const std::wstring& name, Image& image) {
+    const std::wstring extension = GetFileExtension(name);
+    const ImageType type = extension == L"bmp"                           ? ImageType::Bmp
+                           : extension == L"tga"                         ? ImageType::Tga
+                           : extension == L"jpg" || extension == L"jpeg" ? ImageType::Jpeg
+                           : extension == L"png"                         ? ImageType::Png
+                                                                         : ImageType::Unknown;
+    if (type == ImageType::Unknown) return UnknownType(name);
+    try {
+        std::unique_ptr<FileBinary> file = FileManager::Instance()->OpenDiskFile(name, false, kWholeFileLimit);
+        return Decode(type, image, *file, true);
+    } catch (const FileError& error) {
+        LogImageError(error.GetText());
+        return false;
+    }
+}
+
+bool Image::Save(const std::wstring& name, const Image& image) {
+    const std::wstring extension = ToLowerCopy(GetFileExtension(name));
+    if (extension == L"bmp") return SaveBmp(image, name);
+    if (extension == L"tga") return SaveTga(image, name);
+    if (extension == L"jpg" || extension == L"jpeg") return SaveJpeg(image, name);
+    if (extension == L"png") return SavePng(image, name);
+    return UnknownType(name);
+}
 
 void Image::Free() {
     delete[] data;

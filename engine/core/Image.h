@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace Halvorn {
 
@@ -23,6 +24,16 @@ public:
     // from the depth. The pixel array is reused only when it already has exactly the needed size.
     void Create(std::uint32_t width, std::uint32_t height, std::uint32_t bitsPerPixel, bool allocate,
                 std::uint32_t size = 0, std::uint32_t format = 0);
+
+    // Reads a picture through the file manager (loose file or pack entry), choosing the reader by
+    // the extension after the last '.': "bmp", "tga", "jpg" or "png", case as written. Without
+    // `loadPixels` only width, height, depth and size are set. Failures are logged and give false;
+    // the image may then keep the size fields of the failed read.
+    static bool Load(const std::string& name, Image& image, bool loadPixels);
+    // Reads a disk file under the root by its extension: "bmp", "tga", "jpg" or "jpeg", "png".
+    static bool LoadFromDisk(const std::wstring& name, Image& image);
+    // Writes to disk by the extension in any case: BMP, TGA, JPEG (quality 85) or PNG.
+    static bool Save(const std::wstring& name, const Image& image);
 
     // Converts to another depth, into `target` or (null) in place.
     void ConvertTo(std::uint32_t bitsPerPixel, Image* target = nullptr);

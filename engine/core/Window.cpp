@@ -57,6 +57,7 @@ void Window::ChangeFullScreenVariable(bool value) {
     Config* config = Config::Instance();
     if (!config) return;
     *config->GetEngineVariables()->fullScreen = value;
+    config->Save();
     config->SetCommandIdle("v_window_change_mode", false);
 }
 

@@ -51,7 +51,7 @@ public:
     bool closing = false;  // the engine is shutting down: losing focus no longer resets the input
 
 protected:
-    // Sets "v_fullscreen" and announces the change with "v_window_change_mode".
+    // Sets "v_fullscreen", saves the ".ini" file and announces the change with "v_window_change_mode".
     static void ChangeFullScreenVariable(bool value);
     static bool FullScreenVariable();
     static void Execute(const char* line);

@@ -76,12 +76,12 @@ BOOL CreateDirectoryW(LPCWSTR path, SECURITY_ATTRIBUTES*) {
     return TRUE;
 }
 
-std::intptr_t _wfindfirst(const wchar_t* spec, _wfinddata_t* data) {
-    if (!spec || !data) {
+std::intptr_t _wfindfirst(const wchar_t* path, _wfinddata_t* data) {
+    if (!path || !data) {
         errno = EINVAL;
         return -1;
     }
-    const std::wstring full(spec);
+    const std::wstring full(path);
     const std::size_t cut = full.find_last_of(L"\\/");
     const std::wstring pattern = cut == std::wstring::npos ? full : full.substr(cut + 1);
     std::string folder = cut == std::wstring::npos ? std::string() : Platform::NativePath(full.substr(0, cut + 1));

@@ -32,9 +32,9 @@ struct _wfinddata_t {
     wchar_t name[260];
 };
 
-// Lists the entries of a folder that match the last component of `spec` ("*" and "?" wildcards,
+// Lists the entries of a folder that match the last component of `path` ("*" and "?" wildcards,
 // case-insensitive; "*.*" matches every name). Returns -1 with errno ENOENT when nothing matches.
-std::intptr_t _wfindfirst(const wchar_t* spec, _wfinddata_t* data);
+std::intptr_t _wfindfirst(const wchar_t* path, _wfinddata_t* data);
 // 0 and the next entry, or -1 with errno ENOENT after the last one.
 int _wfindnext(std::intptr_t handle, _wfinddata_t* data);
 int _findclose(std::intptr_t handle);

@@ -4,13 +4,13 @@
 #pragma once
 
 #include "Win32Base.h"
+#include "Win32ShowCommands.h"
 
 struct HWND__;
 using HWND = HWND__*;
 struct HINSTANCE__;
 using HINSTANCE = HINSTANCE__*;
 
-constexpr int SW_SHOWNORMAL = 1;
 constexpr ULONG SEE_MASK_NOCLOSEPROCESS = 0x00000040;
 constexpr int SE_ERR_FNF = 2;
 

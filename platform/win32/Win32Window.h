@@ -6,6 +6,7 @@
 #pragma once
 
 #include "Win32Base.h"
+#include "Win32ShowCommands.h"
 #include "Win32Cursor.h"
 #include "Win32Gdi.h"
 #include "Win32Geometry.h"
@@ -116,21 +117,6 @@ constexpr UINT CS_VREDRAW = 0x0001;
 constexpr UINT CS_HREDRAW = 0x0002;
 
 constexpr int CW_USEDEFAULT = static_cast<int>(0x80000000u);
-
-// ShowWindow commands.
-constexpr int SW_HIDE = 0;
-constexpr int SW_SHOWNORMAL = 1;
-constexpr int SW_NORMAL = 1;
-constexpr int SW_SHOWMINIMIZED = 2;
-constexpr int SW_SHOWMAXIMIZED = 3;
-constexpr int SW_MAXIMIZE = 3;
-constexpr int SW_SHOWNOACTIVATE = 4;
-constexpr int SW_SHOW = 5;
-constexpr int SW_MINIMIZE = 6;
-constexpr int SW_SHOWMINNOACTIVE = 7;
-constexpr int SW_SHOWNA = 8;
-constexpr int SW_RESTORE = 9;
-constexpr int SW_SHOWDEFAULT = 10;
 
 // SetWindowPos flags and z-order places.
 constexpr UINT SWP_NOSIZE = 0x0001;

@@ -6,7 +6,6 @@
 
 #include "EngineWindowFixture.h"
 #include "Win32Keyboard.h"
-#include "Win32Message.h"
 
 namespace {
 
@@ -281,6 +280,7 @@ TEST_F(ControlsWithWindow, AltEnterFlipsFullScreenOnce) {
 
         w.ProcessMessages();
         EXPECT_TRUE(FullScreenVariable());
+        EXPECT_TRUE(SavedFullScreen(true));
         EXPECT_TRUE(Executed("v_window_change_mode"));
         EXPECT_FALSE(w.modeChangeRequested);
         Cfg().SetCommandIdle("v_window_change_mode", true);
@@ -289,6 +289,7 @@ TEST_F(ControlsWithWindow, AltEnterFlipsFullScreenOnce) {
         EXPECT_FALSE(Executed("v_window_change_mode"));
 
         Cfg().ExecuteLine("v_fullscreen 0");
+        ForgetSavedIni();
         input.inputDisabled = false;
         input.ResetKeys();
         DropWindow();

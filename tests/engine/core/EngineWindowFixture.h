@@ -5,8 +5,14 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <memory>
+#include <string>
+
 #include "Config.h"
 #include "Controls.h"
+#include "TempDir.h"
+#include "TestStrings.h"
 #include "Win32Cursor.h"
 #include "Win32Display.h"
 #include "Win32Window.h"
@@ -27,7 +33,10 @@ protected:
     void SetUp() override {
         DropWindow();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-        Halvorn::Config::Instance(new Halvorn::Config(L"", L"", false, "", false, false));
+        // Every change of "v_fullscreen" saves the ".ini" file: it goes to a folder of the test's own.
+        m_iniFolder = std::make_unique<TestSupport::TempDir>();
+        Halvorn::Config::Instance(
+            new Halvorn::Config(TestSupport::W(m_iniFolder->Path()), L"Test", false, "", false, false));
         Halvorn::Controls::Instance(new Halvorn::Controls);
     }
 
@@ -40,6 +49,8 @@ protected:
         if (dynamic_cast<Halvorn::Window_WinOS*>(Halvorn::Window::Instance()))
             Halvorn::Window::Instance(new BareWindow);
     }
+
+    std::unique_ptr<TestSupport::TempDir> m_iniFolder;
 
     struct Options {
         bool fullScreen = false;
@@ -59,6 +70,18 @@ protected:
         return *window;
     }
     static Halvorn::Window_WinOS& Make() { return Make(Options{}); }
+
+    // The saved ".ini" file, or "" when none was written.
+    std::string SavedIni() const {
+        return std::filesystem::exists(*m_iniFolder / "Test.ini")
+                   ? TestSupport::TempDir::Read(*m_iniFolder / "Test.ini")
+                   : std::string();
+    }
+
+    void ForgetSavedIni() const { std::filesystem::remove(*m_iniFolder / "Test.ini"); }
+    bool SavedFullScreen(bool value) const {
+        return SavedIni().find(value ? "v_fullscreen 1\r\n" : "v_fullscreen 0\r\n") != std::string::npos;
+    }
 
     static Halvorn::Config& Cfg() { return *Halvorn::Config::Instance(); }
     static Halvorn::Controls& Input() { return *Halvorn::Controls::Instance(); }
@@ -93,6 +116,25 @@ protected:
         e.key.keysym.sym = key;
         e.key.keysym.scancode = position;
         e.key.keysym.mod = mod;
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+    }
+
+    // The pointer moves to a place in the window's client coordinates (outside it when negative).
+    static void PushMotion(HWND window, int x, int y) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.windowID = Id(window);
+        e.motion.x = x;
+        e.motion.y = y;
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+    }
+
+    static void PushButton(HWND window, Uint8 button, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.windowID = Id(window);
+        e.button.button = button;
+        e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
         ASSERT_EQ(SDL_PushEvent(&e), 1);
     }
 

@@ -5,7 +5,6 @@
 #include "EngineWindowFixture.h"
 #include "Error.h"
 #include "TestStrings.h"
-#include "Win32Keyboard.h"
 #include "Win32Message.h"
 #include "Win32Window.h"
 
@@ -336,10 +335,12 @@ TEST_F(WindowEvents, AMaximiseRequestGoesFullScreenThroughTheConfiguration) {
         c.inject(w.handle);
         w.ProcessMessages();
         EXPECT_EQ(FullScreenVariable(), c.fullScreen);
+        EXPECT_EQ(SavedFullScreen(true), c.fullScreen);
         EXPECT_EQ(Executed("v_window_change_mode"), c.fullScreen);
         EXPECT_FALSE(w.fullScreen);  // the game framework switches, through SetVideoMode
         Cfg().ExecuteLine("v_fullscreen 0");
         Cfg().SetCommandIdle("v_window_change_mode", true);
+        ForgetSavedIni();
         DropWindow();
     }
 }
@@ -352,6 +353,7 @@ TEST_F(WindowEvents, WindowsKeyAndTabLeaveFullScreenUntilTheSecondFocusGain) {
     PushKey(w.handle, SDLK_TAB, SDL_SCANCODE_TAB, true, KMOD_LGUI);
     w.ProcessMessages();
     EXPECT_FALSE(FullScreenVariable());
+    EXPECT_TRUE(SavedFullScreen(false));
     EXPECT_TRUE(Executed("v_window_change_mode"));
     EXPECT_TRUE(w.returnToFullScreenPending);
     Cfg().SetCommandIdle("v_window_change_mode", true);
@@ -364,6 +366,7 @@ TEST_F(WindowEvents, WindowsKeyAndTabLeaveFullScreenUntilTheSecondFocusGain) {
         PushWindowEvent(w.handle, SDL_WINDOWEVENT_FOCUS_GAINED);
         w.ProcessMessages();
         EXPECT_EQ(FullScreenVariable(), gain == 2) << gain;
+        EXPECT_EQ(SavedFullScreen(true), gain == 2) << gain;
         EXPECT_EQ(Executed("v_window_change_mode"), gain == 2) << gain;
     }
     EXPECT_FALSE(w.returnToFullScreenPending);

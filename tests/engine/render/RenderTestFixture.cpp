@@ -7,6 +7,7 @@
 
 #include "Config.h"
 #include "IDirect3DDevice8.h"
+#include "IndexBuffer.h"
 #include "MessageManager.h"
 #include "VertexBuffer.h"
 
@@ -80,7 +81,7 @@ void RenderSystemTest::TearDown() { Park(); }
 void RenderSystemTest::Open(const Screen& screen) {
     *Config::Instance()->GetEngineVariables()->fullScreen = screen.fullScreen;
     m_window = new TestWindow(screen.designWidth, screen.designHeight, screen.fullScreen, screen.desktopWidth,
-                              screen.desktopHeight);
+                              screen.desktopHeight, screen.parent);
     Window::Instance(m_window);
     MessageManager::Instance(new MessageManager(L"Test", L"", L"", false, false));
     m_renderSystem = new RenderSystem_D3D8(false, false);
@@ -133,6 +134,18 @@ D3DCOLOR RenderSystemTest::Pixel(int x, int y) {
         return 0;
     }
     return m_pixels[static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)];
+}
+
+void RenderSystemTest::DrawQuad(const Quad& quad) {
+    std::unique_ptr<VertexBuffer> vertices(m_renderSystem->CreateVertexBuffer(false, true, 4));
+    WriteQuad(*vertices, 0, quad);
+    const std::uint32_t list[] = {0, 1, 2, 0, 2, 3};
+    std::unique_ptr<IndexBuffer> indices(m_renderSystem->CreateIndexBuffer(false, 6));
+    indices->Fill(6, list);
+    PixelProjection();
+    m_renderSystem->BeginScene();
+    m_renderSystem->DrawIndexedPrimitive(false, indices.get(), vertices.get(), 2);
+    m_renderSystem->EndScene();
 }
 
 void WriteQuad(VertexBuffer& buffer, std::uint32_t firstVertex, const Quad& quad) {

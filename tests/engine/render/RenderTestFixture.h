@@ -21,8 +21,8 @@ namespace RenderTest {
 class TestWindow : public Halvorn::Window_WinOS {
 public:
     TestWindow(std::uint32_t width, std::uint32_t height, bool fullScreen, std::uint32_t desktopW,
-               std::uint32_t desktopH)
-        : Window_WinOS(L"Render test", true, width, height, fullScreen, 0, 0, nullptr, 0, 0),
+               std::uint32_t desktopH, HWND parent)
+        : Window_WinOS(L"Render test", true, width, height, fullScreen, 0, 0, parent, 0, 0),
           desktop(desktopW, desktopH) {}
 
     std::pair<std::uint32_t, std::uint32_t> GetDesktopResolution() const override { return desktop; }
@@ -46,8 +46,15 @@ struct Screen {
     std::uint32_t desktopWidth = 1920;
     std::uint32_t desktopHeight = 1080;
     bool fullScreen = false;
+    HWND parent = nullptr;  // the window to embed the engine's window into
 };
 
+// Vertices of axis-aligned quads at z -0.5 (in front of the engine's right-handed camera), with
+// one colour per corner: top-left, top-right, bottom-right, bottom-left.
+struct Quad {
+    float left, top, right, bottom;
+    std::uint32_t colors[4];
+};
 class RenderSystemTest : public ::testing::Test {
 protected:
     void SetUp() override;
@@ -71,6 +78,8 @@ protected:
     // A projection that maps back-buffer pixels (x right, y down) to the device's clip space.
     void PixelProjection();
     D3DCOLOR Pixel(int x, int y);
+    // Draws one quad from a vertex and an index buffer in a scene of its own, with the pixel projection.
+    void DrawQuad(const Quad& quad);
     std::pair<UINT, UINT> BackBufferSize();
 
     Halvorn::RenderSystem_D3D8* m_renderSystem = nullptr;
@@ -79,12 +88,6 @@ protected:
     std::vector<D3DCOLOR> m_pixels;
 };
 
-// Vertices of axis-aligned quads at z -0.5 (in front of the engine's right-handed camera), with
-// one colour per corner: top-left, top-right, bottom-right, bottom-left.
-struct Quad {
-    float left, top, right, bottom;
-    std::uint32_t colors[4];
-};
 void WriteQuad(Halvorn::VertexBuffer& buffer, std::uint32_t firstVertex, const Quad& quad);
 
 bool ColorNear(D3DCOLOR a, D3DCOLOR b, int tolerance);

@@ -19,10 +19,10 @@ struct Listed {
     std::vector<std::wstring> folders;
 };
 
-// Every entry that `spec` lists, in order; fails the test when the listing breaks off.
-bool List(const std::string& spec, Listed& out) {
+// Every entry that `pattern` lists, in order; fails the test when the listing breaks off.
+bool List(const std::string& pattern, Listed& out) {
     _wfinddata_t data;
-    const std::intptr_t find = _wfindfirst(W(spec).c_str(), &data);
+    const std::intptr_t find = _wfindfirst(W(pattern).c_str(), &data);
     if (find == -1) return false;
     do {
         out.names.push_back(data.name);
@@ -59,7 +59,7 @@ TEST(Win32Folder, PatternsMatchWithoutRegardToCase) {
     TempDir dir;
     for (const char* name : {"b.txt", "A.txt", "ab.txt.bak", "c.PAK", "noext", "Sub/x.txt"}) dir.Write(name, "x");
     const struct {
-        const char* spec;
+        const char* pattern;
         std::vector<std::wstring> names;
     } cases[] = {
         {"*", {L".", L"..", L"A.txt", L"ab.txt.bak", L"b.txt", L"c.PAK", L"noext", L"Sub"}},
@@ -72,8 +72,8 @@ TEST(Win32Folder, PatternsMatchWithoutRegardToCase) {
     };
     for (const auto& c : cases) {
         Listed listed;
-        ASSERT_TRUE(List(dir / c.spec, listed)) << c.spec;
-        EXPECT_EQ(listed.names, c.names) << c.spec;
+        ASSERT_TRUE(List(dir / c.pattern, listed)) << c.pattern;
+        EXPECT_EQ(listed.names, c.names) << c.pattern;
     }
     _wfinddata_t data;
     for (const char* none : {"zzz*", "missing\\*.*"}) {

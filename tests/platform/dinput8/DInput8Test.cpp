@@ -1,0 +1,361 @@
+// DirectInput 8 over SDL events: creating the object and the two system devices, buffered key,
+// button and axis records, the overflow report, the immediate state, and the foreground rule.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "DInput8.h"
+#include "Win32Message.h"
+#include "Win32Window.h"
+
+namespace {
+
+// A foreground window and DirectInput devices on it, as a game sets them up.
+class DirectInputDevices : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WNDCLASSW c{};
+        c.lpfnWndProc = &DefWindowProcW;
+        c.lpszClassName = L"DirectInput test window";
+        ASSERT_NE(RegisterClassW(&c), 0);
+        window =
+            CreateWindowExW(0, c.lpszClassName, L"", WS_CAPTION, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(window, nullptr);
+        ShowWindow(window, SW_SHOW);
+        ASSERT_EQ(GetForegroundWindow(), window);
+        void* created = nullptr;
+        ASSERT_EQ(
+            DirectInput8Create(GetModuleHandleW(nullptr), DIRECTINPUT_VERSION, IID_IDirectInput8W, &created, nullptr),
+            DI_OK);
+        input = static_cast<IDirectInput8W*>(created);
+    }
+
+    void TearDown() override {
+        ReleaseEverything();
+        for (IDirectInputDevice8W* device : m_devices) device->Release();
+        input->Release();
+        DestroyWindow(window);
+        Pump();
+        EXPECT_TRUE(UnregisterClassW(L"DirectInput test window", nullptr));
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+
+    IDirectInputDevice8W* Device(const GUID& kind, DWORD bufferSize,
+                                 DWORD level = DISCL_NONEXCLUSIVE | DISCL_FOREGROUND) {
+        IDirectInputDevice8W* device = nullptr;
+        EXPECT_EQ(input->CreateDevice(kind, &device, nullptr), DI_OK);
+        m_devices.push_back(device);
+        EXPECT_EQ(device->SetDataFormat(kind == GUID_SysKeyboard ? &c_dfDIKeyboard : &c_dfDIMouse2), DI_OK);
+        EXPECT_EQ(device->SetCooperativeLevel(window, level), DI_OK);
+        if (bufferSize) {
+            EXPECT_EQ(SetBufferSize(device, bufferSize), DI_OK);
+        }
+        EXPECT_EQ(device->Acquire(), DI_OK);
+        return device;
+    }
+
+    static HRESULT SetBufferSize(IDirectInputDevice8W* device, DWORD records) {
+        DIPROPDWORD property{{sizeof(DIPROPDWORD), sizeof(DIPROPHEADER), 0, DIPH_DEVICE}, records};
+        return device->SetProperty(DIPROP_BUFFERSIZE, &property.diph);
+    }
+
+    // The window's message loop reads SDL's events, and DirectInput sees them on the way.
+    static void Pump() {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+    }
+
+    static std::vector<DIDEVICEOBJECTDATA> Read(IDirectInputDevice8W* device, DWORD room, HRESULT expected = DI_OK) {
+        std::vector<DIDEVICEOBJECTDATA> records(room);
+        DWORD count = room;
+        EXPECT_EQ(device->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), records.data(), &count, 0), expected);
+        records.resize(count);
+        return records;
+    }
+
+    void Key(SDL_Scancode position, bool down, bool repeat = false) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.windowID = SDL_GetWindowID(window->gl.window);
+        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.key.repeat = repeat;
+        e.key.keysym.scancode = position;
+        e.key.keysym.sym = SDL_GetKeyFromScancode(position);
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+        if (down) m_held.push_back(position);
+    }
+
+    void Button(Uint8 button, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.windowID = SDL_GetWindowID(window->gl.window);
+        e.button.button = button;
+        e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+        if (down) m_buttons.push_back(button);
+    }
+
+    void Motion(int dx, int dy) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.windowID = SDL_GetWindowID(window->gl.window);
+        e.motion.xrel = dx;
+        e.motion.yrel = dy;
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+    }
+
+    void Wheel(int notches) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.windowID = SDL_GetWindowID(window->gl.window);
+        e.wheel.y = notches;
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+    }
+
+    void Focus(bool gained) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.windowID = SDL_GetWindowID(window->gl.window);
+        e.window.event = gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+        Pump();
+    }
+
+    HWND window = nullptr;
+    IDirectInput8W* input = nullptr;
+
+private:
+    // The keyboard's state is the system's: what a test pressed it releases.
+    void ReleaseEverything() {
+        if (GetForegroundWindow() != window) SetForegroundWindow(window);
+        for (SDL_Scancode key : m_held) Key(key, false);
+        for (Uint8 button : m_buttons) Button(button, false);
+        Pump();
+    }
+
+    std::vector<IDirectInputDevice8W*> m_devices;
+    std::vector<SDL_Scancode> m_held;
+    std::vector<Uint8> m_buttons;
+};
+
+TEST(DirectInputCreate, OnlyVersion8OfTheWideInterfaceForTheProgram) {
+    void* out = reinterpret_cast<void*>(1);
+    HINSTANCE program = GetModuleHandleW(nullptr);
+    EXPECT_EQ(DirectInput8Create(program, 0x0700, IID_IDirectInput8W, &out, nullptr), DIERR_OLDDIRECTINPUTVERSION);
+    EXPECT_EQ(out, nullptr);
+    EXPECT_EQ(DirectInput8Create(program, 0x0900, IID_IDirectInput8W, &out, nullptr), DIERR_BETADIRECTINPUTVERSION);
+    EXPECT_EQ(DirectInput8Create(program, DIRECTINPUT_VERSION, GUID_SysMouse, &out, nullptr), DIERR_NOINTERFACE);
+    EXPECT_EQ(DirectInput8Create(nullptr, DIRECTINPUT_VERSION, IID_IDirectInput8W, &out, nullptr), DIERR_INVALIDPARAM);
+    ASSERT_EQ(DirectInput8Create(program, DIRECTINPUT_VERSION, IID_IDirectInput8W, &out, nullptr), DI_OK);
+    auto* input = static_cast<IDirectInput8W*>(out);
+    IDirectInputDevice8W* device = reinterpret_cast<IDirectInputDevice8W*>(1);
+    EXPECT_EQ(input->CreateDevice(IID_IDirectInput8W, &device, nullptr), DIERR_DEVICENOTREG);
+    EXPECT_EQ(device, nullptr);
+    EXPECT_EQ(input->Release(), 0u);
+}
+
+TEST_F(DirectInputDevices, SetUpIsCheckedAndFrozenWhileAcquired) {
+    IDirectInputDevice8W* keyboard = nullptr;
+    ASSERT_EQ(input->CreateDevice(GUID_SysKeyboard, &keyboard, nullptr), DI_OK);
+    EXPECT_EQ(keyboard->Acquire(), DIERR_INVALIDPARAM);  // no data format yet
+    EXPECT_EQ(keyboard->SetDataFormat(&c_dfDIMouse2), DIERR_INVALIDPARAM);
+    EXPECT_EQ(keyboard->SetDataFormat(&c_dfDIKeyboard), DI_OK);
+    EXPECT_EQ(keyboard->SetCooperativeLevel(window, DISCL_NONEXCLUSIVE), DIERR_INVALIDPARAM);
+    EXPECT_EQ(keyboard->SetCooperativeLevel(window, DISCL_EXCLUSIVE | DISCL_NONEXCLUSIVE | DISCL_FOREGROUND),
+              DIERR_INVALIDPARAM);
+    EXPECT_NE(keyboard->SetCooperativeLevel(nullptr, DISCL_NONEXCLUSIVE | DISCL_FOREGROUND), DI_OK);
+    EXPECT_EQ(keyboard->SetCooperativeLevel(window, DISCL_NONEXCLUSIVE | DISCL_FOREGROUND), DI_OK);
+    DIPROPDWORD wrongSize{{sizeof(DIPROPHEADER), sizeof(DIPROPHEADER), 0, DIPH_DEVICE}, 8};
+    EXPECT_EQ(keyboard->SetProperty(DIPROP_BUFFERSIZE, &wrongSize.diph), DIERR_INVALIDPARAM);
+    DWORD count = 8;
+    DIDEVICEOBJECTDATA record{};
+    EXPECT_EQ(keyboard->Acquire(), DI_OK);
+    EXPECT_EQ(keyboard->GetDeviceData(sizeof record, &record, &count, 0), DIERR_NOTBUFFERED);
+    EXPECT_EQ(keyboard->Acquire(), DI_NOEFFECT);
+    EXPECT_EQ(SetBufferSize(keyboard, 8), DIERR_ACQUIRED);
+    EXPECT_EQ(keyboard->SetDataFormat(&c_dfDIKeyboard), DIERR_ACQUIRED);
+    BYTE small[16];
+    EXPECT_EQ(keyboard->GetDeviceState(sizeof small, small), DIERR_INVALIDPARAM);
+    EXPECT_EQ(keyboard->Unacquire(), DI_OK);
+    EXPECT_EQ(keyboard->Unacquire(), DI_NOEFFECT);
+    BYTE state[256];
+    EXPECT_EQ(keyboard->GetDeviceState(sizeof state, state), DIERR_NOTACQUIRED);
+    EXPECT_EQ(keyboard->Release(), 0u);
+}
+
+struct ScanCase {
+    SDL_Scancode position;
+    BYTE code;
+};
+
+// Scan codes follow the key's place, whatever the layout; the extended keys are 0x80 and up.
+const ScanCase kScanCodes[] = {
+    {SDL_SCANCODE_ESCAPE, DIK_ESCAPE},
+    {SDL_SCANCODE_1, DIK_1},
+    {SDL_SCANCODE_0, DIK_0},
+    {SDL_SCANCODE_A, DIK_A},
+    {SDL_SCANCODE_M, DIK_M},
+    {SDL_SCANCODE_Z, DIK_Z},
+    {SDL_SCANCODE_F10, DIK_F10},
+    {SDL_SCANCODE_F11, DIK_F11},
+    {SDL_SCANCODE_GRAVE, DIK_GRAVE},
+    {SDL_SCANCODE_APOSTROPHE, DIK_APOSTROPHE},
+    {SDL_SCANCODE_BACKSLASH, DIK_BACKSLASH},
+    {SDL_SCANCODE_KP_0, DIK_NUMPAD0},
+    {SDL_SCANCODE_KP_7, DIK_NUMPAD7},
+    {SDL_SCANCODE_KP_PERIOD, DIK_DECIMAL},
+    {SDL_SCANCODE_KP_ENTER, DIK_NUMPADENTER},
+    {SDL_SCANCODE_KP_DIVIDE, DIK_DIVIDE},
+    {SDL_SCANCODE_RCTRL, DIK_RCONTROL},
+    {SDL_SCANCODE_RALT, DIK_RMENU},
+    {SDL_SCANCODE_LALT, DIK_LMENU},
+    {SDL_SCANCODE_PRINTSCREEN, DIK_SYSRQ},
+    {SDL_SCANCODE_PAUSE, DIK_PAUSE},
+    {SDL_SCANCODE_HOME, DIK_HOME},
+    {SDL_SCANCODE_PAGEDOWN, DIK_NEXT},
+    {SDL_SCANCODE_LEFT, DIK_LEFT},
+    {SDL_SCANCODE_DOWN, DIK_DOWN},
+    {SDL_SCANCODE_DELETE, DIK_DELETE},
+    {SDL_SCANCODE_LGUI, DIK_LWIN},
+    {SDL_SCANCODE_NONUSBACKSLASH, DIK_OEM_102},
+};
+
+TEST_F(DirectInputDevices, KeyEventsArriveAsScanCodeRecordsInOrder) {
+    IDirectInputDevice8W* keyboard = Device(GUID_SysKeyboard, 64);
+    for (const ScanCase& c : kScanCodes) {
+        Key(c.position, true);
+        Key(c.position, false);
+    }
+    Pump();
+    const auto records = Read(keyboard, 64);
+    ASSERT_EQ(records.size(), 2 * std::size(kScanCodes));
+    for (std::size_t i = 0; i < std::size(kScanCodes); ++i) {
+        SCOPED_TRACE(SDL_GetScancodeName(kScanCodes[i].position));
+        EXPECT_EQ(records[2 * i].dwOfs, kScanCodes[i].code);
+        EXPECT_EQ(records[2 * i].dwData, 0x80u);
+        EXPECT_EQ(records[2 * i + 1].dwOfs, kScanCodes[i].code);
+        EXPECT_EQ(records[2 * i + 1].dwData, 0u);
+        EXPECT_LT(records[2 * i].dwSequence, records[2 * i + 1].dwSequence);
+    }
+    EXPECT_TRUE(Read(keyboard, 8).empty());
+}
+
+TEST_F(DirectInputDevices, TheImmediateStateIsWhatIsDownNowWithoutRepeats) {
+    IDirectInputDevice8W* keyboard = Device(GUID_SysKeyboard, 8);
+    Key(SDL_SCANCODE_W, true);
+    Key(SDL_SCANCODE_W, true, true);  // auto-repeat: no new record
+    Key(SDL_SCANCODE_Q, true);
+    Key(SDL_SCANCODE_Q, false);
+    Pump();
+    BYTE state[256] = {};
+    ASSERT_EQ(keyboard->GetDeviceState(sizeof state, state), DI_OK);
+    EXPECT_EQ(state[DIK_W], 0x80);
+    EXPECT_EQ(state[DIK_Q], 0);
+    EXPECT_EQ(state[DIK_E], 0);
+    EXPECT_EQ(Read(keyboard, 8).size(), 3u);
+}
+
+TEST_F(DirectInputDevices, AFullBufferDropsTheRestAndReportsTheOverflowOnce) {
+    IDirectInputDevice8W* keyboard = Device(GUID_SysKeyboard, 8);
+    const SDL_Scancode keys[] = {SDL_SCANCODE_A, SDL_SCANCODE_S, SDL_SCANCODE_D, SDL_SCANCODE_F, SDL_SCANCODE_G};
+    for (SDL_Scancode key : keys) Key(key, true);
+    for (SDL_Scancode key : keys) Key(key, false);
+    Pump();
+    const auto records = Read(keyboard, 8, DI_BUFFEROVERFLOW);
+    ASSERT_EQ(records.size(), 8u);
+    EXPECT_EQ(records.back().dwOfs, DIK_D);  // released third; the releases of F and G were lost
+    EXPECT_EQ(records.back().dwData, 0u);
+    EXPECT_TRUE(Read(keyboard, 8, DI_OK).empty());
+
+    // Exactly eight fit.
+    for (SDL_Scancode key : keys) Key(key, true);
+    for (int i = 0; i < 3; ++i) Key(keys[i], false);
+    Pump();
+    EXPECT_EQ(Read(keyboard, 8, DI_OK).size(), 8u);
+}
+
+TEST_F(DirectInputDevices, MouseButtonsFollowDirectInputNumberingAndAxesGiveTheirChange) {
+    IDirectInputDevice8W* mouse = Device(GUID_SysMouse, 16);
+    Button(SDL_BUTTON_LEFT, true);
+    Button(SDL_BUTTON_RIGHT, true);
+    Button(SDL_BUTTON_MIDDLE, true);
+    Button(SDL_BUTTON_X1, true);
+    Motion(5, -3);
+    Wheel(-2);
+    Button(SDL_BUTTON_LEFT, false);
+    Pump();
+    const auto records = Read(mouse, 16);
+    const std::vector<std::pair<DWORD, DWORD>> expected{{DIMOFS_BUTTON0, 0x80},
+                                                        {DIMOFS_BUTTON1, 0x80},
+                                                        {DIMOFS_BUTTON2, 0x80},
+                                                        {DIMOFS_BUTTON3, 0x80},
+                                                        {DIMOFS_X, 5},
+                                                        {DIMOFS_Y, static_cast<DWORD>(-3)},
+                                                        {DIMOFS_Z, static_cast<DWORD>(-2 * WHEEL_DELTA)},
+                                                        {DIMOFS_BUTTON0, 0}};
+    std::vector<std::pair<DWORD, DWORD>> got;
+    for (const auto& r : records) got.emplace_back(r.dwOfs, r.dwData);
+    EXPECT_EQ(got, expected);
+
+    DIMOUSESTATE2 state{};
+    ASSERT_EQ(mouse->GetDeviceState(sizeof state, &state), DI_OK);
+    EXPECT_EQ(state.lX, 5);
+    EXPECT_EQ(state.lY, -3);
+    EXPECT_EQ(state.lZ, -2 * WHEEL_DELTA);
+    EXPECT_EQ(state.rgbButtons[0], 0);
+    EXPECT_EQ(state.rgbButtons[1], 0x80);
+    EXPECT_EQ(state.rgbButtons[2], 0x80);
+    EXPECT_EQ(state.rgbButtons[3], 0x80);
+    // Axes report the change since the last read.
+    ASSERT_EQ(mouse->GetDeviceState(sizeof state, &state), DI_OK);
+    EXPECT_EQ(state.lX, 0);
+    EXPECT_EQ(state.lZ, 0);
+}
+
+TEST_F(DirectInputDevices, TheMouseBufferHoldsMoreThanOneRead) {
+    IDirectInputDevice8W* mouse = Device(GUID_SysMouse, 16);
+    for (int i = 0; i < 6; ++i) {
+        Button(SDL_BUTTON_LEFT, true);
+        Button(SDL_BUTTON_LEFT, false);
+    }
+    Pump();
+    EXPECT_EQ(Read(mouse, 8).size(), 8u);
+    EXPECT_EQ(Read(mouse, 8).size(), 4u);
+}
+
+// A foreground device loses its acquisition with the foreground, says so once, and cannot be
+// acquired again until the window is back in front; input meanwhile is not its own.
+TEST_F(DirectInputDevices, LosingTheForegroundLosesTheInput) {
+    IDirectInputDevice8W* keyboard = Device(GUID_SysKeyboard, 8);
+    IDirectInputDevice8W* background = Device(GUID_SysKeyboard, 8, DISCL_NONEXCLUSIVE | DISCL_BACKGROUND);
+    Key(SDL_SCANCODE_A, true);
+    Pump();
+    Focus(false);
+    Key(SDL_SCANCODE_B, true);
+    Pump();
+    Read(keyboard, 8, DIERR_INPUTLOST);
+    Read(keyboard, 8, DIERR_NOTACQUIRED);
+    EXPECT_EQ(keyboard->Acquire(), DIERR_OTHERAPPHASPRIO);
+    EXPECT_EQ(Read(background, 8).size(), 2u);  // a background device hears everything
+
+    Focus(true);
+    ASSERT_EQ(keyboard->Acquire(), DI_OK);
+    EXPECT_TRUE(Read(keyboard, 8).empty());  // what happened meanwhile is gone
+    BYTE state[256] = {};
+    ASSERT_EQ(keyboard->GetDeviceState(sizeof state, state), DI_OK);
+    EXPECT_EQ(state[DIK_A], 0x80);
+    EXPECT_EQ(state[DIK_B], 0x80);  // the state now, however it came about
+}
+
+TEST_F(DirectInputDevices, UnacquireDropsTheQueue) {
+    IDirectInputDevice8W* keyboard = Device(GUID_SysKeyboard, 8);
+    Key(SDL_SCANCODE_C, true);
+    Pump();
+    EXPECT_EQ(keyboard->Unacquire(), DI_OK);
+    Read(keyboard, 8, DIERR_NOTACQUIRED);
+    EXPECT_EQ(keyboard->Acquire(), DI_OK);
+    EXPECT_TRUE(Read(keyboard, 8).empty());
+}
+
+}  // namespace
