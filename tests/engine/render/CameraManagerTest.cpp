@@ -8,7 +8,6 @@
 #include "Camera.h"
 #include "CameraManager.h"
 #include "Camera_D3D8.h"
-#include "QuadDrawing.h"
 #include "RenderTestFixture.h"
 
 namespace RenderTest {
@@ -104,7 +103,7 @@ TEST_F(CameraPool, PerspectiveCameraShowsAQuadAtItsDistance) {
     Rs().BeginScene();
     camera->Apply();
     const std::uint32_t red = 0xFFFF0000;
-    DrawQuad(Rs(), Quad{-half, half, half, -half, {red, red, red, red}});
+    DrawQuadGeometry(Quad{-half, half, half, -half, {red, red, red, red}});
     Rs().EndScene();
     EXPECT_EQ(Pixel(32, 32) & 0xFFFFFF, 0xFF0000u);
     EXPECT_EQ(Pixel(17, 17) & 0xFFFFFF, 0xFF0000u);

@@ -12,7 +12,6 @@
 #include "Image.h"
 #include "Light.h"
 #include "LightManager.h"
-#include "QuadDrawing.h"
 #include "RenderTestFixture.h"
 #include "Texture2D_D3D8.h"
 
@@ -48,9 +47,9 @@ TEST_F(DevicePixels, OrthographicDesignOnANarrowerDesktop) {
 
     Rs().BeginScene();
     camera->Apply();
-    DrawQuad(Rs(), Solid(0, 768, 171, 0, kGreen));       // the trimmed margin
-    DrawQuad(Rs(), Solid(171, 768, 683, 0, kRed));       // the first half of what is visible
-    DrawQuad(Rs(), Solid(683, 768, 1195, 384, kWhite));  // the other half, upper part
+    DrawQuadGeometry(Solid(0, 768, 171, 0, kGreen));       // the trimmed margin
+    DrawQuadGeometry(Solid(171, 768, 683, 0, kRed));       // the first half of what is visible
+    DrawQuadGeometry(Solid(683, 768, 1195, 384, kWhite));  // the other half, upper part
     Rs().EndScene();
 
     EXPECT_EQ(Pixel(0, 700) & 0xFFFFFF, kRed & 0xFFFFFF);
@@ -100,7 +99,7 @@ TEST_F(DevicePixels, LitSurfaceTakesTheAmbientColour) {
         scene.SetLighting(true);
         PixelProjection();
         Rs().BeginScene();
-        DrawQuad(Rs(), Solid(0, 0, 64, 64, kWhite));
+        DrawQuadGeometry(Solid(0, 0, 64, 64, kWhite));
         Rs().EndScene();
         EXPECT_TRUE(ColorNear(Pixel(10, 10), c.expected, 1)) << c.name << ": " << ColorText(Pixel(10, 10));
     }
@@ -147,7 +146,7 @@ TEST_F(DevicePixels, ReleasedTextureIsMadeAgainWithTheSamePixels) {
         Rs().SetTexture(0, texture);
         Rs().SetTextureFilter(0, 0);
         Rs().BeginScene();
-        DrawQuad(Rs(), Solid(0, 0, 64, 64, kWhite));
+        DrawQuadGeometry(Solid(0, 0, 64, 64, kWhite));
         Rs().EndScene();
         return std::vector<D3DCOLOR>{Pixel(16, 16), Pixel(48, 16), Pixel(16, 48), Pixel(48, 48)};
     };
@@ -170,8 +169,8 @@ TEST_F(DevicePixels, ScreenshotHoldsTheFrameBeforeItIsShown) {
     const auto [width, height] = BackBufferSize();
     PixelProjection();
     Rs().BeginScene();
-    DrawQuad(Rs(), Solid(0, 0, 10, 5, kRed));
-    DrawQuad(Rs(), Solid(20, 10, 40, 30, kGreen));
+    DrawQuadGeometry(Solid(0, 0, 10, 5, kRed));
+    DrawQuadGeometry(Solid(20, 10, 40, 30, kGreen));
     Rs().EndScene();
 
     Image shot;
@@ -196,9 +195,9 @@ TEST_F(DevicePixels, FullScreenScreenshotKeepsTheDesignPart) {
     ASSERT_EQ(BackBufferSize(), (std::pair<UINT, UINT>{1024, 576}));
     PixelProjection();
     Rs().BeginScene();
-    DrawQuad(Rs(), Solid(0, 0, 129, 576, kGreen));     // the margin and the design's first column
-    DrawQuad(Rs(), Solid(129, 0, 200, 576, kRed));     // from the first column kept
-    DrawQuad(Rs(), Solid(894, 0, 1024, 576, kWhite));  // from the last column kept
+    DrawQuadGeometry(Solid(0, 0, 129, 576, kGreen));     // the margin and the design's first column
+    DrawQuadGeometry(Solid(129, 0, 200, 576, kRed));     // from the first column kept
+    DrawQuadGeometry(Solid(894, 0, 1024, 576, kWhite));  // from the last column kept
     Rs().EndScene();
 
     Image shot;

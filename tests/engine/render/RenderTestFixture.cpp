@@ -137,15 +137,19 @@ D3DCOLOR RenderSystemTest::Pixel(int x, int y) {
 }
 
 void RenderSystemTest::DrawQuad(const Quad& quad) {
+    PixelProjection();
+    m_renderSystem->BeginScene();
+    DrawQuadGeometry(quad);
+    m_renderSystem->EndScene();
+}
+
+void RenderSystemTest::DrawQuadGeometry(const Quad& quad) {
     std::unique_ptr<VertexBuffer> vertices(m_renderSystem->CreateVertexBuffer(false, true, 4));
     WriteQuad(*vertices, 0, quad);
     const std::uint32_t list[] = {0, 1, 2, 0, 2, 3};
     std::unique_ptr<IndexBuffer> indices(m_renderSystem->CreateIndexBuffer(false, 6));
     indices->Fill(6, list);
-    PixelProjection();
-    m_renderSystem->BeginScene();
     m_renderSystem->DrawIndexedPrimitive(false, indices.get(), vertices.get(), 2);
-    m_renderSystem->EndScene();
 }
 
 void WriteQuad(VertexBuffer& buffer, std::uint32_t firstVertex, const Quad& quad) {
