@@ -54,12 +54,6 @@ Image* HalveImage(const Image& source, const Image* alpha) {
     return level;
 }
 
-Image* Placeholder() {
-    auto* image = new Image;
-    image->CreateCheckerboard();
-    return image;
-}
-
 // The picture padded with transparent black to the next powers of two; the picture is not
 // stretched.
 void PadToPowerOfTwo(Image*& image, std::uint32_t width, std::uint32_t height) {
@@ -121,20 +115,29 @@ void TextureImage::TakeDepthFromImages() {
 
 void TextureImage::ReadSize() {
     if (width && height && bitsPerPixel) return;
-    // No reader of image files is linked into the renderer: a named texture has the size of the
-    // placeholder it loads.
-    Image* image = colorImage ? nullptr : Placeholder();
-    const Image& picture = image ? *image : *colorImage;
+    Image header;
+    if (!Image::Load(colorFile, header, false)) header.CreateCheckerboard();
+    if (!IsPowerOfTwo(header.width) || !IsPowerOfTwo(header.height))
+        Warn(std::string("Texture Image: '") + colorFile + "' image size should be power of two");
     const RenderSystem* renderSystem = RenderSystem::Instance();
-    width = std::min(picture.width, renderSystem->maxTextureWidth);
-    height = std::min(picture.height, renderSystem->maxTextureHeight);
-    bitsPerPixel = alphaImage || picture.bitsPerPixel == 32 ? 32 : 24;
+    width = std::min(header.width, renderSystem->maxTextureWidth);
+    height = std::min(header.height, renderSystem->maxTextureHeight);
+    bitsPerPixel = alphaImage || header.bitsPerPixel == 32 ? 32 : 24;
     format = bitsPerPixel == 32 ? Format32 : Format24;
-    delete image;
 }
 
 void TextureImage::LoadImages() {
-    if (!colorImage) colorImage = Placeholder();
+    if (!colorImage) {
+        colorImage = new Image;
+        if (!Image::Load(colorFile, *colorImage, true)) colorImage->CreateCheckerboard();
+        if (alphaFile[0]) {
+            alphaImage = new Image;
+            if (!Image::Load(alphaFile, *alphaImage, true)) {
+                delete alphaImage;
+                alphaImage = nullptr;
+            }
+        }
+    }
     if (alphaImage && (alphaImage->width != colorImage->width || alphaImage->height != colorImage->height)) {
         Warn(std::string("Texture Image: '") + alphaFile + "' image size should be the same as '" + colorFile + "'");
         alphaImage->Resize(colorImage->width, colorImage->height);

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "IDirect3DTexture8.h"
@@ -115,6 +116,24 @@ TEST_F(TextureUpload, PictureIsPaddedToPowersOfTwo) {
         warned |= message->text.find(L"image size should be power of two") != std::wstring::npos;
     EXPECT_TRUE(warned);
     delete texture;
+}
+
+// A name whose picture cannot be read gives the 64 x 64 placeholder, read for its size when the
+// device texture is deferred and uploaded when it is made.
+TEST_F(TextureUpload, UnreadablePictureGivesThePlaceholder) {
+    Open();
+    for (bool deferred : {false, true}) {
+        std::unique_ptr<Texture2D> made(Rs().CreateTexture("data\\missing", false, false, deferred, -1, false));
+        auto* texture = static_cast<Texture2D_D3D8*>(made.get());
+        EXPECT_EQ(texture->width, 64u) << deferred;
+        EXPECT_EQ(texture->height, 64u) << deferred;
+        EXPECT_EQ(texture->deviceTexture == nullptr, deferred);
+        texture->CreateDeviceTexture();
+        ASSERT_NE(texture->deviceTexture, nullptr) << deferred;
+        EXPECT_EQ(texture->memorySize, 64u * 64u * 4u) << deferred;
+        EXPECT_EQ(texture->image->colorImage, nullptr) << "a named texture drops its pictures after the upload";
+        EXPECT_STREQ(texture->name, "data\\missing");
+    }
 }
 
 }  // namespace
