@@ -48,6 +48,13 @@ TEST_F(CameraPool, FreedSlotsAreReusedLastFreedFirst) {
     manager.RemoveCamera(nullptr);
     EXPECT_EQ(manager.activeSlots.size(), 3u);
     EXPECT_TRUE(manager.freeSlots.empty());
+
+    // A removed camera is not taken for the one applied last: a camera made at its address later
+    // is applied again.
+    Camera* applied = manager.CreateCamera(false);
+    manager.lastCamera = applied;
+    manager.RemoveCamera(applied);
+    EXPECT_EQ(manager.lastCamera, nullptr);
 }
 
 TEST_F(CameraPool, UpdateFollowsTheWindowAndForgetsTheLastCamera) {
