@@ -15,7 +15,10 @@
 namespace Halvorn {
 
 class AdapterInfo;
+class Camera;
+class Image;
 class IndexBuffer;
+class Light;
 class Texture2D;
 class VertexBuffer;
 
@@ -61,12 +64,21 @@ public:
     virtual void ResetDevice(std::uint32_t flags);
     virtual void DrawIndexedPrimitive(bool strip, IndexBuffer* indices, VertexBuffer* vertices,
                                       std::uint32_t primitiveCount);
+    virtual Camera* CreateCamera(bool orthographic) = 0;
     virtual VertexBuffer* CreateVertexBuffer(bool dynamic, bool colors, std::uint32_t vertexCount) = 0;
     virtual VertexBuffer* CreateVertexBuffer(bool dynamic, bool colors, const VertexBuffer& source) = 0;
     virtual VertexBuffer* CreateVertexBuffer(const VertexBuffer& source) = 0;
     virtual IndexBuffer* CreateIndexBuffer(bool dynamic, std::uint32_t indexCount) = 0;
     virtual IndexBuffer* CreateIndexBuffer(bool dynamic, const IndexBuffer& source) = 0;
     virtual IndexBuffer* CreateIndexBuffer(const IndexBuffer& source) = 0;
+    // The texture takes the pictures over; the alpha picture may be null.
+    virtual Texture2D* CreateTextureFromImage(const char* name, Image* color, Image* alpha, bool mipmaps, bool deferred,
+                                              std::int32_t idleLimit, bool showMipmaps) = 0;
+    virtual Texture2D* CreateTexture(const char* name, bool mipmaps, bool skipSizeRead, bool deferred,
+                                     std::int32_t idleLimit, bool showMipmaps) = 0;
+    virtual Light* CreateLight(std::uint32_t index) = 0;
+    // The frame drawn so far, at the display mode's size; call it before the frame is presented.
+    virtual void TakeScreenshot(Image& image) = 0;
     // Sizes the per-stage states, marks the device ready and applies the defaults.
     virtual void RestoreStates();
     virtual void SetDefaultStates();

@@ -2,15 +2,20 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "AdapterInfo_D3D8.h"
+#include "Camera_D3D8.h"
 #include "D3D8Results.h"
 #include "DeviceInfo_D3D8.h"
 #include "IDirect3D8.h"
 #include "IDirect3DDevice8.h"
+#include "Image.h"
 #include "IndexBuffer_D3D8.h"
+#include "Light_D3D8.h"
 #include "MessageManager.h"
 #include "ModeInfo_D3D8.h"
+#include "Screenshot.h"
 #include "StringUtils.h"
 #include "Texture2D_D3D8.h"
 #include "VertexBuffer_D3D8.h"
@@ -345,6 +350,35 @@ IndexBuffer* RenderSystem_D3D8::CreateIndexBuffer(bool dynamic, const IndexBuffe
 
 IndexBuffer* RenderSystem_D3D8::CreateIndexBuffer(const IndexBuffer& source) {
     return new IndexBuffer_D3D8(source.dynamic, source);
+}
+
+Camera* RenderSystem_D3D8::CreateCamera(bool orthographic) { return new Camera_D3D8(orthographic, device); }
+
+Texture2D* RenderSystem_D3D8::CreateTextureFromImage(const char* name, Image* color, Image* alpha, bool mipmaps,
+                                                     bool deferred, std::int32_t idleLimit, bool showMipmaps) {
+    return new Texture2D_D3D8(name, color, alpha, mipmaps, deferred, idleLimit, showMipmaps);
+}
+
+Texture2D* RenderSystem_D3D8::CreateTexture(const char* name, bool mipmaps, bool skipSizeRead, bool deferred,
+                                            std::int32_t idleLimit, bool showMipmaps) {
+    return new Texture2D_D3D8(name, mipmaps, skipSizeRead, deferred, idleLimit, showMipmaps);
+}
+
+Light* RenderSystem_D3D8::CreateLight(std::uint32_t index) { return new Light_D3D8(index, device); }
+
+void RenderSystem_D3D8::TakeScreenshot(Image& image) {
+    const ModeInfo* mode = currentAdapter ? currentAdapter->currentDevice->currentMode : nullptr;
+    if (!mode) return;
+    Screenshot::SizeImage(image, mode->width, mode->height, mode->bitsPerPixel);
+    std::vector<D3DCOLOR> pixels;
+    UINT width = 0;
+    UINT height = 0;
+    const bool read =
+        deviceReady && CheckResult("RenderSystem_D3D8::TakeScreenshot", device->ReadBackBuffer(pixels, width, height));
+    // A back buffer of another size than the mode (a window embedded in another) cannot be copied
+    // pixel for pixel: the picture stays black rather than showing uninitialised memory.
+    if (!read || !Screenshot::CopyPixels(image, pixels, width, height)) image.Fill(Color{0.0f, 0.0f, 0.0f, 1.0f});
+    if (const Window* window = Window::Instance()) Screenshot::CropToDesign(image, *window);
 }
 
 void RenderSystem_D3D8::BeginScene() {

@@ -27,12 +27,20 @@ public:
     void ResetDevice(std::uint32_t flags) override;
     void DrawIndexedPrimitive(bool strip, IndexBuffer* indices, VertexBuffer* vertices,
                               std::uint32_t primitiveCount) override;
+    Camera* CreateCamera(bool orthographic) override;
     VertexBuffer* CreateVertexBuffer(bool dynamic, bool colors, std::uint32_t vertexCount) override;
     VertexBuffer* CreateVertexBuffer(bool dynamic, bool colors, const VertexBuffer& source) override;
     VertexBuffer* CreateVertexBuffer(const VertexBuffer& source) override;
     IndexBuffer* CreateIndexBuffer(bool dynamic, std::uint32_t indexCount) override;
     IndexBuffer* CreateIndexBuffer(bool dynamic, const IndexBuffer& source) override;
     IndexBuffer* CreateIndexBuffer(const IndexBuffer& source) override;
+    Texture2D* CreateTextureFromImage(const char* name, Image* color, Image* alpha, bool mipmaps, bool deferred,
+                                      std::int32_t idleLimit, bool showMipmaps) override;
+    Texture2D* CreateTexture(const char* name, bool mipmaps, bool skipSizeRead, bool deferred, std::int32_t idleLimit,
+                             bool showMipmaps) override;
+    Light* CreateLight(std::uint32_t index) override;
+    // Reads the back buffer, so it holds the frame only until it is presented.
+    void TakeScreenshot(Image& image) override;
     void SetDefaultStates() override;
     void SetMaterial(const Color& ambient, const Color& diffuse, const Color& specular, const Color& emissive,
                      float power) override;

@@ -28,6 +28,13 @@ public:
 class ParkedRenderSystem : public RenderSystem {
 public:
     ParkedRenderSystem() : RenderSystem(false, false) {}
+    Camera* CreateCamera(bool) override { return nullptr; }
+    Texture2D* CreateTextureFromImage(const char*, Image*, Image*, bool, bool, std::int32_t, bool) override {
+        return nullptr;
+    }
+    Texture2D* CreateTexture(const char*, bool, bool, bool, std::int32_t, bool) override { return nullptr; }
+    Light* CreateLight(std::uint32_t) override { return nullptr; }
+    void TakeScreenshot(Image&) override {}
     VertexBuffer* CreateVertexBuffer(bool, bool, std::uint32_t) override { return nullptr; }
     VertexBuffer* CreateVertexBuffer(bool, bool, const VertexBuffer&) override { return nullptr; }
     VertexBuffer* CreateVertexBuffer(const VertexBuffer&) override { return nullptr; }
@@ -130,15 +137,19 @@ D3DCOLOR RenderSystemTest::Pixel(int x, int y) {
 }
 
 void RenderSystemTest::DrawQuad(const Quad& quad) {
+    PixelProjection();
+    m_renderSystem->BeginScene();
+    DrawQuadGeometry(quad);
+    m_renderSystem->EndScene();
+}
+
+void RenderSystemTest::DrawQuadGeometry(const Quad& quad) {
     std::unique_ptr<VertexBuffer> vertices(m_renderSystem->CreateVertexBuffer(false, true, 4));
     WriteQuad(*vertices, 0, quad);
     const std::uint32_t list[] = {0, 1, 2, 0, 2, 3};
     std::unique_ptr<IndexBuffer> indices(m_renderSystem->CreateIndexBuffer(false, 6));
     indices->Fill(6, list);
-    PixelProjection();
-    m_renderSystem->BeginScene();
     m_renderSystem->DrawIndexedPrimitive(false, indices.get(), vertices.get(), 2);
-    m_renderSystem->EndScene();
 }
 
 void WriteQuad(VertexBuffer& buffer, std::uint32_t firstVertex, const Quad& quad) {

@@ -80,6 +80,9 @@ protected:
     D3DCOLOR Pixel(int x, int y);
     // Draws one quad from a vertex and an index buffer in a scene of its own, with the pixel projection.
     void DrawQuad(const Quad& quad);
+    // Draws one quad from a vertex and an index buffer with the states and transforms as they are,
+    // inside the caller's scene.
+    void DrawQuadGeometry(const Quad& quad);
     std::pair<UINT, UINT> BackBufferSize();
 
     Halvorn::RenderSystem_D3D8* m_renderSystem = nullptr;

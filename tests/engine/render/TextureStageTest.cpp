@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "IDirect3DDevice8.h"
 #include "IDirect3DTexture8.h"
+#include "Image.h"
 #include "RenderTestFixture.h"
 #include "Texture2D_D3D8.h"
 
@@ -13,19 +16,21 @@ namespace {
 constexpr D3DCOLOR kGreen = 0xFF00FF00;
 constexpr D3DCOLOR kWhite = 0xFFFFFFFF;
 
+// A 2 x 2 picture of one colour.
+Halvorn::Image* Filled(D3DCOLOR color) {
+    auto* picture = new Halvorn::Image;
+    picture->Create(2, 2, 32, true);
+    const std::uint8_t rgba[4] = {static_cast<std::uint8_t>(color >> 16), static_cast<std::uint8_t>(color >> 8),
+                                  static_cast<std::uint8_t>(color), static_cast<std::uint8_t>(color >> 24)};
+    for (int i = 0; i < 4; ++i) std::memcpy(&picture->data[i * 4], rgba, 4);
+    return picture;
+}
+
 // A texture whose device texture is a 2 x 2 picture of one colour.
 class FilledTexture : public Halvorn::Texture2D_D3D8 {
 public:
-    explicit FilledTexture(D3DCOLOR color) {
-        IDirect3DDevice8* device = Halvorn::RenderSystem_D3D8::Get()->device;
-        EXPECT_EQ(device->CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &deviceTexture), D3D_OK);
-        D3DLOCKED_RECT locked{};
-        EXPECT_EQ(deviceTexture->LockRect(0, &locked, nullptr, 0), D3D_OK);
-        auto* texels = static_cast<D3DCOLOR*>(locked.pBits);
-        for (int i = 0; i < 4; ++i) texels[i] = color;
-        EXPECT_EQ(deviceTexture->UnlockRect(0), D3D_OK);
-        memorySize = 16;
-    }
+    explicit FilledTexture(D3DCOLOR color)
+        : Texture2D_D3D8("filled", Filled(color), nullptr, false, false, -1, false) {}
 };
 
 class TextureStages : public RenderSystemTest {
