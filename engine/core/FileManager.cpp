@@ -105,7 +105,7 @@ void FileManager::MountPacks(const std::wstring& programFile) {
     std::vector<std::wstring> found;
     FindFiles(m_root, L".pak", true, found);
     // The listing puts the root and one separator before the (lower-cased) names below it.
-    const std::size_t rootLength = m_root.size() + (IsSeparator(m_root.back()) ? 0 : 1);
+    const std::size_t rootLength = m_root.size() + (m_root.empty() || IsSeparator(m_root.back()) ? 0 : 1);
     for (const std::wstring& path : found) {
         const std::string relative = ToNarrow(path.substr(rootLength));
         const std::size_t cut = relative.find_last_of("\\/");

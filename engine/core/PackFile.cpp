@@ -1,6 +1,7 @@
 #include "PackFile.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "EngineFile.h"
@@ -73,6 +74,9 @@ void PackFile::Open(const std::wstring& name, std::uint32_t length) {
     const std::uint32_t fileSize = m_file->GetSize();
     // A base offset past the end of the file would make every length below meaningless.
     if (m_baseOffset > fileSize) throw FileError(kFormatError);
+    // File offsets are signed 32-bit: a seek beyond 2 GB would fail and leave the header to be
+    // read from the start of the file.
+    if (m_baseOffset > static_cast<std::uint32_t>(INT32_MAX)) throw FileError(kFormatError);
     m_file->Seek(0, static_cast<std::int32_t>(m_baseOffset));
 
     std::uint8_t header[kHeaderSize];

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -178,6 +180,27 @@ TEST_F(PackFileTest, PackAppendedToAProgramIsFoundFromItsTrailer) {
         EXPECT_FALSE(PackFile::FindAppendedPack(Save("other.scr", bytes), base, length)) << bytes.size();
     }
     EXPECT_FALSE(PackFile::FindAppendedPack(W(m_dir / "missing.scr"), base, length));
+}
+
+TEST_F(PackFileTest, PackAppendedBeyondTwoGigabytesIsRefused) {
+    // File offsets are signed 32-bit. The program begins with a pack of the same length, so that a
+    // failed seek to the real pack would read a header that looks right and serve the wrong bytes.
+    const std::string pack = SamplePack();
+    const std::string path = m_dir / "big.scr";
+    {
+        std::ofstream out(path, std::ios::binary);
+        out.write(pack.data(), static_cast<std::streamsize>(pack.size()));
+    }
+    std::filesystem::resize_file(path, 0x80000010u);  // sparse: no disk space is used
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::app);
+        const std::string tail = PackWriter::AppendPack("", pack);
+        out.write(tail.data(), static_cast<std::streamsize>(tail.size()));
+    }
+    std::uint32_t base = 0, length = 0;
+    ASSERT_TRUE(PackFile::FindAppendedPack(W(path), base, length));
+    EXPECT_EQ(base, 0x80000010u);
+    ExpectRefused(W(path), L"Incorrect pack file format", base, length);
 }
 
 TEST_F(PackFileTest, EmptyPackOpensAndFindsNothing) {
