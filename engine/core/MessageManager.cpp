@@ -7,6 +7,7 @@
 #include "Win32Stdio.h"
 
 #include <cmath>
+#include <cstdio>
 #include <ctime>
 
 namespace Halvorn {
@@ -48,12 +49,17 @@ std::wstring EscapeMarkup(const std::wstring& text) {
 }
 
 std::wstring Now() {
+    static const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     const std::time_t t = std::time(nullptr);
-    char buffer[64];
     std::tm local{};
     localtime_r(&t, &local);
-    // The C library's ctime text: "Sun Dec 13 05:01:58 2026\n".
-    std::strftime(buffer, sizeof buffer, "%a %b %e %H:%M:%S %Y\n", &local);
+    // The C library's ctime text, "Sun Dec 13 05:01:58 2026\n", in English whatever the locale.
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%s %s %2d %02d:%02d:%02d %d\n", kDays[local.tm_wday % 7],
+                  kMonths[local.tm_mon % 12], local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
+                  local.tm_year + 1900);
     return ToWide(buffer);
 }
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 
 namespace {
@@ -61,6 +63,39 @@ TEST(MessageManager, DocumentShowsEachKindWithItsColour) {
     EXPECT_EQ(doc.substr(doc.size() - tail.size()), tail);
     EXPECT_NE(doc.find("<FONT color=\"#0FF0\">Demo Log end: "), std::string::npos);
     EXPECT_EQ(doc.find('\n'), std::string::npos);  // line feeds are all <BR>
+}
+
+TEST(MessageManager, DatesAreTheCLibraryTimeTextInEnglish) {
+    TempDir dir;
+    {
+        MessageManager log(L"Demo", L"", W(dir.Path()), true, false);
+    }
+    const std::string doc = TempDir::Read(dir / "Demo.html");
+    // "Sun Dec 13 05:01:58 2026": A upper case, a lower case, d digit, D digit or space.
+    const std::string shape = "Aaa Aaa Dd dd:dd:dd dddd";
+    const auto fits = [&shape](const std::string& text) {
+        if (text.size() != shape.size()) return false;
+        for (std::size_t i = 0; i < shape.size(); ++i) {
+            const char c = text[i];
+            const bool digit = c >= '0' && c <= '9';
+            const bool ok = shape[i] == 'A'   ? (c >= 'A' && c <= 'Z')
+                            : shape[i] == 'a' ? (c >= 'a' && c <= 'z')
+                            : shape[i] == 'd' ? digit
+                            : shape[i] == 'D' ? (digit || c == ' ')
+                                              : c == shape[i];
+            if (!ok) return false;
+        }
+        return true;
+    };
+    for (const char* label : {"Demo Log: ", "Demo Log end: "}) {
+        const std::size_t at = doc.find(label);
+        ASSERT_NE(at, std::string::npos) << label;
+        const std::string rest = doc.substr(at + std::strlen(label), shape.size() + 7);
+        EXPECT_TRUE(fits(rest.substr(0, shape.size())) && rest.substr(shape.size()) == "</FONT>") << rest;
+    }
+    static const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    const std::string day = doc.substr(doc.find("Demo Log: ") + 10, 3);
+    EXPECT_NE(std::find(std::begin(kDays), std::end(kDays), day), std::end(kDays)) << day;
 }
 
 TEST(MessageManager, ReopenPerMessageKeepsEverythingWritten) {
