@@ -107,24 +107,50 @@ TEST_F(DevicePixels, LitSurfaceTakesTheAmbientColour) {
 
 TEST_F(DevicePixels, LightsOfAKnownTypeReachTheDevice) {
     Open();
+    RecordingDevice& device = Record();
     struct Case {
         const char* name;
         std::uint32_t type;
+        bool enabled;
+        DWORD deviceType;  // 0: the light's parameters are not sent
         bool refused;
     };
     const Case cases[] = {
-        {"a new light: a point light of the largest range", Light::Point, false},
-        {"directional", Light::Directional, false},
-        {"spot", Light::Spot, false},
-        {"an unknown type", 7, true},
+        {"a new light: a point light of the largest range", Light::Point, true, D3DLIGHT_POINT, false},
+        {"directional", Light::Directional, true, D3DLIGHT_DIRECTIONAL, false},
+        {"spot", Light::Spot, true, D3DLIGHT_SPOT, false},
+        {"an unknown type", 7, true, 0, true},
+        {"a disabled light is only switched off", Light::Point, false, 0, false},
     };
     for (const Case& c : cases) {
         std::unique_ptr<Light> light(Rs().CreateLight(1));
         light->type = c.type;
+        light->enabled = c.enabled;
+        light->position = {1, 2, 3};
         if (c.type == Light::Spot) light->phi = 0.5f;
         const std::size_t errors = LogErrors().size();
+        device.lights.clear();
+        device.lightSwitches.clear();
         light->Refresh();
         EXPECT_EQ(LogErrors().size(), errors + (c.refused ? 1 : 0)) << c.name;
+        ASSERT_EQ(device.lightSwitches.size(), 1u) << c.name;
+        EXPECT_EQ(device.lightSwitches[0], (std::pair<DWORD, BOOL>{1, c.enabled ? TRUE : FALSE})) << c.name;
+        if (!c.enabled) {
+            EXPECT_TRUE(device.lights.empty()) << c.name;
+            continue;
+        }
+        ASSERT_EQ(device.lights.size(), 1u) << c.name;
+        const D3DLIGHT8& sent = device.lights[0].second;
+        EXPECT_EQ(device.lights[0].first, 1u) << c.name;
+        EXPECT_EQ(static_cast<DWORD>(sent.Type), c.deviceType) << c.name;
+        EXPECT_FLOAT_EQ(sent.Range, 1.8446743e19f) << c.name;
+        EXPECT_FLOAT_EQ(sent.Diffuse.r, 1.0f) << c.name;
+        const bool positioned = c.type == Light::Point || c.type == Light::Spot;
+        EXPECT_FLOAT_EQ(sent.Position.z, positioned ? 3.0f : 0.0f) << c.name;
+        EXPECT_FLOAT_EQ(sent.Attenuation0, positioned ? 1.0f : 0.0f) << c.name;
+        EXPECT_FLOAT_EQ(sent.Attenuation1, 0.0f) << c.name;
+        EXPECT_FLOAT_EQ(sent.Attenuation2, 0.0f) << c.name;
+        EXPECT_FLOAT_EQ(sent.Falloff, c.type == Light::Spot ? 1.0f : 0.0f) << c.name;
     }
     const std::vector<std::wstring> errors = LogErrors();
     ASSERT_FALSE(errors.empty());

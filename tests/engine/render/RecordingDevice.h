@@ -45,8 +45,14 @@ public:
         materials.push_back(*material);
         return m_inner->SetMaterial(material);
     }
-    HRESULT SetLight(DWORD index, const D3DLIGHT8* light) override { return m_inner->SetLight(index, light); }
-    HRESULT LightEnable(DWORD index, BOOL enable) override { return m_inner->LightEnable(index, enable); }
+    HRESULT SetLight(DWORD index, const D3DLIGHT8* light) override {
+        lights.push_back({index, *light});
+        return m_inner->SetLight(index, light);
+    }
+    HRESULT LightEnable(DWORD index, BOOL enable) override {
+        lightSwitches.push_back({index, enable});
+        return m_inner->LightEnable(index, enable);
+    }
     HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value) override {
         renderStates[state] = value;
         return m_inner->SetRenderState(state, value);
@@ -94,6 +100,8 @@ public:
     std::vector<ClearCall> clears;
     std::vector<DrawCall> draws;
     std::vector<D3DMATERIAL8> materials;
+    std::vector<std::pair<DWORD, D3DLIGHT8>> lights;
+    std::vector<std::pair<DWORD, BOOL>> lightSwitches;
     std::vector<std::pair<DWORD, IDirect3DTexture8*>> textures;
     std::map<DWORD, D3DMATRIX> transforms;
     std::map<DWORD, DWORD> renderStates;
