@@ -222,7 +222,15 @@ void SystemFocusLost(HWND window) {
 
 void SystemMinimized(HWND window) { Minimize(window); }
 void SystemRestored(HWND window) { Restore(window); }
-void SystemMaximized(HWND window) { Maximize(window); }
+// The window manager maximised the window without asking. On Windows a maximise is the system
+// command, which the procedure may refuse (the engine's window goes full screen instead); a
+// refused one is undone, or the window would stay maximised and report every later size as such.
+void SystemMaximized(HWND window) {
+    Deliver(window, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    if (!IsOwnWindow(window) || window->data->maximized) return;
+    if (window->gl.window) SDL_RestoreWindow(window->gl.window);
+    ApplyToSdl(window);
+}
 
 void SystemMoved(HWND window, int clientX, int clientY) {
     const RECT c = ClientRectOnScreen(window);

@@ -345,6 +345,30 @@ TEST_F(WindowEvents, AMaximiseRequestGoesFullScreenThroughTheConfiguration) {
     }
 }
 
+// The window manager maximises on its own; the game goes full screen instead and must still be
+// able to come back to a window.
+TEST_F(WindowEvents, AfterTheWindowManagerMaximisedItTheGameCanBeWindowedAgain) {
+    Window_WinOS& w = Make();
+    w.SetVideoMode(320, 240, false, true);
+    PushWindowEvent(w.handle, SDL_WINDOWEVENT_MAXIMIZED);
+    w.ProcessMessages();
+    ASSERT_TRUE(FullScreenVariable());
+    EXPECT_FALSE(GetWindowLongW(w.handle, GWL_STYLE) & WS_MAXIMIZE);
+
+    // The game framework switches to full screen; later the player goes back to a window.
+    Cfg().SetCommandIdle("v_window_change_mode", true);
+    const auto [dw, dh] = w.GetDesktopResolution();
+    w.SetVideoMode(dw, dh, true, true);
+    Cfg().ExecuteLine("v_fullscreen 0");
+    w.SetVideoMode(320, 240, false, true);
+    w.ProcessMessages();
+    EXPECT_FALSE(FullScreenVariable());
+    EXPECT_FALSE(Executed("v_window_change_mode"));
+    const RECT client = ClientOnScreen(w.handle);
+    EXPECT_EQ(client.right - client.left, 320);
+    EXPECT_EQ(client.bottom - client.top, 240);
+}
+
 TEST_F(WindowEvents, WindowsKeyAndTabLeaveFullScreenUntilTheSecondFocusGain) {
     Window_WinOS& w = Make({.fullScreen = true});
     const auto [dw, dh] = w.GetDesktopResolution();
