@@ -1,6 +1,10 @@
 #include "ImageCodec.h"
 
+#include "FileManager.h"
+#include "Image.h"
 #include "MessageManager.h"
+#include "PathUtils.h"
+#include "Win32Stdio.h"
 
 namespace Halvorn {
 
@@ -20,6 +24,18 @@ bool FitsImageSize(std::uint64_t width, std::uint64_t height, std::uint32_t bits
 
 void LogImageError(const std::wstring& text) {
     if (MessageManager* log = MessageManager::Instance()) log->Error(text);
+}
+
+std::FILE* OpenImageForWriting(const Image& image, const std::wstring& name) {
+    const std::uint32_t bits = image.bitsPerPixel;
+    std::FILE* out = nullptr;
+    if (image.data && (bits == 8 || bits == 24 || bits == 32)) {
+        const std::wstring path = FileManager::Instance()->GetFullPath(name);
+        CreateFolderPath(path);
+        out = _wfopen(path.c_str(), L"wb");
+    }
+    if (!out) LogImageError(FailedToSaveText(name));
+    return out;
 }
 
 }  // namespace Halvorn

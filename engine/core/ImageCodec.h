@@ -3,11 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "FileBinary.h"
 
 namespace Halvorn {
+
+class Image;
 
 // One little-endian field of the file (the host is little-endian); a short read is FileError.
 template <class T>
@@ -33,5 +36,10 @@ std::wstring FailedToSaveText(const std::wstring& name);
 bool FitsImageSize(std::uint64_t width, std::uint64_t height, std::uint32_t bitsPerPixel);
 
 void LogImageError(const std::wstring& text);
+
+// For the writers that hand a C stream to their library: checks that the image has pixels at 8, 24
+// or 32 bits and opens its file on disk for writing, creating the folders on the way. Null, after
+// logging "Failed to save", when either fails.
+std::FILE* OpenImageForWriting(const Image& image, const std::wstring& name);
 
 }  // namespace Halvorn

@@ -9,11 +9,8 @@
 #include <cstdio>
 
 #include "FileBinary.h"
-#include "FileManager.h"
 #include "Image.h"
 #include "ImageCodec.h"
-#include "PathUtils.h"
-#include "Win32Stdio.h"
 
 namespace Halvorn {
 
@@ -197,22 +194,13 @@ bool LoadJpeg(Image& image, FileBinary& file, bool loadPixels) {
 }
 
 bool SaveJpeg(const Image& image, const std::wstring& name) {
+    std::FILE* out = OpenImageForWriting(image, name);
+    if (!out) return false;
     const std::uint32_t bits = image.bitsPerPixel;
-    if (!image.data || (bits != 8 && bits != 24 && bits != 32)) {
-        LogImageError(FailedToSaveText(name));
-        return false;
-    }
     Image converted;
     if (bits == 32) {
         // Converting into another image leaves this one as it is.
         const_cast<Image&>(image).ConvertTo(24, &converted);
-    }
-    const std::wstring path = FileManager::Instance()->GetFullPath(name);
-    CreateFolderPath(path);
-    std::FILE* out = _wfopen(path.c_str(), L"wb");
-    if (!out) {
-        LogImageError(FailedToSaveText(name));
-        return false;
     }
     Compressor c{};
     const bool written = Encode(c, bits == 32 ? converted : image, out);

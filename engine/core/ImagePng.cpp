@@ -6,11 +6,8 @@
 #include <vector>
 
 #include "FileBinary.h"
-#include "FileManager.h"
 #include "Image.h"
 #include "ImageCodec.h"
-#include "PathUtils.h"
-#include "Win32Stdio.h"
 
 namespace Halvorn {
 
@@ -127,18 +124,8 @@ bool LoadPng(Image& image, FileBinary& file, bool loadPixels) {
 }
 
 bool SavePng(const Image& image, const std::wstring& name) {
-    const std::uint32_t bits = image.bitsPerPixel;
-    if (!image.data || (bits != 8 && bits != 24 && bits != 32)) {
-        LogImageError(FailedToSaveText(name));
-        return false;
-    }
-    const std::wstring path = FileManager::Instance()->GetFullPath(name);
-    CreateFolderPath(path);
-    std::FILE* out = _wfopen(path.c_str(), L"wb");
-    if (!out) {
-        LogImageError(FailedToSaveText(name));
-        return false;
-    }
+    std::FILE* out = OpenImageForWriting(image, name);
+    if (!out) return false;
     Writer w{};
     const bool written = Encode(w, image, out);
     std::fclose(out);
