@@ -8,9 +8,9 @@
 #include <memory>
 #include <vector>
 
-#include "AudioMixer.h"
-#include "AudioPcm.h"
-#include "AudioSource.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/audio/AudioPcm.h"
+#include "platform/audio/AudioSource.h"
 
 namespace {
 

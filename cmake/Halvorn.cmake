@@ -1,23 +1,25 @@
-# One static library per folder: every .cpp in the folder (not below) is a source.
-# Sources are globbed so that work in different files of one library never touches this list.
+# One static library per subsystem folder: every .cpp in the folder and its area subfolders is a
+# source. Sources are globbed so that work in different files of one library never touches this list.
+# Includes are rooted at the repository root, so same-named headers of different subsystems never
+# shadow each other.
 function(halvorn_library name)
   cmake_parse_arguments(ARG "" "DIR" "DEPS;PRIVATE_DEPS" ${ARGN})
   if(NOT ARG_DIR)
     set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
-  file(GLOB _src CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp ${ARG_DIR}/*.c)
+  file(GLOB_RECURSE _src CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp ${ARG_DIR}/*.c)
   add_library(${name} STATIC ${_src})
-  target_include_directories(${name} PUBLIC ${ARG_DIR})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
-# One GoogleTest binary per library: every .cpp in the folder, plus the shared test support.
+# One GoogleTest binary per library: every .cpp in the folder and below, plus the shared test support.
 function(halvorn_test name)
   cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
   if(NOT ARG_DIR)
     set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
-  file(GLOB _src CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
+  file(GLOB_RECURSE _src CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
   add_executable(${name} ${_src})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} halvorn_test_support GTest::gtest GTest::gtest_main)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES

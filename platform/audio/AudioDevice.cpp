@@ -1,9 +1,9 @@
-#include "AudioDevice.h"
+#include "platform/audio/AudioDevice.h"
 
 #include <SDL.h>
 
-#include "AudioMixer.h"
-#include "SdlSession.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/sdl/SdlSession.h"
 
 namespace Platform {
 

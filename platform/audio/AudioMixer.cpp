@@ -1,11 +1,11 @@
-#include "AudioMixer.h"
+#include "platform/audio/AudioMixer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <deque>
 
-#include "AudioPcm.h"
-#include "AudioSource.h"
+#include "platform/audio/AudioPcm.h"
+#include "platform/audio/AudioSource.h"
 
 namespace Platform {
 

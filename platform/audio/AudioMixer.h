@@ -13,7 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "AudioFormat.h"
+#include "platform/audio/AudioFormat.h"
 
 namespace Platform {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "AudioFormat.h"
+#include "platform/audio/AudioFormat.h"
 
 namespace Platform {
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "AudioFormat.h"
+#include "platform/audio/AudioFormat.h"
 
 namespace Platform {
 

@@ -1,4 +1,4 @@
-#include "Bass.h"
+#include "platform/bass/Bass.h"
 
 #include <cmath>
 #include <memory>
@@ -6,15 +6,15 @@
 #include <optional>
 #include <vector>
 
-#include "AudioDevice.h"
-#include "AudioMixer.h"
-#include "AudioPcm.h"
-#include "AudioSource.h"
-#include "BassDecoder.h"
-#include "BassHandleTable.h"
-#include "BassMemoryFile.h"
-#include "BassOffline.h"
-#include "BassUserFile.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/audio/AudioPcm.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/bass/BassDecoder.h"
+#include "platform/bass/BassHandleTable.h"
+#include "platform/bass/BassMemoryFile.h"
+#include "platform/bass/BassOffline.h"
+#include "platform/bass/BassUserFile.h"
 
 using Platform::AudioFormat;
 using Platform::AudioMixer;

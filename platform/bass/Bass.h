@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "Win32Base.h"
-#include "Win32Handles.h"
+#include "platform/win32/base/Win32Base.h"
+#include "platform/win32/base/Win32Handles.h"
 
 #ifndef CALLBACK
 #define CALLBACK

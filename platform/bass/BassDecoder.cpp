@@ -1,14 +1,14 @@
-#include "BassDecoder.h"
+#include "platform/bass/BassDecoder.h"
 
 #include <algorithm>
 #include <cstring>
 #include <new>
 
-#include "AudioPcm.h"
-#include "Bass.h"
-#include "BassByteSource.h"
-#include "BassVorbisSource.h"
-#include "BassWaveSource.h"
+#include "platform/audio/AudioPcm.h"
+#include "platform/bass/Bass.h"
+#include "platform/bass/BassByteSource.h"
+#include "platform/bass/BassVorbisSource.h"
+#include "platform/bass/BassWaveSource.h"
 
 namespace Platform {
 

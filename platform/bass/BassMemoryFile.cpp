@@ -1,4 +1,4 @@
-#include "BassMemoryFile.h"
+#include "platform/bass/BassMemoryFile.h"
 
 #include <algorithm>
 #include <cstring>

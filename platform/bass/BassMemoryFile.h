@@ -2,7 +2,7 @@
 // caller's memory does (BASS_SampleLoad decodes it before returning).
 #pragma once
 
-#include "BassByteSource.h"
+#include "platform/bass/BassByteSource.h"
 
 namespace Platform {
 

@@ -1,4 +1,4 @@
-#include "BassUserFile.h"
+#include "platform/bass/BassUserFile.h"
 
 #include <algorithm>
 

@@ -2,8 +2,8 @@
 // caller's file: destroying it calls the close procedure, whether the stream was ever created or not.
 #pragma once
 
-#include "Bass.h"
-#include "BassByteSource.h"
+#include "platform/bass/Bass.h"
+#include "platform/bass/BassByteSource.h"
 
 namespace Platform {
 

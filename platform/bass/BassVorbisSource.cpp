@@ -1,4 +1,4 @@
-#include "BassVorbisSource.h"
+#include "platform/bass/BassVorbisSource.h"
 
 #include <vorbis/vorbisfile.h>
 
@@ -6,8 +6,8 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "Bass.h"
-#include "BassByteSource.h"
+#include "platform/bass/Bass.h"
+#include "platform/bass/BassByteSource.h"
 
 namespace Platform {
 

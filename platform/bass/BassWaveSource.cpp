@@ -1,10 +1,10 @@
-#include "BassWaveSource.h"
+#include "platform/bass/BassWaveSource.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "Bass.h"
-#include "BassByteSource.h"
+#include "platform/bass/Bass.h"
+#include "platform/bass/BassByteSource.h"
 
 namespace Platform {
 

@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "AudioSource.h"
+#include "platform/audio/AudioSource.h"
 
 namespace Platform {
 

@@ -1,4 +1,4 @@
-#include "D3D8Device.h"
+#include "platform/d3d8/D3D8Device.h"
 
 #include <SDL.h>
 
@@ -7,8 +7,8 @@
 #include <cstring>
 #include <numbers>
 
-#include "D3D8Results.h"
-#include "D3D8Texture.h"
+#include "platform/d3d8/D3D8Results.h"
+#include "platform/d3d8/D3D8Texture.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <unordered_set>
 #include <vector>
 
-#include "GlBackBuffer.h"
-#include "GlDriver.h"
-#include "GlStateCache.h"
-#include "IDirect3DDevice8.h"
+#include "platform/d3d8/GlBackBuffer.h"
+#include "platform/d3d8/GlDriver.h"
+#include "platform/d3d8/GlStateCache.h"
+#include "platform/d3d8/IDirect3DDevice8.h"
 
 class D3D8Texture;
 

@@ -1,4 +1,4 @@
-#include "D3D8Results.h"
+#include "platform/d3d8/D3D8Results.h"
 
 const wchar_t* DXGetErrorDescription8(HRESULT result) {
     switch (result) {

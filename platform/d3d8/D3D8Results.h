@@ -2,7 +2,7 @@
 // which the renderer writes into its log when a call fails.
 #pragma once
 
-#include "Win32Base.h"
+#include "platform/win32/base/Win32Base.h"
 
 constexpr HRESULT MakeD3DResult(unsigned code) { return static_cast<HRESULT>(0x88760000u | code); }
 

@@ -1,10 +1,10 @@
-#include "D3D8Texture.h"
+#include "platform/d3d8/D3D8Texture.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "D3D8Device.h"
-#include "D3D8Results.h"
+#include "platform/d3d8/D3D8Device.h"
+#include "platform/d3d8/D3D8Results.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "IDirect3DTexture8.h"
+#include "platform/d3d8/IDirect3DTexture8.h"
 
 class D3D8Device;
 

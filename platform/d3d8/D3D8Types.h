@@ -3,9 +3,9 @@
 // are refused by the calls that take them.
 #pragma once
 
-#include "Win32Base.h"
-#include "Win32Geometry.h"
-#include "Win32Handles.h"
+#include "platform/win32/base/Win32Base.h"
+#include "platform/win32/base/Win32Geometry.h"
+#include "platform/win32/base/Win32Handles.h"
 
 
 using D3DCOLOR = DWORD;

@@ -1,6 +1,6 @@
-#include "GlBackBuffer.h"
+#include "platform/d3d8/GlBackBuffer.h"
 
-#include "GlDriver.h"
+#include "platform/d3d8/GlDriver.h"
 
 bool GlBackBuffer::Create(const GlDriver& gl, unsigned width, unsigned height, bool depth) {
     Destroy(gl);

@@ -1,4 +1,4 @@
-#include "GlDriver.h"
+#include "platform/d3d8/GlDriver.h"
 
 #include <SDL.h>
 

@@ -1,6 +1,6 @@
-#include "GlStateCache.h"
+#include "platform/d3d8/GlStateCache.h"
 
-#include "GlDriver.h"
+#include "platform/d3d8/GlDriver.h"
 
 namespace {
 

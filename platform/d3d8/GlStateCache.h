@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "IDirect3DDevice8.h"
+#include "platform/d3d8/IDirect3DDevice8.h"
 
 class GlDriver;
 

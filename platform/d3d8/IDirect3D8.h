@@ -1,7 +1,7 @@
 // The Direct3D 8 object: the default adapter's capabilities and formats, and device creation.
 #pragma once
 
-#include "D3D8Types.h"
+#include "platform/d3d8/D3D8Types.h"
 
 class IDirect3DDevice8;
 

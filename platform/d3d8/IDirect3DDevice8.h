@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "D3D8Types.h"
+#include "platform/d3d8/D3D8Types.h"
 
 class IDirect3DTexture8;
 

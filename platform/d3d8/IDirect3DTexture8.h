@@ -2,7 +2,7 @@
 // system memory, and the level reaches OpenGL when it is unlocked.
 #pragma once
 
-#include "D3D8Types.h"
+#include "platform/d3d8/D3D8Types.h"
 
 class IDirect3DTexture8 {
 public:

@@ -1,4 +1,4 @@
-#include "DInput8.h"
+#include "platform/dinput8/DInput8.h"
 
 #include <SDL.h>
 
@@ -7,9 +7,9 @@
 #include <deque>
 #include <vector>
 
-#include "DInput8KeyTable.h"
-#include "Win32EventPump.h"
-#include "Win32Window.h"
+#include "platform/dinput8/DInput8KeyTable.h"
+#include "platform/win32/window/Win32EventPump.h"
+#include "platform/win32/window/Win32Window.h"
 
 bool operator==(const GUID& a, const GUID& b) { return std::memcmp(&a, &b, sizeof(GUID)) == 0; }
 

@@ -3,9 +3,9 @@
 // acquired and its window is in the foreground, as a foreground cooperative level means.
 #pragma once
 
-#include "Win32Base.h"
-#include "Win32Handles.h"
-#include "Win32Module.h"
+#include "platform/win32/base/Win32Base.h"
+#include "platform/win32/base/Win32Handles.h"
+#include "platform/win32/base/Win32Module.h"
 
 struct GUID {
     DWORD Data1;

@@ -1,8 +1,8 @@
-#include "DInput8KeyTable.h"
+#include "platform/dinput8/DInput8KeyTable.h"
 
 #include <SDL.h>
 
-#include "DInput8.h"
+#include "platform/dinput8/DInput8.h"
 
 namespace Platform {
 

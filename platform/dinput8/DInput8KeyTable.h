@@ -1,7 +1,7 @@
 // SDL key positions to DirectInput scan codes. Not for callers outside platform/dinput8.
 #pragma once
 
-#include "Win32Base.h"
+#include "platform/win32/base/Win32Base.h"
 
 namespace Platform {
 

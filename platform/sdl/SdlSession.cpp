@@ -1,4 +1,4 @@
-#include "SdlSession.h"
+#include "platform/sdl/SdlSession.h"
 
 #include <SDL.h>
 #include <dlfcn.h>

@@ -1,4 +1,4 @@
-#include "PackWriter.h"
+#include "tests/support/PackWriter.h"
 
 #include <fstream>
 #include <map>

@@ -5,7 +5,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "Win32Handles.h"
+#include "platform/win32/base/Win32Handles.h"
 
 namespace TestSupport {
 

@@ -9,15 +9,15 @@
 #include <memory>
 #include <string>
 
-#include "Config.h"
-#include "Controls.h"
-#include "SdlEventInjection.h"
-#include "TempDir.h"
-#include "TestStrings.h"
-#include "Win32Cursor.h"
-#include "Win32Display.h"
-#include "Win32Window.h"
-#include "Window_WinOS.h"
+#include "engine/core/config/Config.h"
+#include "engine/core/input/Controls.h"
+#include "tests/support/SdlEventInjection.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestStrings.h"
+#include "platform/win32/window/Win32Cursor.h"
+#include "platform/win32/window/Win32Display.h"
+#include "platform/win32/window/Win32Window.h"
+#include "engine/core/window/Window_WinOS.h"
 
 namespace EngineTest {
 

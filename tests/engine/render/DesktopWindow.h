@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "Window.h"
+#include "engine/core/window/Window.h"
 
 namespace RenderTest {
 

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "D3D8Results.h"
-#include "IDirect3DDevice8.h"
+#include "platform/d3d8/D3D8Results.h"
+#include "platform/d3d8/IDirect3DDevice8.h"
 
 namespace RenderTest {
 

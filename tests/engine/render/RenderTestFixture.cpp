@@ -1,15 +1,15 @@
-#include "RenderTestFixture.h"
+#include "tests/engine/render/RenderTestFixture.h"
 
 #include <SDL.h>
 
 #include <cstdio>
 #include <cstring>
 
-#include "Config.h"
-#include "IDirect3DDevice8.h"
-#include "IndexBuffer.h"
-#include "MessageManager.h"
-#include "VertexBuffer.h"
+#include "engine/core/config/Config.h"
+#include "platform/d3d8/IDirect3DDevice8.h"
+#include "engine/render/buffers/IndexBuffer.h"
+#include "engine/core/log/MessageManager.h"
+#include "engine/render/buffers/VertexBuffer.h"
 
 namespace RenderTest {
 

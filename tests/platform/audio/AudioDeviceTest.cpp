@@ -8,9 +8,9 @@
 #include <memory>
 #include <thread>
 
-#include "AudioDevice.h"
-#include "AudioMixer.h"
-#include "AudioSource.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/audio/AudioSource.h"
 
 namespace {
 

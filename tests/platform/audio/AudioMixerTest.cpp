@@ -11,9 +11,9 @@
 #include <thread>
 #include <vector>
 
-#include "AudioMixer.h"
-#include "AudioPcm.h"
-#include "AudioSource.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/audio/AudioPcm.h"
+#include "platform/audio/AudioSource.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <thread>
 #include <vector>
 
-#include "Bass.h"
-#include "BassTestFiles.h"
+#include "platform/bass/Bass.h"
+#include "tests/platform/bass/BassTestFiles.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "Bass.h"
-#include "BassTestFiles.h"
+#include "platform/bass/Bass.h"
+#include "tests/platform/bass/BassTestFiles.h"
 
 namespace {
 

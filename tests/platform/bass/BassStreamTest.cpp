@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "Bass.h"
-#include "BassTestFiles.h"
+#include "platform/bass/Bass.h"
+#include "tests/platform/bass/BassTestFiles.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "BassTestFiles.h"
+#include "tests/platform/bass/BassTestFiles.h"
 
 #include <vorbis/vorbisenc.h>
 
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "BassOffline.h"
+#include "platform/bass/BassOffline.h"
 
 namespace BassTest {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "Bass.h"
+#include "platform/bass/Bass.h"
 
 namespace BassTest {
 

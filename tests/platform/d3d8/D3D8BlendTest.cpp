@@ -2,7 +2,7 @@
 // destination alpha reads as one.
 #include <gtest/gtest.h>
 
-#include "D3D8TestDevice.h"
+#include "tests/platform/d3d8/D3D8TestDevice.h"
 
 namespace D3D8Test {
 namespace {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "D3D8TestDevice.h"
+#include "tests/platform/d3d8/D3D8TestDevice.h"
 
 namespace D3D8Test {
 namespace {

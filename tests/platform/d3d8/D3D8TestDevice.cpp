@@ -1,4 +1,4 @@
-#include "D3D8TestDevice.h"
+#include "tests/platform/d3d8/D3D8TestDevice.h"
 
 #include <cstdio>
 #include <cstring>

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "D3D8Results.h"
-#include "IDirect3D8.h"
-#include "IDirect3DDevice8.h"
-#include "IDirect3DTexture8.h"
+#include "platform/d3d8/D3D8Results.h"
+#include "platform/d3d8/IDirect3D8.h"
+#include "platform/d3d8/IDirect3DDevice8.h"
+#include "platform/d3d8/IDirect3DTexture8.h"
 
 namespace D3D8Test {
 

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "D3D8TestDevice.h"
+#include "tests/platform/d3d8/D3D8TestDevice.h"
 
 namespace D3D8Test {
 namespace {

@@ -5,10 +5,10 @@
 
 #include <vector>
 
-#include "DInput8.h"
-#include "SdlEventInjection.h"
-#include "Win32Message.h"
-#include "Win32Window.h"
+#include "platform/dinput8/DInput8.h"
+#include "tests/support/SdlEventInjection.h"
+#include "platform/win32/window/Win32Message.h"
+#include "platform/win32/window/Win32Window.h"
 
 namespace {
 

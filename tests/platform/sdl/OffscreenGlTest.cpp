@@ -1,6 +1,6 @@
 // The ground every picture stands on: an OpenGL 2.1 compatibility context without a display,
 // cleared and drawn into, then read back.
-#include "SdlSession.h"
+#include "platform/sdl/SdlSession.h"
 
 #include <SDL.h>
 #include <SDL_opengl.h>

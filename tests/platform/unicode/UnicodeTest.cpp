@@ -1,4 +1,4 @@
-#include "Unicode.h"
+#include "platform/unicode/Unicode.h"
 
 #include <gtest/gtest.h>
 

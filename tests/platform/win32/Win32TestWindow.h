@@ -9,9 +9,9 @@
 #include <optional>
 #include <vector>
 
-#include "SdlEventInjection.h"
-#include "Win32Message.h"
-#include "Win32Window.h"
+#include "tests/support/SdlEventInjection.h"
+#include "platform/win32/window/Win32Message.h"
+#include "platform/win32/window/Win32Window.h"
 
 struct Received {
     HWND hwnd;

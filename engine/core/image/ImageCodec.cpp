@@ -1,0 +1,41 @@
+#include "engine/core/image/ImageCodec.h"
+
+#include "engine/core/files/FileManager.h"
+#include "engine/core/image/Image.h"
+#include "engine/core/log/MessageManager.h"
+#include "engine/core/files/PathUtils.h"
+#include "platform/win32/base/Win32Stdio.h"
+
+namespace Halvorn {
+
+std::wstring IncorrectFormatText(const FileBinary& file) { return L"Incorrect '" + file.GetName() + L"' file format"; }
+
+std::wstring UnsupportedFormatText(const FileBinary& file) {
+    return L"Unsupported '" + file.GetName() + L"' file format";
+}
+
+std::wstring FailedToSaveText(const std::wstring& name) { return L"Failed to save '" + name + L"'"; }
+
+bool FitsImageSize(std::uint64_t width, std::uint64_t height, std::uint32_t bitsPerPixel) {
+    // Both dimensions come from 32-bit fields, so neither product can overflow 64 bits.
+    const std::uint64_t pixels = width * height;
+    return pixels <= UINT32_MAX && pixels * (bitsPerPixel / 8) <= UINT32_MAX;
+}
+
+void LogImageError(const std::wstring& text) {
+    if (MessageManager* log = MessageManager::Instance()) log->Error(text);
+}
+
+std::FILE* OpenImageForWriting(const Image& image, const std::wstring& name) {
+    const std::uint32_t bits = image.bitsPerPixel;
+    std::FILE* out = nullptr;
+    if (image.data && (bits == 8 || bits == 24 || bits == 32)) {
+        const std::wstring path = FileManager::Instance()->GetFullPath(name);
+        CreateFolderPath(path);
+        out = _wfopen(path.c_str(), L"wb");
+    }
+    if (!out) LogImageError(FailedToSaveText(name));
+    return out;
+}
+
+}  // namespace Halvorn

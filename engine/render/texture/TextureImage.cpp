@@ -1,0 +1,197 @@
+#include "engine/render/texture/TextureImage.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "engine/core/math/Color.h"
+#include "engine/core/image/Image.h"
+#include "engine/core/log/MessageManager.h"
+#include "engine/render/device/RenderSystem.h"
+#include "engine/core/strings/StringUtils.h"
+
+namespace Halvorn {
+
+namespace {
+
+constexpr std::uint32_t kLargestPowerOfTwo = 32768;
+
+void Warn(const std::string& text) {
+    if (MessageManager* log = MessageManager::Instance()) log->Warning(ToWide(text));
+}
+
+// Half the size, each pixel the rounded mean of a 2 x 2 block; a one-pixel side repeats its only
+// row or column. With an alpha picture the level has 32 bits and takes its alpha from there.
+Image* HalveImage(const Image& source, const Image* alpha) {
+    const std::uint32_t w = std::max(source.width / 2, 1u);
+    const std::uint32_t h = std::max(source.height / 2, 1u);
+    auto* level = new Image;
+    level->Create(w, h, alpha ? 32 : source.bitsPerPixel, true);
+    const std::uint32_t n = source.BytesPerPixel();
+    const std::uint32_t out = level->BytesPerPixel();
+    const auto mean = [](const Image& image, std::uint32_t x, std::uint32_t y, std::uint32_t byte) {
+        const std::uint32_t x1 = image.width > 1 ? x + 1 : x;
+        const std::uint32_t y1 = image.height > 1 ? y + 1 : y;
+        const std::uint32_t k = image.BytesPerPixel();
+        const auto at = [&](std::uint32_t px, std::uint32_t py) {
+            return static_cast<std::uint32_t>(image.data[(static_cast<std::size_t>(py) * image.width + px) * k + byte]);
+        };
+        return static_cast<std::uint8_t>((at(x, y) + at(x1, y) + at(x, y1) + at(x1, y1) + 2) / 4);
+    };
+    for (std::uint32_t y = 0; y < h; ++y) {
+        for (std::uint32_t x = 0; x < w; ++x) {
+            std::uint8_t* p = &level->data[(static_cast<std::size_t>(y) * w + x) * out];
+            const std::uint32_t sx = 2 * x;
+            const std::uint32_t sy = 2 * y;
+            if (!alpha) {
+                for (std::uint32_t b = 0; b < n; ++b) p[b] = mean(source, sx, sy, b);
+                continue;
+            }
+            for (std::uint32_t b = 0; b < 3; ++b) p[b] = mean(source, sx, sy, n >= 3 ? b : 0);
+            p[3] = mean(*alpha, sx, sy, alpha->BytesPerPixel() == 4 ? 3 : 0);
+        }
+    }
+    return level;
+}
+
+// The picture padded with transparent black to the next powers of two; the picture is not
+// stretched.
+void PadToPowerOfTwo(Image*& image, std::uint32_t width, std::uint32_t height) {
+    auto* padded = new Image;
+    padded->Create(width, height, image->bitsPerPixel, true);
+    padded->Fill(Color{0.0f, 0.0f, 0.0f, 0.0f});
+    padded->CopyFrom(0, 0, *image);
+    delete image;
+    image = padded;
+}
+
+}  // namespace
+
+std::uint32_t NextPowerOfTwo(std::uint32_t n) {
+    if (n > kLargestPowerOfTwo) return kLargestPowerOfTwo;
+    std::uint32_t p = 1;
+    while (p < n) p <<= 1;
+    return p;
+}
+
+bool IsPowerOfTwo(std::uint32_t n) { return n == NextPowerOfTwo(n); }
+
+TextureImage::TextureImage(const char* textureName, bool mipmaps, bool showMipmaps)
+    : settings(Config::Instance()->GetEngineVariables()), fromFile(true) {
+    SetMipmapFlags(mipmaps, showMipmaps);
+    std::strncpy(name, textureName ? textureName : "", sizeof name - 1);
+}
+
+TextureImage::TextureImage(Image* color, Image* alpha, bool mipmaps, bool showMipmaps)
+    : settings(Config::Instance()->GetEngineVariables()), fromFile(false), colorImage(color), alphaImage(alpha) {
+    SetMipmapFlags(mipmaps, showMipmaps);
+    const RenderSystem* renderSystem = RenderSystem::Instance();
+    width = std::min(colorImage->width, renderSystem->maxTextureWidth);
+    height = std::min(colorImage->height, renderSystem->maxTextureHeight);
+    TakeDepthFromImages();
+}
+
+TextureImage::~TextureImage() {
+    delete colorImage;
+    delete alphaImage;
+    DeleteLevels();
+}
+
+void TextureImage::SetMipmapFlags(bool mipmaps, bool showMipmaps) {
+    const bool useMipMapping = *settings->useMipMapping;
+    wantsMipmaps = mipmaps && useMipMapping;
+    marksMipmaps = showMipmaps && useMipMapping;
+}
+
+void TextureImage::DeleteLevels() {
+    for (Image* level : levels) delete level;
+    levels.clear();
+}
+
+void TextureImage::TakeDepthFromImages() {
+    bitsPerPixel = alphaImage || colorImage->bitsPerPixel == 32 ? 32 : 24;
+    format = bitsPerPixel == 32 ? Format32 : Format24;
+}
+
+void TextureImage::ReadSize() {
+    if (width && height && bitsPerPixel) return;
+    Image header;
+    if (!Image::Load(colorFile, header, false)) header.CreateCheckerboard();
+    if (!IsPowerOfTwo(header.width) || !IsPowerOfTwo(header.height))
+        Warn(std::string("Texture Image: '") + colorFile + "' image size should be power of two");
+    const RenderSystem* renderSystem = RenderSystem::Instance();
+    width = std::min(header.width, renderSystem->maxTextureWidth);
+    height = std::min(header.height, renderSystem->maxTextureHeight);
+    bitsPerPixel = alphaImage || header.bitsPerPixel == 32 ? 32 : 24;
+    format = bitsPerPixel == 32 ? Format32 : Format24;
+}
+
+void TextureImage::LoadImages() {
+    if (!colorImage) {
+        colorImage = new Image;
+        if (!Image::Load(colorFile, *colorImage, true)) colorImage->CreateCheckerboard();
+        if (alphaFile[0]) {
+            alphaImage = new Image;
+            if (!Image::Load(alphaFile, *alphaImage, true)) {
+                delete alphaImage;
+                alphaImage = nullptr;
+            }
+        }
+    }
+    if (alphaImage && (alphaImage->width != colorImage->width || alphaImage->height != colorImage->height)) {
+        Warn(std::string("Texture Image: '") + alphaFile + "' image size should be the same as '" + colorFile + "'");
+        alphaImage->Resize(colorImage->width, colorImage->height);
+    }
+    if (!IsPowerOfTwo(colorImage->width) || !IsPowerOfTwo(colorImage->height)) {
+        Warn(std::string("Texture Image: '") + colorFile + "' image size should be power of two");
+        const std::uint32_t w = NextPowerOfTwo(colorImage->width);
+        const std::uint32_t h = NextPowerOfTwo(colorImage->height);
+        PadToPowerOfTwo(colorImage, w, h);
+        if (alphaImage) PadToPowerOfTwo(alphaImage, w, h);
+    }
+    FitToDevice();
+    width = colorImage->width;
+    height = colorImage->height;
+    TakeDepthFromImages();
+    GenerateMipmaps();
+}
+
+void TextureImage::FitToDevice() {
+    const RenderSystem* renderSystem = RenderSystem::Instance();
+    const std::uint32_t maxWidth = renderSystem->maxTextureWidth;
+    const std::uint32_t maxHeight = renderSystem->maxTextureHeight;
+    if (colorImage->width <= maxWidth && colorImage->height <= maxHeight) return;
+    const std::uint32_t w = std::min(colorImage->width, maxWidth);
+    const std::uint32_t h = std::min(colorImage->height, maxHeight);
+    colorImage->Resize(w, h);
+    if (alphaImage) alphaImage->Resize(w, h);
+}
+
+void TextureImage::GenerateMipmaps() {
+    if (!wantsMipmaps && !marksMipmaps) return;
+    DeleteLevels();
+    std::uint32_t n = std::max(colorImage->width, colorImage->height);
+    while (n >= 2) {
+        n /= 2;
+        Image* level = levels.empty() ? HalveImage(*colorImage, alphaImage) : HalveImage(*levels.back(), nullptr);
+        levels.push_back(level);
+        if (!*settings->showMipMaps || level->BytesPerPixel() < 3) continue;
+        // Green for textures that want the chain, red for those that only show it.
+        const std::uint8_t mark[3] = {static_cast<std::uint8_t>(wantsMipmaps ? 0 : 255),
+                                      static_cast<std::uint8_t>(wantsMipmaps ? 255 : 0), 0};
+        const std::uint32_t k = level->BytesPerPixel();
+        for (std::uint32_t i = 0; i < level->width * level->height; ++i) std::memcpy(&level->data[i * k], mark, 3);
+    }
+}
+
+void TextureImage::ReleaseImages() {
+    if (fromFile) {
+        delete colorImage;
+        delete alphaImage;
+        colorImage = nullptr;
+        alphaImage = nullptr;
+    }
+    DeleteLevels();
+}
+
+}  // namespace Halvorn

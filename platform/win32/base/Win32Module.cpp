@@ -1,0 +1,49 @@
+#include "platform/win32/base/Win32Module.h"
+
+#include <unistd.h>
+
+#include <string>
+
+#include "platform/unicode/Unicode.h"
+
+struct HINSTANCE__ {
+    int unused;
+};
+
+namespace {
+HINSTANCE__ g_program{};
+}
+
+DWORD GetModuleFileNameW(HMODULE, LPWSTR buffer, DWORD size) {
+    std::string target(4096, '\0');
+    const ssize_t n = readlink("/proc/self/exe", target.data(), target.size());
+    if (n <= 0) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return 0;
+    }
+    target.resize(static_cast<std::size_t>(n));
+    std::wstring wide;
+    Platform::Utf8ToWide(wide, target);
+    if (!buffer || size == 0) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return 0;
+    }
+    if (wide.size() >= size) {
+        wide.copy(buffer, size - 1);
+        buffer[size - 1] = 0;
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return size;
+    }
+    wide.copy(buffer, wide.size());
+    buffer[wide.size()] = 0;
+    SetLastError(ERROR_SUCCESS);
+    return static_cast<DWORD>(wide.size());
+}
+
+HMODULE GetModuleHandleW(LPCWSTR moduleName) {
+    if (moduleName) {
+        SetLastError(ERROR_MOD_NOT_FOUND);
+        return nullptr;
+    }
+    return &g_program;
+}

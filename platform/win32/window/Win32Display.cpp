@@ -1,0 +1,64 @@
+#include "platform/win32/window/Win32Display.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <string>
+
+#include "platform/sdl/SdlSession.h"
+#include "platform/unicode/Unicode.h"
+
+BOOL EnumDisplaySettingsW(LPCWSTR device, DWORD index, DEVMODEW* mode) {
+    if (!mode || (device && *device)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    if (!Platform::SdlInit(SDL_INIT_VIDEO)) return FALSE;
+    SDL_DisplayMode m{};
+    int result = -1;
+    // The display mode never changes, so the mode in use is the desktop's.
+    if (index == ENUM_CURRENT_SETTINGS || index == ENUM_REGISTRY_SETTINGS)
+        result = SDL_GetDesktopDisplayMode(0, &m);
+    else if (static_cast<int>(index) >= 0 && static_cast<int>(index) < SDL_GetNumDisplayModes(0))
+        result = SDL_GetDisplayMode(0, static_cast<int>(index), &m);
+    if (result != 0) return FALSE;
+    const std::wstring name = L"DISPLAY1";
+    name.copy(mode->dmDeviceName, name.size());
+    mode->dmDeviceName[name.size()] = 0;
+    mode->dmFields = DM_BITSPERPEL | DM_PELSWIDTH | DM_PELSHEIGHT | DM_DISPLAYFREQUENCY;
+    // A four-byte pixel is 32 bits to Windows even when eight of them are unused.
+    mode->dmBitsPerPel = SDL_BYTESPERPIXEL(m.format) == 4 ? 32 : SDL_BITSPERPIXEL(m.format);
+    mode->dmPelsWidth = static_cast<DWORD>(m.w);
+    mode->dmPelsHeight = static_cast<DWORD>(m.h);
+    mode->dmDisplayFlags = 0;
+    mode->dmDisplayFrequency = static_cast<DWORD>(m.refresh_rate);
+    return TRUE;
+}
+
+LONG ChangeDisplaySettingsW(DEVMODEW* mode, DWORD) { return mode ? DISP_CHANGE_BADMODE : DISP_CHANGE_SUCCESSFUL; }
+
+BOOL SystemParametersInfoW(UINT action, UINT, LPVOID param, UINT) {
+    if (action == SPI_GETWORKAREA) {
+        if (!param || !Platform::SdlInit(SDL_INIT_VIDEO)) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
+        SDL_Rect r{};
+        if (SDL_GetDisplayUsableBounds(0, &r) != 0) {
+            SetLastError(ERROR_NOT_SUPPORTED);
+            return FALSE;
+        }
+        *static_cast<RECT*>(param) = RECT{r.x, r.y, r.x + r.w, r.y + r.h};
+        return TRUE;
+    }
+    if (action == SPI_SETDESKWALLPAPER) {
+        std::string path;
+        if (param) Platform::WideToUtf8(path, static_cast<LPCWSTR>(param));
+        std::fprintf(stderr, "SystemParametersInfoW: cannot set the desktop wallpaper to \"%s\" on this system\n",
+                     path.c_str());
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return FALSE;
+    }
+    SetLastError(ERROR_INVALID_PARAMETER);
+    return FALSE;
+}

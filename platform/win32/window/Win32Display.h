@@ -1,0 +1,50 @@
+// The display: its modes, the desktop's work area and the desktop wallpaper. The program never
+// changes the display mode: full screen is a borderless window the size of the desktop.
+#pragma once
+
+#include "platform/win32/base/Win32Base.h"
+#include "platform/win32/base/Win32Geometry.h"
+
+// Only the display fields of the Windows record; dmSize is kept for callers that fill it in.
+struct DEVMODEW {
+    WCHAR dmDeviceName[32];
+    WORD dmSize;
+    DWORD dmFields;
+    DWORD dmBitsPerPel;
+    DWORD dmPelsWidth;
+    DWORD dmPelsHeight;
+    DWORD dmDisplayFlags;
+    DWORD dmDisplayFrequency;
+};
+
+constexpr DWORD ENUM_CURRENT_SETTINGS = static_cast<DWORD>(-1);
+constexpr DWORD ENUM_REGISTRY_SETTINGS = static_cast<DWORD>(-2);
+constexpr DWORD DM_BITSPERPEL = 0x00040000;
+constexpr DWORD DM_PELSWIDTH = 0x00080000;
+constexpr DWORD DM_PELSHEIGHT = 0x00100000;
+constexpr DWORD DM_DISPLAYFREQUENCY = 0x00400000;
+
+// Mode `index` of the primary display (null or empty device name); ENUM_REGISTRY_SETTINGS gives the
+// desktop's mode and ENUM_CURRENT_SETTINGS the mode in use, which are the same here. FALSE past
+// the last mode or for another device.
+BOOL EnumDisplaySettingsW(LPCWSTR device, DWORD index, DEVMODEW* mode);
+
+constexpr LONG DISP_CHANGE_SUCCESSFUL = 0;
+constexpr LONG DISP_CHANGE_FAILED = -1;
+constexpr LONG DISP_CHANGE_BADMODE = -2;
+constexpr DWORD CDS_FULLSCREEN = 0x4;
+
+// With a null mode (back to the desktop's mode) it succeeds at once, since the mode never changed;
+// any other mode is refused with DISP_CHANGE_BADMODE.
+LONG ChangeDisplaySettingsW(DEVMODEW* mode, DWORD flags);
+
+constexpr UINT SPI_SETDESKWALLPAPER = 0x0014;
+constexpr UINT SPI_GETWORKAREA = 0x0030;
+constexpr UINT SPIF_UPDATEINIFILE = 0x1;
+constexpr UINT SPIF_SENDCHANGE = 0x2;
+constexpr UINT SPIF_SENDWININICHANGE = 0x2;
+
+// SPI_GETWORKAREA: the primary display's usable area (without panels) into the RECT at `param`.
+// SPI_SETDESKWALLPAPER has no counterpart here: the request goes to standard error and the call
+// fails with ERROR_NOT_SUPPORTED. Other actions fail with ERROR_INVALID_PARAMETER.
+BOOL SystemParametersInfoW(UINT action, UINT uiParam, LPVOID param, UINT winIni);

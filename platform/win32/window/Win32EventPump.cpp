@@ -1,0 +1,171 @@
+#include "platform/win32/window/Win32EventPump.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/unicode/Unicode.h"
+#include "platform/win32/window/Win32KeyTable.h"
+#include "platform/win32/window/Win32Keyboard.h"
+#include "platform/win32/window/Win32WindowState.h"
+
+namespace Platform {
+
+namespace {
+
+std::vector<std::pair<SdlEventObserver, void*>> g_observers;
+// The modifiers of the last key event: they decide whether text typed with them is a system
+// character (Alt) and they are SDL's only record of them for injected events.
+Uint16 g_modifiers = 0;
+std::vector<HWND> g_closedThisPump;
+
+// Keyboard messages go to the window with the focus, as on Windows; without one, to the window
+// the event names.
+HWND KeyboardTarget(Uint32 windowId) {
+    HWND focus = GetFocus();
+    if (IsOwnWindow(focus)) return focus;
+    return WindowFromSdlId(windowId);
+}
+
+MSG MakeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    MSG msg{window, message, wParam, lParam, SDL_GetTicks(), {}};
+    GetCursorPos(&msg.pt);
+    return msg;
+}
+
+void Close(HWND window) {
+    g_closedThisPump.push_back(window);
+    Deliver(window, WM_CLOSE, 0, 0);
+}
+
+void TranslateKey(const SDL_KeyboardEvent& key, bool down) {
+    g_modifiers = key.keysym.mod;
+    HWND target = KeyboardTarget(key.windowID);
+    if (!target) return;
+    const VirtualKey vk = VirtualKeyFromSdl(key.keysym.sym, key.keysym.scancode, key.keysym.mod & KMOD_NUM);
+    if (!vk.code) return;
+    const bool alt = key.keysym.mod & KMOD_ALT;
+    const bool ctrl = key.keysym.mod & KMOD_CTRL;
+    // Alt without Ctrl (Ctrl+Alt is AltGr) makes system keys, and so does F10; releasing Alt
+    // itself is the system key-up that ends the Alt press.
+    const bool system = (alt && !ctrl) || vk.code == VK_F10 || (!down && vk.code == VK_MENU && !ctrl);
+    DWORD bits = 1;  // repeat count
+    if (vk.extended) bits |= 1u << 24;
+    if (alt) bits |= 1u << 29;
+    if (!down || key.repeat) bits |= 1u << 30;  // previously down
+    if (!down) bits |= 1u << 31;
+    const UINT message = down ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
+    PostKeyboardMessage(MakeMessage(target, message, vk.code, static_cast<LPARAM>(bits)), key.keysym.mod);
+}
+
+// One WM_CHAR per UTF-16 unit: characters beyond the first plane arrive as two surrogates.
+void TranslateText(const SDL_TextInputEvent& text) {
+    HWND target = KeyboardTarget(text.windowID);
+    if (!target) return;
+    std::wstring wide;
+    Utf8ToWide(wide, text.text);
+    const bool system = (g_modifiers & KMOD_LALT) && !(g_modifiers & (KMOD_CTRL | KMOD_RALT | KMOD_MODE));
+    DWORD bits = 1;
+    if (system) bits |= 1u << 29;
+    for (char16_t unit : WideToUtf16(wide))
+        PostKeyboardMessage(MakeMessage(target, system ? WM_SYSCHAR : WM_CHAR, unit, static_cast<LPARAM>(bits)),
+                            g_modifiers);
+}
+
+void TranslateWindowEvent(const SDL_WindowEvent& event) {
+    HWND window = WindowFromSdlId(event.windowID);
+    if (!window) return;
+    switch (event.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+            Close(window);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            SystemFocusGained(window);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            SystemFocusLost(window);
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+            SystemMinimized(window);
+            break;
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            SystemMaximized(window);
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+            SystemRestored(window);
+            break;
+        case SDL_WINDOWEVENT_MOVED:
+            SystemMoved(window, event.data1, event.data2);
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            SystemResized(window, event.data1, event.data2);
+            break;
+        default:
+            break;
+    }
+}
+
+void Translate(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT: {
+            // A quit request closes every top-level window that its own close event did not.
+            const std::vector<HWND> all = Windows();
+            for (HWND w : all)
+                if (IsOwnWindow(w) && !(w->data->style & WS_CHILD) &&
+                    std::find(g_closedThisPump.begin(), g_closedThisPump.end(), w) == g_closedThisPump.end())
+                    Close(w);
+            break;
+        }
+        case SDL_WINDOWEVENT:
+            TranslateWindowEvent(event.window);
+            break;
+        case SDL_KEYDOWN:
+            TranslateKey(event.key, true);
+            break;
+        case SDL_KEYUP:
+            TranslateKey(event.key, false);
+            break;
+        case SDL_TEXTINPUT:
+            TranslateText(event.text);
+            break;
+        case SDL_MOUSEMOTION: {
+            HWND window = WindowFromSdlId(event.motion.windowID);
+            if (!window) break;
+            RecordPointer(window, event.motion.x, event.motion.y);
+            Deliver(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void Handle(const SDL_Event& event) {
+    const auto observers = g_observers;  // an observer may remove itself
+    for (const auto& [observer, context] : observers) observer(event, context);
+    Translate(event);
+}
+
+}  // namespace
+
+void AddSdlEventObserver(SdlEventObserver observer, void* context) {
+    const std::pair entry{observer, context};
+    if (std::find(g_observers.begin(), g_observers.end(), entry) == g_observers.end()) g_observers.push_back(entry);
+}
+
+void RemoveSdlEventObserver(SdlEventObserver observer, void* context) {
+    std::erase(g_observers, std::pair{observer, context});
+}
+
+void PumpSdlEvents(bool wait) {
+    if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
+    g_closedThisPump.clear();
+    SDL_Event event;
+    if (wait && SDL_WaitEvent(&event)) Handle(event);
+    while (SDL_PollEvent(&event)) Handle(event);
+}
+
+}  // namespace Platform

@@ -1,0 +1,41 @@
+// The thread's message queue. SDL's events become window messages when the queue is read (see
+// Win32EventPump.h): the messages Windows sends (close, activation, focus, size, cursor) reach the
+// window procedure at once, inside PeekMessageW; the ones Windows posts (keys, characters) wait in
+// the queue for TranslateMessage and DispatchMessageW.
+#pragma once
+
+#include "platform/win32/base/Win32Base.h"
+#include "platform/win32/base/Win32Geometry.h"
+#include "platform/win32/base/Win32Handles.h"
+
+struct MSG {
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    DWORD time;
+    POINT pt;
+};
+
+constexpr UINT PM_NOREMOVE = 0x0000;
+constexpr UINT PM_REMOVE = 0x0001;
+constexpr UINT PM_NOYIELD = 0x0002;
+
+// Never waits. A null window takes messages of every window and of the thread; otherwise only the
+// window's own. `first` and `last` both 0 take every message, else the numbers between them.
+BOOL PeekMessageW(MSG* msg, HWND window, UINT first, UINT last, UINT remove);
+// Key-down messages bring the character messages that Windows makes of them: Backspace 8, Tab 9,
+// Enter 13, Escape 27 and Ctrl+letter 1 to 26 (WM_SYSCHAR with Alt). Printable characters arrive
+// as WM_CHAR from the keyboard's text input. Nonzero for every key message.
+BOOL TranslateMessage(const MSG* msg);
+// Calls the procedure of the message's window; 0 for a message without a window.
+LRESULT DispatchMessageW(const MSG* msg);
+// Queues the message. A null window queues a thread message; HWND_BROADCAST posts to every
+// top-level window.
+BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// Waits until the queue holds a message.
+BOOL WaitMessage();
+
+// The number for a message name, the same for the same name in any case, from 0xC000 up; 0 for an
+// empty name. Such messages are posted and delivered like any other.
+UINT RegisterWindowMessageW(LPCWSTR name);

@@ -1,0 +1,696 @@
+#include "platform/win32/window/Win32Window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string>
+
+#include "platform/sdl/SdlSession.h"
+#include "platform/unicode/Unicode.h"
+#include "platform/win32/window/Win32Keyboard.h"
+#include "platform/win32/window/Win32WindowState.h"
+
+namespace {
+
+struct WindowClass {
+    WNDCLASSEXW info;
+};
+
+std::map<ATOM, WindowClass> g_classes;
+std::vector<HWND> g_windows;
+HWND g_foreground = nullptr;
+HWND g_focus = nullptr;
+// Stands for a window of another program: the display server moved the focus there.
+HWND__ g_otherProgram;
+
+bool IsVisible(HWND window) { return window->data->style & WS_VISIBLE; }
+bool IsChild(HWND window) { return window->data->style & WS_CHILD; }
+
+HWND TopLevel(HWND window) {
+    while (IsChild(window) && Platform::IsOwnWindow(window->data->parent)) window = window->data->parent;
+    return window;
+}
+
+bool IsWithin(HWND window, HWND ancestor) {
+    for (HWND w = window; Platform::IsOwnWindow(w); w = IsChild(w) ? w->data->parent : nullptr)
+        if (w == ancestor) return true;
+    return false;
+}
+
+LONG Width(const RECT& r) { return r.right - r.left; }
+LONG Height(const RECT& r) { return r.bottom - r.top; }
+
+// The frame a style draws around the client area: left, top, right, bottom insets.
+RECT FrameInsets(DWORD style, DWORD exStyle) {
+    LONG edge = 0;
+    if (style & WS_THICKFRAME)
+        edge = 4;
+    else if ((style & WS_DLGFRAME) || (exStyle & WS_EX_DLGMODALFRAME))
+        edge = 3;
+    else if (style & WS_BORDER)
+        edge = 1;
+    if (exStyle & WS_EX_CLIENTEDGE) edge += 2;
+    const LONG caption = (style & WS_CAPTION) == WS_CAPTION ? ((exStyle & WS_EX_TOOLWINDOW) ? 17 : 23) : 0;
+    return RECT{edge, edge + caption, edge, edge};
+}
+
+bool HasTitleBar(DWORD style) { return (style & WS_CAPTION) == WS_CAPTION; }
+
+RECT ClientRectInParent(HWND window) {
+    const Platform::WindowData& d = *window->data;
+    const RECT in = FrameInsets(d.frameStyle, d.frameExStyle);
+    RECT r{d.rect.left + in.left, d.rect.top + in.top, d.rect.right - in.right, d.rect.bottom - in.bottom};
+    if (r.right < r.left) r.right = r.left;
+    if (r.bottom < r.top) r.bottom = r.top;
+    return r;
+}
+
+LPARAM ClientSizeParam(HWND window) {
+    const RECT c = ClientRectInParent(window);
+    return MAKELPARAM(static_cast<WORD>(Width(c)), static_cast<WORD>(Height(c)));
+}
+
+// Makes the SDL window what the stand-in says the window is. SDL reports its own changes back as
+// events; they match the stand-in's state and change nothing.
+void ApplyToSdl(HWND window) {
+    SDL_Window* sdl = window->gl.window;
+    if (!sdl) return;
+    const Platform::WindowData& d = *window->data;
+    SDL_SetWindowBordered(sdl, HasTitleBar(d.frameStyle) ? SDL_TRUE : SDL_FALSE);
+    SDL_SetWindowAlwaysOnTop(sdl, (d.exStyle & WS_EX_TOPMOST) ? SDL_TRUE : SDL_FALSE);
+    const RECT c = Platform::ClientRectOnScreen(window);
+    const int w = std::max<LONG>(1, Width(c)), h = std::max<LONG>(1, Height(c));
+    int curW = 0, curH = 0, curX = 0, curY = 0;
+    SDL_GetWindowSize(sdl, &curW, &curH);
+    if (curW != w || curH != h) SDL_SetWindowSize(sdl, w, h);
+    SDL_GetWindowPosition(sdl, &curX, &curY);
+    if (curX != c.left || curY != c.top) SDL_SetWindowPosition(sdl, c.left, c.top);
+}
+
+// The activation leaves this program's windows: for another program's window (`next`) or none.
+void Deactivate(HWND window, HWND next) {
+    g_foreground = next;
+    Platform::Deliver(window, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, window->data->minimized ? 1 : 0), 0);
+    if (Platform::IsOwnWindow(g_focus) && IsWithin(g_focus, window)) SetFocus(nullptr);
+}
+
+// As on Windows the window losing activation hears of it first, then the window gaining it, whose
+// default procedure moves the focus over (WM_KILLFOCUS, then WM_SETFOCUS).
+void Activate(HWND top) {
+    HWND previous = g_foreground;
+    if (previous == top) return;
+    g_foreground = top;
+    const bool previousIsOwn = Platform::IsOwnWindow(previous);
+    if (previousIsOwn)
+        Platform::Deliver(previous, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, previous->data->minimized ? 1 : 0),
+                          reinterpret_cast<LPARAM>(top));
+    if (Platform::IsOwnWindow(top) && g_foreground == top) {
+        if (IsVisible(top) && Platform::DisplayAvailable()) SDL_RaiseWindow(top->gl.window);
+        Platform::Deliver(top, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, top->data->minimized ? 1 : 0),
+                          reinterpret_cast<LPARAM>(previousIsOwn ? previous : nullptr));
+    }
+    // A procedure that kept the focus from moving still loses it with the activation.
+    if (Platform::IsOwnWindow(previous) && Platform::IsOwnWindow(g_focus) && IsWithin(g_focus, previous))
+        SetFocus(nullptr);
+}
+
+void Show(HWND window) {
+    if (IsVisible(window)) return;
+    window->data->style |= WS_VISIBLE;
+    ApplyToSdl(window);
+    SDL_ShowWindow(window->gl.window);
+}
+
+void Hide(HWND window) {
+    if (!IsVisible(window)) return;
+    window->data->style &= ~WS_VISIBLE;
+    SDL_HideWindow(window->gl.window);
+    if (g_foreground == window) Deactivate(window, nullptr);
+    if (Platform::IsOwnWindow(g_focus) && IsWithin(g_focus, window)) SetFocus(nullptr);
+}
+
+void Minimize(HWND window) {
+    Platform::WindowData& d = *window->data;
+    if (d.minimized) return;
+    d.minimized = true;
+    d.style |= WS_MINIMIZE;
+    SDL_MinimizeWindow(window->gl.window);
+    Platform::Deliver(window, WM_SIZE, SIZE_MINIMIZED, 0);
+    // Windows hands the activation on; here it goes to whatever the display server chooses.
+    if (Platform::IsOwnWindow(window) && g_foreground == window) Deactivate(window, &g_otherProgram);
+}
+
+void Maximize(HWND window) {
+    Platform::WindowData& d = *window->data;
+    if (d.maximized && !d.minimized) return;
+    d.maximized = true;
+    d.minimized = false;
+    d.style = (d.style & ~WS_MINIMIZE) | WS_MAXIMIZE;
+    SDL_MaximizeWindow(window->gl.window);
+    Platform::Deliver(window, WM_SIZE, SIZE_MAXIMIZED, ClientSizeParam(window));
+}
+
+void Restore(HWND window) {
+    Platform::WindowData& d = *window->data;
+    if (!d.minimized && !d.maximized) return;
+    // A window minimised from maximised comes back maximised.
+    const bool toMaximized = d.minimized && d.maximized;
+    d.minimized = false;
+    d.style &= ~WS_MINIMIZE;
+    if (!toMaximized) {
+        d.maximized = false;
+        d.style &= ~WS_MAXIMIZE;
+    }
+    SDL_RestoreWindow(window->gl.window);
+    Platform::Deliver(window, WM_SIZE, toMaximized ? SIZE_MAXIMIZED : SIZE_RESTORED, ClientSizeParam(window));
+}
+
+const WindowClass* FindClass(LPCWSTR name) {
+    if (!name) return nullptr;
+    const ATOM atom = IS_INTRESOURCE(name) ? LOWORD(reinterpret_cast<ULONG_PTR>(name)) : Platform::FindAtom(name);
+    auto it = g_classes.find(atom);
+    return it == g_classes.end() ? nullptr : &it->second;
+}
+
+}  // namespace
+
+namespace Platform {
+
+const std::vector<HWND>& Windows() { return g_windows; }
+
+bool IsOwnWindow(HWND window) {
+    // Only the list is consulted: a destroyed handle points at freed memory.
+    return window && std::find(g_windows.begin(), g_windows.end(), window) != g_windows.end();
+}
+
+HWND WindowFromSdlId(std::uint32_t id) {
+    if (id == 0) return nullptr;
+    for (HWND w : g_windows)
+        if (w->gl.window && SDL_GetWindowID(w->gl.window) == id) return w;
+    return nullptr;
+}
+
+RECT ClientRectOnScreen(HWND window) {
+    RECT r = ClientRectInParent(window);
+    if (IsChild(window) && IsOwnWindow(window->data->parent)) {
+        const RECT p = ClientRectOnScreen(window->data->parent);
+        r.left += p.left;
+        r.right += p.left;
+        r.top += p.top;
+        r.bottom += p.top;
+    }
+    return r;
+}
+
+LRESULT Deliver(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!IsOwnWindow(window)) return 0;
+    WNDPROC proc = window->data->proc;
+    return proc ? proc(window, message, wParam, lParam) : DefWindowProcW(window, message, wParam, lParam);
+}
+
+void SystemFocusGained(HWND window) {
+    HWND top = TopLevel(window);
+    if (g_foreground != top) Activate(top);
+}
+
+void SystemFocusLost(HWND window) {
+    HWND top = TopLevel(window);
+    if (g_foreground == top) Deactivate(top, &g_otherProgram);
+}
+
+void SystemMinimized(HWND window) { Minimize(window); }
+void SystemRestored(HWND window) { Restore(window); }
+// The window manager maximised the window without asking. On Windows a maximise is the system
+// command, which the procedure may refuse (the engine's window goes full screen instead); a
+// refused one is undone, or the window would stay maximised and report every later size as such.
+void SystemMaximized(HWND window) {
+    Deliver(window, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    if (!IsOwnWindow(window) || window->data->maximized) return;
+    if (window->gl.window) SDL_RestoreWindow(window->gl.window);
+    ApplyToSdl(window);
+}
+
+void SystemMoved(HWND window, int clientX, int clientY) {
+    const RECT c = ClientRectOnScreen(window);
+    const LONG dx = clientX - c.left, dy = clientY - c.top;
+    if (!dx && !dy) return;
+    RECT& r = window->data->rect;
+    r.left += dx;
+    r.right += dx;
+    r.top += dy;
+    r.bottom += dy;
+}
+
+// A size the user or the window manager gave the window goes through WM_WINDOWPOSCHANGING as
+// Windows' own sizing does; the procedure may refuse it, and the SDL window follows the result.
+void SystemResized(HWND window, int clientWidth, int clientHeight) {
+    const RECT c = ClientRectOnScreen(window);
+    if (Width(c) == clientWidth && Height(c) == clientHeight) return;
+    const RECT& r = window->data->rect;
+    SetWindowPos(window, nullptr, 0, 0, Width(r) - Width(c) + clientWidth, Height(r) - Height(c) + clientHeight,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    if (IsOwnWindow(window)) ApplyToSdl(window);
+}
+
+}  // namespace Platform
+
+ATOM RegisterClassExW(const WNDCLASSEXW* windowClass) {
+    if (!windowClass || !windowClass->lpszClassName || IS_INTRESOURCE(windowClass->lpszClassName) ||
+        !*windowClass->lpszClassName) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    const ATOM atom = Platform::AddAtom(windowClass->lpszClassName);
+    if (!atom) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return 0;
+    }
+    if (g_classes.count(atom)) {
+        SetLastError(ERROR_CLASS_ALREADY_EXISTS);
+        return 0;
+    }
+    WindowClass c{*windowClass};
+    c.info.lpszClassName = nullptr;  // the caller's text need not outlive the call
+    c.info.lpszMenuName = nullptr;
+    g_classes.emplace(atom, c);
+    return atom;
+}
+
+ATOM RegisterClassW(const WNDCLASSW* windowClass) {
+    if (!windowClass) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    const WNDCLASSEXW ex{sizeof(WNDCLASSEXW),       windowClass->style,         windowClass->lpfnWndProc,
+                         windowClass->cbClsExtra,   windowClass->cbWndExtra,    windowClass->hInstance,
+                         windowClass->hIcon,        windowClass->hCursor,       windowClass->hbrBackground,
+                         windowClass->lpszMenuName, windowClass->lpszClassName, nullptr};
+    return RegisterClassExW(&ex);
+}
+
+BOOL UnregisterClassW(LPCWSTR className, HINSTANCE) {
+    const WindowClass* c = FindClass(className);
+    if (!c) {
+        SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
+        return FALSE;
+    }
+    const ATOM atom =
+        IS_INTRESOURCE(className) ? LOWORD(reinterpret_cast<ULONG_PTR>(className)) : Platform::FindAtom(className);
+    for (HWND w : g_windows)
+        if (w->data->classAtom == atom) {
+            SetLastError(ERROR_CLASS_HAS_WINDOWS);
+            return FALSE;
+        }
+    g_classes.erase(atom);
+    return TRUE;
+}
+
+HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR title, DWORD style, int x, int y, int width, int height,
+                     HWND parent, HMENU menu, HINSTANCE module, LPVOID param) {
+    const WindowClass* c = FindClass(className);
+    if (!c) {
+        SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
+        return nullptr;
+    }
+    if ((style & WS_CHILD) && !Platform::IsOwnWindow(parent)) {
+        SetLastError(parent ? ERROR_INVALID_WINDOW_HANDLE : ERROR_TLW_WITH_WSCHILD);
+        return nullptr;
+    }
+    if (parent && !Platform::IsOwnWindow(parent)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return nullptr;
+    }
+    if (x == CW_USEDEFAULT) x = y = 0;
+    if (width == CW_USEDEFAULT) {
+        width = 640;
+        height = 480;
+    }
+
+    auto* data = new Platform::WindowData;
+    data->classAtom =
+        IS_INTRESOURCE(className) ? LOWORD(reinterpret_cast<ULONG_PTR>(className)) : Platform::FindAtom(className);
+    data->proc = c->info.lpfnWndProc;
+    data->classCursor = c->info.hCursor;
+    const bool wantVisible = style & WS_VISIBLE;
+    data->style = style & ~(WS_VISIBLE | WS_MINIMIZE | WS_MAXIMIZE);
+    data->exStyle = exStyle;
+    data->frameStyle = data->style;
+    data->frameExStyle = exStyle;
+    data->parent = parent;
+    data->rect = RECT{x, y, x + std::max(0, width), y + std::max(0, height)};
+    auto* window = new HWND__;
+    window->data = data;
+    data->dc.window = window;
+
+    std::string utf8Title;
+    if (title) Platform::WideToUtf8(utf8Title, title);
+    const RECT client = ClientRectInParent(window);
+    Uint32 flags = HasTitleBar(data->frameStyle) ? 0 : SDL_WINDOW_BORDERLESS;
+    if (exStyle & WS_EX_TOPMOST) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+    const char* error = nullptr;
+    if (!Platform::CreateGlWindow(window->gl, utf8Title.c_str(), std::max<LONG>(1, Width(client)),
+                                  std::max<LONG>(1, Height(client)), flags, &error)) {
+        std::fprintf(stderr, "CreateWindowExW: %s\n", error ? error : "no window");
+        delete data;
+        delete window;
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    g_windows.push_back(window);
+    ApplyToSdl(window);
+
+    CREATESTRUCTW create{param, module,    menu,   parent, height, width, y, x, static_cast<LONG>(style),
+                         title, className, exStyle};
+    if (Platform::Deliver(window, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
+        DestroyWindow(window);
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    if (!Platform::IsOwnWindow(window)) return nullptr;
+    Platform::Deliver(window, WM_SIZE, SIZE_RESTORED, ClientSizeParam(window));
+    if (!Platform::IsOwnWindow(window)) return nullptr;
+    if (wantVisible) ShowWindow(window, SW_SHOW);
+    return Platform::IsOwnWindow(window) ? window : nullptr;
+}
+
+BOOL DestroyWindow(HWND window) {
+    if (!Platform::IsOwnWindow(window)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    Platform::WindowData& d = *window->data;
+    if (d.destroying) return TRUE;
+    d.destroying = true;
+    if (g_foreground == window) Deactivate(window, nullptr);
+    if (Platform::IsOwnWindow(g_focus) && IsWithin(g_focus, window)) SetFocus(nullptr);
+    if (IsVisible(window)) SDL_HideWindow(window->gl.window);
+    Platform::Deliver(window, WM_DESTROY, 0, 0);
+    // Children and owned windows go with their parent.
+    const std::vector<HWND> all = g_windows;
+    for (HWND w : all)
+        if (Platform::IsOwnWindow(w) && w->data->parent == window) DestroyWindow(w);
+    g_windows.erase(std::remove(g_windows.begin(), g_windows.end(), window), g_windows.end());
+    Platform::DropMessagesFor(window);
+    if (g_focus == window) g_focus = nullptr;
+    if (g_foreground == window) g_foreground = nullptr;
+    Platform::DestroyGlWindow(window->gl);
+    delete window->data;
+    delete window;
+    return TRUE;
+}
+
+BOOL IsWindow(HWND window) { return (window == &g_otherProgram || Platform::IsOwnWindow(window)) ? TRUE : FALSE; }
+
+HWND GetParent(HWND window) {
+    if (!Platform::IsOwnWindow(window)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return nullptr;
+    }
+    const Platform::WindowData& d = *window->data;
+    // A popup's "parent" is its owner; an overlapped window has none.
+    if ((d.style & WS_CHILD) || (d.style & WS_POPUP)) return Platform::IsOwnWindow(d.parent) ? d.parent : nullptr;
+    return nullptr;
+}
+
+BOOL AdjustWindowRectEx(RECT* rect, DWORD style, BOOL, DWORD exStyle) {
+    if (!rect) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const RECT in = FrameInsets(style, exStyle);
+    rect->left -= in.left;
+    rect->top -= in.top;
+    rect->right += in.right;
+    rect->bottom += in.bottom;
+    return TRUE;
+}
+
+BOOL GetWindowRect(HWND window, RECT* rect) {
+    if (!Platform::IsOwnWindow(window) || !rect) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    RECT r = window->data->rect;
+    if (IsChild(window) && Platform::IsOwnWindow(window->data->parent)) {
+        const RECT p = Platform::ClientRectOnScreen(window->data->parent);
+        r = RECT{r.left + p.left, r.top + p.top, r.right + p.left, r.bottom + p.top};
+    }
+    *rect = r;
+    return TRUE;
+}
+
+BOOL GetClientRect(HWND window, RECT* rect) {
+    if (!Platform::IsOwnWindow(window) || !rect) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    const RECT c = ClientRectInParent(window);
+    *rect = RECT{0, 0, Width(c), Height(c)};
+    return TRUE;
+}
+
+BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int height, UINT flags) {
+    if (!Platform::IsOwnWindow(window)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    Platform::WindowData& d = *window->data;
+    WINDOWPOS pos{window, insertAfter, x, y, width, height, flags};
+    if (flags & SWP_NOMOVE) {
+        pos.x = d.rect.left;
+        pos.y = d.rect.top;
+    }
+    if (flags & SWP_NOSIZE) {
+        pos.cx = Width(d.rect);
+        pos.cy = Height(d.rect);
+    }
+    if (!(flags & SWP_NOSENDCHANGING)) {
+        Platform::Deliver(window, WM_WINDOWPOSCHANGING, 0, reinterpret_cast<LPARAM>(&pos));
+        if (!Platform::IsOwnWindow(window)) return FALSE;
+    }
+    flags = pos.flags;
+    if (!(flags & SWP_NOZORDER)) {
+        if (pos.hwndInsertAfter == HWND_TOPMOST)
+            d.exStyle |= WS_EX_TOPMOST;
+        else if (pos.hwndInsertAfter == HWND_NOTOPMOST)
+            d.exStyle &= ~WS_EX_TOPMOST;
+    }
+    const RECT oldClient = ClientRectInParent(window);
+    if (!(flags & SWP_NOMOVE)) {
+        const LONG w = Width(d.rect), h = Height(d.rect);
+        d.rect = RECT{pos.x, pos.y, pos.x + w, pos.y + h};
+    }
+    if (!(flags & SWP_NOSIZE)) {
+        d.rect.right = d.rect.left + std::max(0, pos.cx);
+        d.rect.bottom = d.rect.top + std::max(0, pos.cy);
+    }
+    if (flags & SWP_FRAMECHANGED) {
+        d.frameStyle = d.style;
+        d.frameExStyle = d.exStyle;
+    }
+    ApplyToSdl(window);
+    const RECT newClient = ClientRectInParent(window);
+    if (flags & SWP_HIDEWINDOW) Hide(window);
+    if (!Platform::IsOwnWindow(window)) return TRUE;
+    if (flags & SWP_SHOWWINDOW) Show(window);
+    if ((Width(oldClient) != Width(newClient) || Height(oldClient) != Height(newClient)) && !d.minimized) {
+        Platform::Deliver(window, WM_SIZE, d.maximized ? SIZE_MAXIMIZED : SIZE_RESTORED, ClientSizeParam(window));
+        if (!Platform::IsOwnWindow(window)) return TRUE;
+    }
+    if (!(flags & SWP_NOACTIVATE) && IsVisible(window) && !IsChild(window)) Activate(window);
+    return TRUE;
+}
+
+LONG SetWindowLongW(HWND window, int index, LONG value) {
+    if (!Platform::IsOwnWindow(window)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
+    Platform::WindowData& d = *window->data;
+    const DWORD v = static_cast<DWORD>(value);
+    DWORD previous = 0;
+    if (index == GWL_STYLE) {
+        constexpr DWORD state = WS_VISIBLE | WS_MINIMIZE | WS_MAXIMIZE;
+        previous = d.style;
+        d.style = (v & ~state) | (d.style & state);
+    } else if (index == GWL_EXSTYLE) {
+        // Topmost is a place in the z-order: only SetWindowPos changes it.
+        previous = d.exStyle;
+        d.exStyle = (v & ~WS_EX_TOPMOST) | (d.exStyle & WS_EX_TOPMOST);
+    } else {
+        SetLastError(ERROR_INVALID_INDEX);
+        return 0;
+    }
+    return static_cast<LONG>(previous);
+}
+
+LONG GetWindowLongW(HWND window, int index) {
+    if (!Platform::IsOwnWindow(window)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
+    if (index == GWL_STYLE) return static_cast<LONG>(window->data->style);
+    if (index == GWL_EXSTYLE) return static_cast<LONG>(window->data->exStyle);
+    SetLastError(ERROR_INVALID_INDEX);
+    return 0;
+}
+
+BOOL ShowWindow(HWND window, int command) {
+    if (!Platform::IsOwnWindow(window)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    const BOOL wasVisible = IsVisible(window) ? TRUE : FALSE;
+    const bool activates = !IsChild(window);
+    switch (command) {
+        case SW_HIDE:
+            Hide(window);
+            break;
+        case SW_SHOWMINIMIZED:
+        case SW_MINIMIZE:
+        case SW_SHOWMINNOACTIVE:
+            Show(window);
+            Minimize(window);
+            break;
+        case SW_MAXIMIZE:
+            Show(window);
+            Maximize(window);
+            if (activates && Platform::IsOwnWindow(window)) Activate(window);
+            break;
+        case SW_SHOWNORMAL:
+        case SW_RESTORE:
+        case SW_SHOWDEFAULT:
+            Show(window);
+            if (window->data->minimized || window->data->maximized) {
+                window->data->maximized = window->data->maximized && command == SW_RESTORE;
+                Restore(window);
+            }
+            if (activates && Platform::IsOwnWindow(window)) {
+                Activate(window);
+                // An active window that was minimised had no focus; coming back, it takes it.
+                if (g_foreground == window && !(Platform::IsOwnWindow(g_focus) && IsWithin(g_focus, window)))
+                    SetFocus(window);
+            }
+            break;
+        case SW_SHOW:
+            Show(window);
+            if (activates) Activate(window);
+            break;
+        case SW_SHOWNA:
+        case SW_SHOWNOACTIVATE:
+            Show(window);
+            break;
+        default:
+            SetLastError(ERROR_INVALID_PARAMETER);
+            break;
+    }
+    return wasVisible;
+}
+
+BOOL SetWindowTextW(HWND window, LPCWSTR text) {
+    if (!Platform::IsOwnWindow(window)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    std::string utf8;
+    if (text) Platform::WideToUtf8(utf8, text);
+    SDL_SetWindowTitle(window->gl.window, utf8.c_str());
+    return TRUE;
+}
+
+BOOL SetForegroundWindow(HWND window) {
+    if (!Platform::IsOwnWindow(window)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    Activate(TopLevel(window));
+    return TRUE;
+}
+
+HWND GetForegroundWindow() { return g_foreground; }
+
+HWND SetFocus(HWND window) {
+    HWND previous = g_focus;
+    if (!window) {
+        g_focus = nullptr;
+        if (Platform::IsOwnWindow(previous)) Platform::Deliver(previous, WM_KILLFOCUS, 0, 0);
+        return previous;
+    }
+    if (!Platform::IsOwnWindow(window)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return nullptr;
+    }
+    if (window == previous) return previous;
+    HWND top = TopLevel(window);
+    if (g_foreground != top) {
+        Activate(top);
+        if (!Platform::IsOwnWindow(window) || g_focus == window) return previous;
+    }
+    HWND from = g_focus;
+    g_focus = window;
+    if (Platform::IsOwnWindow(from)) Platform::Deliver(from, WM_KILLFOCUS, reinterpret_cast<WPARAM>(window), 0);
+    if (g_focus == window)
+        Platform::Deliver(window, WM_SETFOCUS, reinterpret_cast<WPARAM>(Platform::IsOwnWindow(from) ? from : nullptr),
+                          0);
+    return previous;
+}
+
+HWND GetFocus() { return g_focus; }
+
+LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (window == HWND_BROADCAST) {
+        const std::vector<HWND> all = g_windows;
+        for (HWND w : all)
+            if (Platform::IsOwnWindow(w) && !IsChild(w)) Platform::Deliver(w, message, wParam, lParam);
+        return 0;
+    }
+    if (!Platform::IsOwnWindow(window)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
+    return Platform::Deliver(window, message, wParam, lParam);
+}
+
+LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!Platform::IsOwnWindow(window)) return 0;
+    switch (message) {
+        case WM_CLOSE:
+            DestroyWindow(window);
+            return 0;
+        case WM_SYSCOMMAND:
+            switch (wParam & 0xFFF0) {
+                case SC_CLOSE:
+                    Platform::Deliver(window, WM_CLOSE, 0, 0);
+                    return 0;
+                case SC_MINIMIZE:
+                    ShowWindow(window, SW_MINIMIZE);
+                    return 0;
+                case SC_MAXIMIZE:
+                    ShowWindow(window, SW_MAXIMIZE);
+                    return 0;
+                case SC_RESTORE:
+                    ShowWindow(window, SW_RESTORE);
+                    return 0;
+                default:
+                    return 0;
+            }
+        case WM_SYSKEYDOWN:
+            // Alt+F4: bit 29 says Alt is down.
+            if (wParam == VK_F4 && (static_cast<DWORD>(lParam) & (1u << 29)))
+                Platform::Deliver(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+            return 0;
+        case WM_ACTIVATE:
+            if (LOWORD(wParam) != WA_INACTIVE && !HIWORD(wParam)) SetFocus(window);
+            return 0;
+        case WM_SETCURSOR:
+            if (LOWORD(static_cast<DWORD_PTR>(lParam)) == HTCLIENT && window->data->classCursor) {
+                SetCursor(window->data->classCursor);
+                return TRUE;
+            }
+            return FALSE;
+        default:
+            return 0;
+    }
+}

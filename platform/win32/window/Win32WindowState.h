@@ -1,0 +1,68 @@
+// What the window, message and input parts of the stand-in share about windows. Not for callers
+// outside platform/win32.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/win32/window/Win32Message.h"
+#include "platform/win32/window/Win32Window.h"
+
+struct HDC__ {
+    HWND window;
+};
+
+namespace Platform {
+
+struct WindowData {
+    ATOM classAtom = 0;
+    WNDPROC proc = nullptr;
+    HCURSOR classCursor = nullptr;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    HWND parent = nullptr;
+    RECT rect{};  // outer rectangle in the parent's client coordinates (the screen's when top-level)
+    // The styles the frame was last laid out for: a style change shows with SWP_FRAMECHANGED.
+    DWORD frameStyle = 0;
+    DWORD frameExStyle = 0;
+    bool minimized = false;
+    bool maximized = false;
+    bool destroying = false;
+    HDC__ dc{};
+};
+
+// The windows that exist, in creation order.
+const std::vector<HWND>& Windows();
+bool IsOwnWindow(HWND window);
+// The window whose SDL window has this id, or null.
+HWND WindowFromSdlId(std::uint32_t id);
+// The client area in screen coordinates.
+RECT ClientRectOnScreen(HWND window);
+
+// The window procedure, or the default one for a window without.
+LRESULT Deliver(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The display server's view arriving: the stand-in's own state changes only where it differs, so
+// that its own requests coming back as events send nothing twice.
+void SystemFocusGained(HWND window);
+void SystemFocusLost(HWND window);
+void SystemMinimized(HWND window);
+void SystemRestored(HWND window);
+void SystemMaximized(HWND window);
+void SystemMoved(HWND window, int clientX, int clientY);
+void SystemResized(HWND window, int clientWidth, int clientHeight);
+
+// Queue internals shared by the pump and the window code.
+// A key or character message from the keyboard, with SDL's modifier bits at the time.
+void PostKeyboardMessage(const MSG& msg, unsigned modifiers);
+void DropMessagesFor(HWND window);
+// Records a retrieved keyboard message in the keyboard state.
+void RecordKeyMessage(const MSG& msg, unsigned modifiers);
+// The pointer moved over a window (client coordinates).
+void RecordPointer(HWND window, int clientX, int clientY);
+
+// The name table shared by window classes and registered messages.
+ATOM FindAtom(LPCWSTR name);
+ATOM AddAtom(LPCWSTR name);
+
+}  // namespace Platform

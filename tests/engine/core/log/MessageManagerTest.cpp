@@ -1,0 +1,177 @@
+#include "engine/core/log/MessageManager.h"
+
+#include "engine/core/base/Error.h"
+#include "engine/core/files/PathUtils.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+
+namespace {
+
+using Halvorn::MessageManager;
+using TestSupport::TempDir;
+
+std::wstring W(const std::string& s) { return std::wstring(s.begin(), s.end()); }
+
+// The document between the header and the footer: what the messages wrote.
+std::string Body(const std::string& doc) {
+    const std::string headerEnd = " ========<BR><BR></FONT>";
+    const std::size_t start = doc.find(headerEnd);
+    const std::size_t end = doc.rfind("<FONT color=\"#FFFFFF\"><BR>======== ");
+    if (start == std::string::npos || end == std::string::npos) return "<malformed>";
+    return doc.substr(start + headerEnd.size(), end - start - headerEnd.size());
+}
+
+TEST(MessageManager, ColorTextIsUnpaddedUpperHex) {
+    struct Case {
+        float r, g, b;
+        const wchar_t* text;
+    };
+    const Case cases[] = {{0, 0, 0, L"#000"},     {1, 1, 1, L"#FFFFFF"}, {0, 1, 0, L"#0FF0"},
+                          {0.5f, 0.5f, 0.5f, L"#7F7F7F"}, {1, 0, 0, L"#FF00"}, {0.1f, 0.2f, 0.3f, L"#19334C"}};
+    for (const Case& c : cases) EXPECT_EQ(MessageManager::ColorToHtml(c.r, c.g, c.b), c.text);
+}
+
+TEST(MessageManager, DocumentShowsEachKindWithItsColour) {
+    TempDir dir;
+    std::string path;
+    {
+        MessageManager log(L"Demo", L"", W(dir.Path()), true, false);
+        path = dir / "Demo.html";
+        EXPECT_TRUE(std::filesystem::exists(path));
+        log.AddMessage(L"a\nb", 0);
+        log.AddMessage(L"hi", 1);
+        log.Warning(L"careful");
+        log.Error(L"broken");
+    }
+    const std::string doc = TempDir::Read(path);
+    ASSERT_EQ(doc.rfind("<HTML><HEAD><TITLE>Demo Log</TITLE></HEAD><BODY bgcolor=\"#000\"><FONT color=\"#FFFFFF\">"
+                        "<FONT color=\"#FFFFFF\">======== </FONT><FONT color=\"#0FF0\">Demo Log: ",
+                        0),
+              0u)
+        << doc;
+    EXPECT_EQ(Body(doc),
+              "a<BR>b<BR>"
+              "hi<BR>"
+              "<FONT color=\"#7F7F7F\"><BR>careful!<BR></FONT>"
+              "<FONT color=\"#FF00\"><BR>broken!<BR></FONT>");
+    const std::string tail = "</FONT><FONT color=\"#FFFFFF\"> ========<BR></FONT></FONT></BODY></HTML>";
+    EXPECT_EQ(doc.substr(doc.size() - tail.size()), tail);
+    EXPECT_NE(doc.find("<FONT color=\"#0FF0\">Demo Log end: "), std::string::npos);
+    EXPECT_EQ(doc.find('\n'), std::string::npos);  // line feeds are all <BR>
+}
+
+TEST(MessageManager, DatesAreTheCLibraryTimeTextInEnglish) {
+    TempDir dir;
+    {
+        MessageManager log(L"Demo", L"", W(dir.Path()), true, false);
+    }
+    const std::string doc = TempDir::Read(dir / "Demo.html");
+    // "Sun Dec 13 05:01:58 2026": A upper case, a lower case, d digit, D digit or space.
+    const std::string shape = "Aaa Aaa Dd dd:dd:dd dddd";
+    const auto fits = [&shape](const std::string& text) {
+        if (text.size() != shape.size()) return false;
+        for (std::size_t i = 0; i < shape.size(); ++i) {
+            const char c = text[i];
+            const bool digit = c >= '0' && c <= '9';
+            const bool ok = shape[i] == 'A'   ? (c >= 'A' && c <= 'Z')
+                            : shape[i] == 'a' ? (c >= 'a' && c <= 'z')
+                            : shape[i] == 'd' ? digit
+                            : shape[i] == 'D' ? (digit || c == ' ')
+                                              : c == shape[i];
+            if (!ok) return false;
+        }
+        return true;
+    };
+    for (const char* label : {"Demo Log: ", "Demo Log end: "}) {
+        const std::size_t at = doc.find(label);
+        ASSERT_NE(at, std::string::npos) << label;
+        const std::string rest = doc.substr(at + std::strlen(label), shape.size() + 7);
+        EXPECT_TRUE(fits(rest.substr(0, shape.size())) && rest.substr(shape.size()) == "</FONT>") << rest;
+    }
+    static const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    const std::string day = doc.substr(doc.find("Demo Log: ") + 10, 3);
+    EXPECT_NE(std::find(std::begin(kDays), std::end(kDays), day), std::end(kDays)) << day;
+}
+
+TEST(MessageManager, ReopenPerMessageKeepsEverythingWritten) {
+    TempDir dir;
+    {
+        MessageManager log(L"Demo", L"log", W(dir.Path()), true, true);
+        log.AddMessage(L"one", 0);
+        // Closed between messages: what was logged is already on disk.
+        EXPECT_NE(TempDir::Read(dir / "log.html").find("one<BR>"), std::string::npos);
+        log.AddMessage(L"two", 0);
+    }
+    const std::string doc = TempDir::Read(dir / "log.html");
+    EXPECT_EQ(Body(doc), "one<BR>two<BR>");
+    EXPECT_NE(doc.find("</BODY></HTML>"), std::string::npos);
+}
+
+TEST(MessageManager, QueueKeepsTextAsPassed) {
+    TempDir dir;
+    MessageManager log(L"Demo", L"", W(dir.Path()), true, false);
+    log.Warning(L"w");
+    const std::wstring odd = std::wstring(L"x") + static_cast<wchar_t>(0xD800) + L"y";
+    log.AddMessage(odd, 1);
+    ASSERT_EQ(log.GetMessages().size(), 2u);
+    EXPECT_EQ(log.GetMessages()[0]->kind, 2);
+    EXPECT_EQ(log.GetMessages()[0]->text, L"\nw!");
+    EXPECT_EQ(log.GetMessages()[1]->text, odd);  // the file drops what it cannot encode; the queue keeps it
+    log.ClearMessages();
+    EXPECT_TRUE(log.GetMessages().empty());
+}
+
+TEST(MessageManager, MarkupInMessagesIsEscaped) {
+    TempDir dir;
+    {
+        MessageManager log(L"Demo", L"", W(dir.Path()), true, false);
+        log.AddMessage(L"if a < b && c > d", 0);
+    }
+    EXPECT_EQ(Body(TempDir::Read(dir / "Demo.html")), "if a &lt; b &amp;&amp; c > d<BR>");
+}
+
+TEST(MessageManager, FatalLogsAndThrowsTheBareText) {
+    TempDir dir;
+    MessageManager log(L"Demo", L"", W(dir.Path()), true, false);
+    try {
+        log.Fatal(L"out of memory");
+        FAIL() << "Fatal returned";
+    } catch (const Halvorn::FatalError& e) {
+        EXPECT_EQ(e.GetText(), L"out of memory");
+    }
+    ASSERT_EQ(log.GetMessages().size(), 1u);
+    EXPECT_EQ(log.GetMessages()[0]->kind, 4);
+    EXPECT_EQ(log.GetMessages()[0]->text, L"PROGRAM ABORTING: out of memory\n");
+}
+
+TEST(MessageManager, DisabledLogWritesNothingButQueues) {
+    TempDir dir;
+    MessageManager log(L"Demo", L"", W(dir.Path()), false, false);
+    log.AddMessage(L"m", 0);
+    log.Error(L"e");
+    EXPECT_EQ(log.GetMessages().size(), 2u);
+    EXPECT_TRUE(std::filesystem::is_empty(dir.Path()));
+}
+
+TEST(MessageManager, RelativeNamesLandInTheProgramFolder) {
+    const std::wstring name = L"halvorn-log-test-" + std::to_wstring(::getpid());
+    std::filesystem::path expected = std::filesystem::path(Halvorn::GetExeFolder()) / std::string(name.begin(), name.end());
+    {
+        MessageManager log(L"Demo", name, L"", true, false);
+        EXPECT_TRUE(std::filesystem::exists(expected)) << expected;  // no extension without a folder
+    }
+    std::filesystem::remove(expected);
+}
+
+TEST(MessageManager, UnopenableFileIsSkippedSilently) {
+    MessageManager log(L"Demo", L"", L"/nonexistent-folder/for/sure", true, false);
+    log.AddMessage(L"still queued", 0);
+    EXPECT_EQ(log.GetMessages().size(), 1u);
+}
+
+}  // namespace

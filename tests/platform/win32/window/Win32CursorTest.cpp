@@ -1,0 +1,105 @@
+// The pointer: Windows' display counter, cursor shapes, the cursor set on WM_SETCURSOR, and the
+// pointer's position between screen and client coordinates.
+#include <SDL.h>
+
+#include "tests/platform/win32/Win32TestWindow.h"
+
+namespace {
+
+using Win32Cursor = Win32Windows;
+
+TEST_F(Win32Cursor, ShowAndHideCallsNestAsAClassicCounter) {
+    const int start = ShowCursor(TRUE) - 1;
+    ShowCursor(FALSE);
+    HWND w = Create();  // SDL's cursor state exists once video runs
+    (void)w;
+    SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+
+    // Bring the counter to 0, then: two hides need two shows before the pointer is back.
+    for (int i = start; i < 0; ++i) ShowCursor(TRUE);
+    for (int i = start; i > 0; --i) ShowCursor(FALSE);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+    EXPECT_EQ(ShowCursor(FALSE), -1);
+    EXPECT_EQ(ShowCursor(FALSE), -2);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    EXPECT_EQ(ShowCursor(TRUE), -1);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    EXPECT_EQ(ShowCursor(TRUE), 0);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+    EXPECT_EQ(ShowCursor(TRUE), 1);
+    EXPECT_EQ(ShowCursor(FALSE), 0);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+
+    // A null cursor hides the pointer whatever the counter says.
+    HCURSOR arrow = SetCursor(nullptr);
+    EXPECT_EQ(arrow, LoadCursorW(nullptr, IDC_ARROW));
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    EXPECT_EQ(SetCursor(arrow), nullptr);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+}
+
+TEST_F(Win32Cursor, SystemCursorsAreSharedAndProgramResourcesAreMissing) {
+    HCURSOR arrow = LoadCursorW(nullptr, IDC_ARROW);
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_EQ(LoadCursorW(nullptr, IDC_ARROW), arrow);
+    EXPECT_NE(LoadCursorW(nullptr, IDC_HAND), arrow);
+    EXPECT_EQ(LoadCursorW(nullptr, MAKEINTRESOURCEW(101)), nullptr);
+    EXPECT_NE(LoadIconW(nullptr, IDI_APPLICATION), nullptr);
+
+    HINSTANCE program = reinterpret_cast<HINSTANCE>(static_cast<ULONG_PTR>(0x400000));
+    EXPECT_EQ(LoadCursorW(program, MAKEINTRESOURCEW(101)), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_RESOURCE_NAME_NOT_FOUND);
+    EXPECT_EQ(LoadIconW(program, MAKEINTRESOURCEW(1)), nullptr);
+    EXPECT_EQ(GetSystemMetrics(SM_SWAPBUTTON), 0);
+}
+
+// Moving the pointer over a window asks its procedure for the cursor; the default sets the class's.
+TEST_F(Win32Cursor, PointerMovesOverAWindowAskForTheCursor) {
+    HWND w = Create();
+    SetCursor(nullptr);
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = Id(w);
+    e.motion.x = 12;
+    e.motion.y = 34;
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+    Pump();
+    const auto asked = Of(w, {WM_SETCURSOR});
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(LOWORD(asked[0].lParam), HTCLIENT);
+    EXPECT_EQ(HIWORD(asked[0].lParam), WM_MOUSEMOVE);
+    EXPECT_EQ(SetCursor(nullptr), LoadCursorW(nullptr, IDC_ARROW));
+
+    POINT p{};
+    ASSERT_TRUE(GetCursorPos(&p));
+    ASSERT_TRUE(ScreenToClient(w, &p));
+    EXPECT_EQ(p.x, 12);
+    EXPECT_EQ(p.y, 34);
+}
+
+TEST_F(Win32Cursor, PositionsConvertBetweenScreenAndClient) {
+    RECT frame{200, 100, 520, 340};
+    HWND w = Create(WS_POPUP, 0, frame);  // no frame: the client area is the rectangle
+    POINT p{5, 7};
+    ASSERT_TRUE(ClientToScreen(w, &p));
+    EXPECT_EQ(p.x, 205);
+    EXPECT_EQ(p.y, 107);
+    ASSERT_TRUE(SetCursorPos(p.x, p.y));
+    POINT back{};
+    ASSERT_TRUE(GetCursorPos(&back));
+    ASSERT_TRUE(ScreenToClient(w, &back));
+    EXPECT_EQ(back.x, 5);
+    EXPECT_EQ(back.y, 7);
+
+    // Outside the client area the coordinates are not clamped.
+    SetCursorPos(150, 90);
+    GetCursorPos(&back);
+    ScreenToClient(w, &back);
+    EXPECT_EQ(back.x, -50);
+    EXPECT_EQ(back.y, -10);
+
+    DestroyWindow(w);
+    EXPECT_FALSE(ScreenToClient(w, &back));
+}
+
+}  // namespace
