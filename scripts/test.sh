@@ -13,7 +13,9 @@ cmake -S . -B "$BUILD" -G Ninja \
   -DHALVORN_SANITIZE=ON -DHALVORN_WERROR=ON -DHALVORN_TESTS=ON -DHALVORN_BENCH=ON >/dev/null
 cmake --build "$BUILD" -j "$(nproc)"
 
-export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+# llvmpipe starts a worker thread per core in every process; one is enough for our small frames, and
+# fewer threads leave LeakSanitizer less to stop at exit on a loaded machine.
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NUM_THREADS=0
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
