@@ -7,7 +7,6 @@
 #include "platform/win32/base/Win32Geometry.h"
 #include "platform/win32/base/Win32Handles.h"
 
-
 using D3DCOLOR = DWORD;
 
 constexpr DWORD D3D8FourCC(char a, char b, char c, char d) {

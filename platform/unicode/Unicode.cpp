@@ -39,8 +39,10 @@ void Utf8ToWide(std::wstring& out, std::string_view in, bool stopAtZero) {
         }
         bool ok = i + len <= n;
         for (std::size_t k = 1; ok && k < len; ++k) {
-            if ((p[i + k] & 0xC0) != 0x80) ok = false;
-            else c = (c << 6) | (p[i + k] & 0x3F);
+            if ((p[i + k] & 0xC0) != 0x80)
+                ok = false;
+            else
+                c = (c << 6) | (p[i + k] & 0x3F);
         }
         if (!ok || c < min || c > 0x10FFFF || IsSurrogate(c)) {
             ++i;

@@ -1,11 +1,11 @@
 #include "engine/core/config/Config.h"
 
-#include "engine/core/config/ConfigVariable.h"
 #include "engine/core/base/Error.h"
+#include "engine/core/config/ConfigVariable.h"
 #include "engine/core/files/FileManager.h"
 #include "engine/core/files/FileTextual.h"
-#include "engine/core/log/MessageManager.h"
 #include "engine/core/files/PathUtils.h"
+#include "engine/core/log/MessageManager.h"
 #include "engine/core/strings/StringUtils.h"
 #include "platform/win32/files/Win32Folder.h"
 #include "platform/win32/files/Win32MoveFile.h"

@@ -2,8 +2,8 @@
 
 #include "engine/core/base/Error.h"
 #include "engine/core/strings/StringUtils.h"
-#include "platform/win32/files/Win32File.h"
 #include "platform/win32/base/Win32KernelObject.h"
+#include "platform/win32/files/Win32File.h"
 
 namespace Halvorn {
 

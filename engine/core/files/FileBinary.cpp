@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "engine/core/files/EngineFile.h"
 #include "engine/core/base/Error.h"
+#include "engine/core/files/EngineFile.h"
 #include "engine/core/files/FileManager.h"
 #include "engine/core/files/FlushWriteBufferCallbackBase.h"
 #include "engine/core/log/MessageManager.h"

@@ -5,16 +5,16 @@
 #include "engine/core/base/Error.h"
 #include "engine/core/files/FileBinary.h"
 #include "engine/core/files/MemoryMappedFile.h"
-#include "engine/core/log/MessageManager.h"
 #include "engine/core/files/PackFile.h"
 #include "engine/core/files/PathUtils.h"
+#include "engine/core/log/MessageManager.h"
 #include "engine/core/strings/StringUtils.h"
-#include "platform/win32/files/Win32Folder.h"
 #include "platform/win32/base/Win32KernelObject.h"
-#include "platform/win32/files/Win32KnownFolders.h"
 #include "platform/win32/base/Win32Module.h"
 #include "platform/win32/base/Win32Shell.h"
 #include "platform/win32/base/Win32Toolhelp.h"
+#include "platform/win32/files/Win32Folder.h"
+#include "platform/win32/files/Win32KnownFolders.h"
 
 namespace Halvorn {
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/files/FileBinary.h"
 #include "engine/core/base/GlobalPointerHolder.h"
+#include "engine/core/files/FileBinary.h"
 #include "engine/core/files/MemoryMappedFile.h"
 #include "platform/win32/base/Win32Base.h"
 

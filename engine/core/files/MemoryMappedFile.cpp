@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "engine/core/base/Error.h"
-#include "platform/win32/files/Win32File.h"
 #include "platform/win32/base/Win32SystemInfo.h"
+#include "platform/win32/files/Win32File.h"
 
 namespace Halvorn {
 

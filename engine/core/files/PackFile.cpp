@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "engine/core/files/EngineFile.h"
 #include "engine/core/base/Error.h"
+#include "engine/core/files/EngineFile.h"
 #include "engine/core/log/MessageManager.h"
 #include "engine/core/strings/StringUtils.h"
 

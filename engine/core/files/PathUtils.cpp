@@ -2,9 +2,9 @@
 
 #include "engine/core/base/Error.h"
 #include "engine/core/strings/StringUtils.h"
+#include "platform/win32/base/Win32Module.h"
 #include "platform/win32/files/Win32File.h"
 #include "platform/win32/files/Win32Folder.h"
-#include "platform/win32/base/Win32Module.h"
 
 namespace Halvorn {
 

@@ -5,15 +5,15 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/math/Color.h"
 #include "engine/core/base/Error.h"
 #include "engine/core/files/FileManager.h"
+#include "engine/core/files/PathUtils.h"
 #include "engine/core/image/ImageBmp.h"
 #include "engine/core/image/ImageCodec.h"
 #include "engine/core/image/ImageJpeg.h"
 #include "engine/core/image/ImagePng.h"
 #include "engine/core/image/ImageTga.h"
-#include "engine/core/files/PathUtils.h"
+#include "engine/core/math/Color.h"
 #include "engine/core/strings/StringUtils.h"
 
 namespace Halvorn {
@@ -125,9 +125,12 @@ void Image::Create(std::uint32_t w, std::uint32_t h, std::uint32_t bpp, bool all
     format = fmt;
     if (!data && allocate) data = new std::uint8_t[size];
     if (format == FormatNone) {
-        if (bpp == 8) format = FormatGrey;
-        else if (bpp == 24) format = FormatRGB;
-        else if (bpp == 32) format = FormatRGBA;
+        if (bpp == 8)
+            format = FormatGrey;
+        else if (bpp == 24)
+            format = FormatRGB;
+        else if (bpp == 32)
+            format = FormatRGBA;
     }
 }
 

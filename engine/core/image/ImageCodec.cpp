@@ -1,9 +1,9 @@
 #include "engine/core/image/ImageCodec.h"
 
 #include "engine/core/files/FileManager.h"
+#include "engine/core/files/PathUtils.h"
 #include "engine/core/image/Image.h"
 #include "engine/core/log/MessageManager.h"
-#include "engine/core/files/PathUtils.h"
 #include "platform/win32/base/Win32Stdio.h"
 
 namespace Halvorn {

@@ -1,8 +1,8 @@
 #include "engine/core/input/Controls.h"
 
 #include "engine/core/strings/StringUtils.h"
-#include "platform/win32/window/Win32Cursor.h"
 #include "engine/core/window/Window_WinOS.h"
+#include "platform/win32/window/Win32Cursor.h"
 
 namespace Halvorn {
 

@@ -1,9 +1,9 @@
 #include "engine/core/input/Controls_DI8.h"
 
-#include "platform/dinput8/DInput8.h"
 #include "engine/core/base/Error.h"
 #include "engine/core/log/MessageManager.h"
 #include "engine/core/window/Window_WinOS.h"
+#include "platform/dinput8/DInput8.h"
 
 namespace Halvorn {
 

@@ -1,14 +1,14 @@
 #include "engine/core/log/MessageManager.h"
 
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+
 #include "engine/core/base/Error.h"
 #include "engine/core/base/ObjectManager.h"
 #include "engine/core/files/PathUtils.h"
 #include "engine/core/strings/StringUtils.h"
 #include "platform/win32/base/Win32Stdio.h"
-
-#include <cmath>
-#include <cstdio>
-#include <ctime>
 
 namespace Halvorn {
 
@@ -41,9 +41,12 @@ std::wstring EscapeMarkup(const std::wstring& text) {
     std::wstring out;
     out.reserve(text.size());
     for (wchar_t c : text) {
-        if (c == L'<') out += L"&lt;";
-        else if (c == L'&') out += L"&amp;";
-        else out += c;
+        if (c == L'<')
+            out += L"&lt;";
+        else if (c == L'&')
+            out += L"&amp;";
+        else
+            out += c;
     }
     return out;
 }
@@ -68,7 +71,8 @@ std::wstring Now() {
 std::wstring MessageManager::ColorToHtml(float r, float g, float b) {
     wchar_t buffer[64];
     std::swprintf(buffer, 64, L"#%X%X%X", static_cast<unsigned>(static_cast<int>(r * 255.0)),
-                  static_cast<unsigned>(static_cast<int>(g * 255.0)), static_cast<unsigned>(static_cast<int>(b * 255.0)));
+                  static_cast<unsigned>(static_cast<int>(g * 255.0)),
+                  static_cast<unsigned>(static_cast<int>(b * 255.0)));
     return buffer;
 }
 
@@ -95,8 +99,10 @@ MessageManager::MessageManager(const std::wstring& title, const std::wstring& fi
     WriteText(FontOpen(kWhite));
     WriteText(L" ========\n\n");
     WriteText(L"</FONT>");
-    if (m_reopenPerMessage) CloseFile();
-    else std::fflush(m_file);
+    if (m_reopenPerMessage)
+        CloseFile();
+    else
+        std::fflush(m_file);
 }
 
 MessageManager::~MessageManager() {
@@ -139,7 +145,8 @@ void MessageManager::WriteText(const std::wstring& text) {
     std::size_t start = 0;
     for (;;) {
         const std::size_t lf = text.find(L'\n', start);
-        const std::string run = ToNarrow(text.substr(start, lf == std::wstring::npos ? std::wstring::npos : lf - start));
+        const std::string run =
+            ToNarrow(text.substr(start, lf == std::wstring::npos ? std::wstring::npos : lf - start));
         std::fwrite(run.data(), 1, run.size(), m_file);
         if (lf == std::wstring::npos) break;
         std::fputs("<BR>", m_file);
@@ -157,8 +164,10 @@ void MessageManager::AddMessage(const std::wstring& text, int kind) {
             WriteText(EscapeMarkup(text) + L"\n");
             if (tagged) WriteText(L"</FONT>");
             // Flushed per message so that a crash leaves the log readable up to its last line.
-            if (m_reopenPerMessage) CloseFile();
-            else std::fflush(m_file);
+            if (m_reopenPerMessage)
+                CloseFile();
+            else
+                std::fflush(m_file);
         }
     }
     m_queue.push_back(new LogMessage{kind, text});

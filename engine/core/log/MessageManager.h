@@ -2,11 +2,11 @@
 // plus the queue of this frame's messages that the console shows.
 #pragma once
 
-#include "engine/core/base/GlobalPointerHolder.h"
-
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include "engine/core/base/GlobalPointerHolder.h"
 
 namespace Halvorn {
 

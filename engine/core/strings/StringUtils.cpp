@@ -1,15 +1,16 @@
 #include "engine/core/strings/StringUtils.h"
 
-#include "platform/unicode/Unicode.h"
-#include "engine/core/math/Vector2.h"
-#include "platform/win32/base/Win32MessageBox.h"
+#include <locale.h>
 
 #include <charconv>
 #include <clocale>
 #include <cstdlib>
 #include <cwchar>
 #include <cwctype>
-#include <locale.h>
+
+#include "engine/core/math/Vector2.h"
+#include "platform/unicode/Unicode.h"
+#include "platform/win32/base/Win32MessageBox.h"
 
 namespace Halvorn {
 
@@ -34,9 +35,7 @@ inline char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<cha
 inline char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 inline bool AsciiSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 inline bool AsciiGraph(char c) { return c > ' ' && c < 127; }
-inline bool AsciiAlnum(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
+inline bool AsciiAlnum(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 inline wchar_t WideLower(wchar_t c) { return static_cast<wchar_t>(towlower_l(static_cast<wint_t>(c), WideLocale())); }
 inline bool WideSpace(wchar_t c) { return iswspace_l(static_cast<wint_t>(c), WideLocale()); }
 inline bool WideAlnum(wchar_t c) { return iswalnum_l(static_cast<wint_t>(c), WideLocale()); }
@@ -106,8 +105,8 @@ void ParseList(const Ch* text, int count, IsAlnum isAlnum, Store store) {
 std::string FormatInteger(long long value, int digits) {
     // printf's "%.Ni": at least N digits, zeros after the sign.
     const bool negative = value < 0;
-    unsigned long long magnitude = negative ? 0ull - static_cast<unsigned long long>(value)
-                                            : static_cast<unsigned long long>(value);
+    unsigned long long magnitude =
+        negative ? 0ull - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
     std::string body = std::to_string(magnitude);
     if (digits > 0 && body.size() < static_cast<std::size_t>(digits)) body.insert(0, digits - body.size(), '0');
     return negative ? "-" + body : body;
@@ -250,8 +249,8 @@ std::wstring ShortToWString(std::uint16_t value) { return UIntToWString(value, 0
 std::string FloatToString(float value, int decimals) {
     if (decimals < 0) decimals = 0;
     char buffer[512];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value),
-                                      std::chars_format::fixed, decimals);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value), std::chars_format::fixed, decimals);
     if (result.ec != std::errc()) return std::string();
     return std::string(buffer, result.ptr);
 }

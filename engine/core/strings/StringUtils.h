@@ -32,8 +32,7 @@ std::wstring TrimRightCopy(const std::wstring& text);
 void RemoveNonGraphicChars(std::string& text);
 
 // Search and replace. Inserted text is never searched again; an empty search text replaces nothing.
-void ReplaceAll(std::string& text, const std::string& search, const std::string& replacement,
-                int* count = nullptr);
+void ReplaceAll(std::string& text, const std::string& search, const std::string& replacement, int* count = nullptr);
 void ReplaceAll(std::wstring& text, const std::wstring& search, const std::wstring& replacement);
 void ReplaceAllNoCase(const std::string& search, std::string& text, const std::string& replacement);
 void ReplaceAllNoCase(const std::wstring& search, std::wstring& text, const std::wstring& replacement);

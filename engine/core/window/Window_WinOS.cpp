@@ -1,8 +1,8 @@
 #include "engine/core/window/Window_WinOS.h"
 
+#include "engine/core/base/Error.h"
 #include "engine/core/config/Config.h"
 #include "engine/core/input/Controls.h"
-#include "engine/core/base/Error.h"
 #include "engine/core/log/MessageManager.h"
 #include "platform/win32/window/Win32Display.h"
 #include "platform/win32/window/Win32Keyboard.h"

@@ -7,13 +7,13 @@
 #include <map>
 #include <vector>
 
+#include "engine/core/window/Window.h"
 #include "platform/win32/base/Win32Base.h"
-#include "platform/win32/window/Win32Cursor.h"
-#include "platform/win32/window/Win32Gdi.h"
 #include "platform/win32/base/Win32Geometry.h"
 #include "platform/win32/base/Win32Handles.h"
 #include "platform/win32/base/Win32Module.h"
-#include "engine/core/window/Window.h"
+#include "platform/win32/window/Win32Cursor.h"
+#include "platform/win32/window/Win32Gdi.h"
 
 namespace Halvorn {
 

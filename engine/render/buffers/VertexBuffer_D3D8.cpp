@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "engine/core/math/Color.h"
-#include "platform/d3d8/IDirect3DDevice8.h"
 #include "engine/render/device/RenderSystem_D3D8.h"
+#include "platform/d3d8/IDirect3DDevice8.h"
 
 namespace Halvorn {
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/render/camera/Frustum.h"
 #include "engine/core/window/Window.h"
+#include "engine/render/camera/Frustum.h"
 
 namespace Halvorn {
 

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "engine/core/math/Matrix4.h"
-#include "engine/render/camera/Quaternion.h"
 #include "engine/core/math/Vector3.h"
+#include "engine/render/camera/Quaternion.h"
 
 namespace Halvorn {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/core/window/Window.h"
 #include "engine/render/camera/Camera.h"
 #include "engine/render/device/RenderSystem.h"
-#include "engine/core/window/Window.h"
 
 namespace Halvorn {
 

@@ -1,7 +1,7 @@
 #include "engine/render/camera/Camera_D3D8.h"
 
-#include "platform/d3d8/IDirect3DDevice8.h"
 #include "engine/render/device/RenderSystem_D3D8.h"
+#include "platform/d3d8/IDirect3DDevice8.h"
 
 namespace Halvorn {
 

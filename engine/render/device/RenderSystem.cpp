@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/math/MathTolerance.h"
+#include "engine/core/window/Window.h"
 #include "engine/render/device/AdapterInfo.h"
 #include "engine/render/device/DeviceInfo.h"
-#include "engine/core/math/MathTolerance.h"
 #include "engine/render/device/ModeInfo.h"
-#include "engine/core/window/Window.h"
 
 namespace Halvorn {
 

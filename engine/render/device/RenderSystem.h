@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/core/math/Color.h"
-#include "engine/core/config/Config.h"
 #include "engine/core/base/GlobalPointerHolder.h"
+#include "engine/core/config/Config.h"
+#include "engine/core/math/Color.h"
 #include "engine/core/math/Matrix4.h"
 
 namespace Halvorn {

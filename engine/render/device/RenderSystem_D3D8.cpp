@@ -4,23 +4,23 @@
 #include <string>
 #include <vector>
 
-#include "engine/render/device/AdapterInfo_D3D8.h"
-#include "engine/render/camera/Camera_D3D8.h"
-#include "platform/d3d8/D3D8Results.h"
-#include "engine/render/device/DeviceInfo_D3D8.h"
-#include "platform/d3d8/IDirect3D8.h"
-#include "platform/d3d8/IDirect3DDevice8.h"
 #include "engine/core/image/Image.h"
-#include "engine/render/buffers/IndexBuffer_D3D8.h"
-#include "engine/render/light/Light_D3D8.h"
 #include "engine/core/log/MessageManager.h"
+#include "engine/core/strings/StringUtils.h"
+#include "engine/core/window/Window_WinOS.h"
+#include "engine/render/buffers/IndexBuffer_D3D8.h"
+#include "engine/render/buffers/VertexBuffer_D3D8.h"
+#include "engine/render/camera/Camera_D3D8.h"
+#include "engine/render/device/AdapterInfo_D3D8.h"
+#include "engine/render/device/DeviceInfo_D3D8.h"
 #include "engine/render/device/ModeInfo_D3D8.h"
 #include "engine/render/device/Screenshot.h"
-#include "engine/core/strings/StringUtils.h"
+#include "engine/render/light/Light_D3D8.h"
 #include "engine/render/texture/Texture2D_D3D8.h"
-#include "engine/render/buffers/VertexBuffer_D3D8.h"
+#include "platform/d3d8/D3D8Results.h"
+#include "platform/d3d8/IDirect3D8.h"
+#include "platform/d3d8/IDirect3DDevice8.h"
 #include "platform/win32/base/Win32Time.h"
-#include "engine/core/window/Window_WinOS.h"
 
 namespace Halvorn {
 

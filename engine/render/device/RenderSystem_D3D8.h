@@ -3,8 +3,8 @@
 // render states, the frame bracket and the one indexed draw call.
 #pragma once
 
-#include "platform/d3d8/D3D8Types.h"
 #include "engine/render/device/RenderSystem.h"
+#include "platform/d3d8/D3D8Types.h"
 
 class IDirect3D8;
 class IDirect3DDevice8;

@@ -1,7 +1,7 @@
 #include "engine/render/light/LightManager.h"
 
-#include "engine/render/light/Light.h"
 #include "engine/render/device/RenderSystem.h"
+#include "engine/render/light/Light.h"
 
 namespace Halvorn {
 

@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/math/Color.h"
 #include "engine/core/base/GlobalPointerHolder.h"
+#include "engine/core/math/Color.h"
 
 namespace Halvorn {
 

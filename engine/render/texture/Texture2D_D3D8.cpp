@@ -3,11 +3,11 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/d3d8/IDirect3DDevice8.h"
-#include "platform/d3d8/IDirect3DTexture8.h"
 #include "engine/core/image/Image.h"
 #include "engine/render/device/RenderSystem_D3D8.h"
 #include "engine/render/texture/TextureImage.h"
+#include "platform/d3d8/IDirect3DDevice8.h"
+#include "platform/d3d8/IDirect3DTexture8.h"
 
 namespace Halvorn {
 

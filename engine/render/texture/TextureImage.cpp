@@ -4,11 +4,11 @@
 #include <cstring>
 #include <string>
 
-#include "engine/core/math/Color.h"
 #include "engine/core/image/Image.h"
 #include "engine/core/log/MessageManager.h"
-#include "engine/render/device/RenderSystem.h"
+#include "engine/core/math/Color.h"
 #include "engine/core/strings/StringUtils.h"
+#include "engine/render/device/RenderSystem.h"
 
 namespace Halvorn {
 

@@ -1,9 +1,9 @@
 #include "platform/win32/base/Win32Stdio.h"
 
+#include <string>
+
 #include "platform/unicode/Unicode.h"
 #include "platform/win32/files/Win32Path.h"
-
-#include <string>
 
 std::FILE* _wfopen(const wchar_t* path, const wchar_t* mode) {
     if (!path || !mode) return nullptr;

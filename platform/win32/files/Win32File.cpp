@@ -14,8 +14,8 @@
 
 #include "platform/win32/base/Win32Errno.h"
 #include "platform/win32/base/Win32KernelObject.h"
-#include "platform/win32/files/Win32Path.h"
 #include "platform/win32/base/Win32SystemInfo.h"
+#include "platform/win32/files/Win32Path.h"
 
 namespace {
 

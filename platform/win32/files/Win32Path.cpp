@@ -1,12 +1,12 @@
 #include "platform/win32/files/Win32Path.h"
 
-#include "platform/unicode/Unicode.h"
-
 #include <dirent.h>
 #include <strings.h>
 #include <sys/stat.h>
 
 #include <vector>
+
+#include "platform/unicode/Unicode.h"
 
 namespace Platform {
 

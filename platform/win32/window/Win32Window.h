@@ -6,12 +6,12 @@
 #pragma once
 
 #include "platform/win32/base/Win32Base.h"
-#include "platform/win32/window/Win32ShowCommands.h"
-#include "platform/win32/window/Win32Cursor.h"
-#include "platform/win32/window/Win32Gdi.h"
 #include "platform/win32/base/Win32Geometry.h"
 #include "platform/win32/base/Win32Handles.h"
 #include "platform/win32/base/Win32Module.h"
+#include "platform/win32/window/Win32Cursor.h"
+#include "platform/win32/window/Win32Gdi.h"
+#include "platform/win32/window/Win32ShowCommands.h"
 
 #ifndef CALLBACK
 #define CALLBACK

@@ -11,13 +11,13 @@
 
 #include "engine/core/config/Config.h"
 #include "engine/core/input/Controls.h"
-#include "tests/support/SdlEventInjection.h"
-#include "tests/support/TempDir.h"
-#include "tests/support/TestStrings.h"
+#include "engine/core/window/Window_WinOS.h"
 #include "platform/win32/window/Win32Cursor.h"
 #include "platform/win32/window/Win32Display.h"
 #include "platform/win32/window/Win32Window.h"
-#include "engine/core/window/Window_WinOS.h"
+#include "tests/support/SdlEventInjection.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestStrings.h"
 
 namespace EngineTest {
 

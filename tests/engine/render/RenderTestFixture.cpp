@@ -6,10 +6,10 @@
 #include <cstring>
 
 #include "engine/core/config/Config.h"
-#include "platform/d3d8/IDirect3DDevice8.h"
-#include "engine/render/buffers/IndexBuffer.h"
 #include "engine/core/log/MessageManager.h"
+#include "engine/render/buffers/IndexBuffer.h"
 #include "engine/render/buffers/VertexBuffer.h"
+#include "platform/d3d8/IDirect3DDevice8.h"
 
 namespace RenderTest {
 

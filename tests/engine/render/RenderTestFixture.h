@@ -10,10 +10,10 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/window/Window_WinOS.h"
+#include "engine/render/device/RenderSystem_D3D8.h"
 #include "platform/d3d8/D3D8Types.h"
 #include "tests/engine/render/RecordingDevice.h"
-#include "engine/render/device/RenderSystem_D3D8.h"
-#include "engine/core/window/Window_WinOS.h"
 
 namespace RenderTest {
 

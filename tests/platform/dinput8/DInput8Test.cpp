@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "platform/dinput8/DInput8.h"
-#include "tests/support/SdlEventInjection.h"
 #include "platform/win32/window/Win32Message.h"
 #include "platform/win32/window/Win32Window.h"
+#include "tests/support/SdlEventInjection.h"
 
 namespace {
 

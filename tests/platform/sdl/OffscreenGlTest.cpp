@@ -1,13 +1,13 @@
 // The ground every picture stands on: an OpenGL 2.1 compatibility context without a display,
 // cleared and drawn into, then read back.
-#include "platform/sdl/SdlSession.h"
-
 #include <SDL.h>
 #include <SDL_opengl.h>
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
+
+#include "platform/sdl/SdlSession.h"
 
 namespace {
 
@@ -54,8 +54,8 @@ TEST_F(OffscreenGl, ClearReadsBack) {
 TEST_F(OffscreenGl, TexturedQuadFromBgraTexelsReadsBack) {
     // 2x2 texture, bytes B,G,R,A as the engine's 32-bit textures hold them.
     const std::uint8_t texels[16] = {
-        0, 0, 255, 255,  255, 0, 0, 255,  // red, blue
-        0, 255, 0, 255,  255, 255, 255, 255,  // green, white
+        0, 0,   255, 255, 255, 0,   0,   255,  // red, blue
+        0, 255, 0,   255, 255, 255, 255, 255,  // green, white
     };
     GLuint tex = 0;
     glGenTextures(1, &tex);
@@ -72,14 +72,21 @@ TEST_F(OffscreenGl, TexturedQuadFromBgraTexelsReadsBack) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     glBegin(GL_QUADS);
-    glTexCoord2f(0, 0); glVertex2f(-1, -1);
-    glTexCoord2f(1, 0); glVertex2f(1, -1);
-    glTexCoord2f(1, 1); glVertex2f(1, 1);
-    glTexCoord2f(0, 1); glVertex2f(-1, 1);
+    glTexCoord2f(0, 0);
+    glVertex2f(-1, -1);
+    glTexCoord2f(1, 0);
+    glVertex2f(1, -1);
+    glTexCoord2f(1, 1);
+    glVertex2f(1, 1);
+    glTexCoord2f(0, 1);
+    glVertex2f(-1, 1);
     glEnd();
     ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 
-    struct Case { int x, y; std::uint8_t r, g, b; };
+    struct Case {
+        int x, y;
+        std::uint8_t r, g, b;
+    };
     const Case cases[] = {{4, 4, 255, 0, 0}, {28, 4, 0, 0, 255}, {4, 28, 0, 255, 0}, {28, 28, 255, 255, 255}};
     for (const Case& c : cases) {
         const auto px = ReadPixel(c.x, c.y);

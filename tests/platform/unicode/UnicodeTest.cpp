@@ -1,6 +1,6 @@
-#include "platform/unicode/Unicode.h"
-
 #include <gtest/gtest.h>
+
+#include "platform/unicode/Unicode.h"
 
 namespace {
 
@@ -26,10 +26,12 @@ TEST(Unicode, Utf8DecodeSkipsInvalidBytes) {
     const Case cases[] = {
         {"plain", L"plain"},
         {"\xC3\xA9t\xC3\xA9", L"\u00e9t\u00e9"},
-        {"a\xFF" "b", L"ab"},            // not a lead byte
-        {"a\xC3", L"a"},                 // truncated sequence
-        {"\xC0\xAF", L""},               // overlong form
-        {"\xED\xA0\x80x", L"x"},         // encoded surrogate
+        {"a\xFF"
+         "b",
+         L"ab"},                  // not a lead byte
+        {"a\xC3", L"a"},          // truncated sequence
+        {"\xC0\xAF", L""},        // overlong form
+        {"\xED\xA0\x80x", L"x"},  // encoded surrogate
         {"\xF0\x9F\x98\x80", L"\U0001F600"},
         {std::string("a\0b", 3), L"a"},  // stops at the terminating zero
     };

@@ -9,9 +9,9 @@
 #include <optional>
 #include <vector>
 
-#include "tests/support/SdlEventInjection.h"
 #include "platform/win32/window/Win32Message.h"
 #include "platform/win32/window/Win32Window.h"
+#include "tests/support/SdlEventInjection.h"
 
 struct Received {
     HWND hwnd;

@@ -1,7 +1,3 @@
-#include "engine/core/base/Error.h"
-#include "engine/core/base/GlobalPointerHolder.h"
-#include "engine/core/base/ObjectManager.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -9,6 +5,10 @@
 #include <map>
 #include <string>
 #include <vector>
+
+#include "engine/core/base/Error.h"
+#include "engine/core/base/GlobalPointerHolder.h"
+#include "engine/core/base/ObjectManager.h"
 
 namespace {
 
@@ -82,8 +82,8 @@ TEST(ObjectManager, RemoveMovesTheLastEntryIntoTheGap) {
         EXPECT_EQ(list[0], c);
         EXPECT_EQ(list[1], b);
         EXPECT_TRUE(DeathLog().empty());  // removing deletes nothing
-        delete a;  // removed objects belong to the caller again
-        EXPECT_TRUE(list.Remove(b));  // the last one: nothing moves
+        delete a;                         // removed objects belong to the caller again
+        EXPECT_TRUE(list.Remove(b));      // the last one: nothing moves
         EXPECT_EQ(list[0], c);
         delete b;
     }

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/config/Config.h"
 #include "engine/core/base/Error.h"
+#include "engine/core/config/Config.h"
 
 namespace {
 

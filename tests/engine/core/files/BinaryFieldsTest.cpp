@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/files/BinaryFields.h"
 #include "engine/core/base/Error.h"
+#include "engine/core/files/BinaryFields.h"
 #include "engine/core/files/FileBinary.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestStrings.h"

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/core/files/EngineFile.h"
 #include "engine/core/base/Error.h"
+#include "engine/core/files/EngineFile.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestStrings.h"
 

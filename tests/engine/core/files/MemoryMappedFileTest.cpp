@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "engine/core/files/EngineFile.h"
 #include "engine/core/base/Error.h"
+#include "engine/core/files/EngineFile.h"
 #include "engine/core/files/MemoryMappedFile.h"
+#include "platform/win32/base/Win32SystemInfo.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestStrings.h"
-#include "platform/win32/base/Win32SystemInfo.h"
 
 namespace {
 

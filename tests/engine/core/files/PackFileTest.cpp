@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/files/EngineFile.h"
 #include "engine/core/base/Error.h"
+#include "engine/core/files/EngineFile.h"
 #include "engine/core/files/MemoryMappedFile.h"
-#include "engine/core/log/MessageManager.h"
 #include "engine/core/files/PackFile.h"
+#include "engine/core/log/MessageManager.h"
 #include "tests/support/PackWriter.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestStrings.h"

@@ -10,8 +10,8 @@
 #include "engine/core/files/FileManager.h"
 #include "engine/core/image/Image.h"
 #include "engine/core/log/MessageManager.h"
-#include "tests/support/PackWriter.h"
 #include "engine/core/strings/StringUtils.h"
+#include "tests/support/PackWriter.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestStrings.h"
 

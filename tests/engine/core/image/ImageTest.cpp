@@ -1,12 +1,11 @@
-#include "engine/core/image/Image.h"
-
-#include "engine/core/math/Color.h"
-
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstring>
 #include <vector>
+
+#include "engine/core/image/Image.h"
+#include "engine/core/math/Color.h"
 
 namespace {
 
@@ -146,7 +145,7 @@ TEST(Image, CopyFromClipsToTheDestination) {
     for (std::uint32_t i = 0; i < src.size; ++i) src.data[i] = static_cast<std::uint8_t>(i % 32 + 1);
     dst.CopyFrom(48, 0, src);
     EXPECT_EQ(Pixel(dst, 47, 0)[0], 0);
-    EXPECT_EQ(Pixel(dst, 48, 0)[0], 1);   // each row from the start of the source row
+    EXPECT_EQ(Pixel(dst, 48, 0)[0], 1);  // each row from the start of the source row
     EXPECT_EQ(Pixel(dst, 63, 31)[0], 16);
     EXPECT_EQ(Pixel(dst, 48, 32)[0], 0);
 

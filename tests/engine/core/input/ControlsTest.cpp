@@ -4,8 +4,8 @@
 
 #include <set>
 
-#include "tests/engine/core/EngineWindowFixture.h"
 #include "platform/win32/window/Win32Keyboard.h"
+#include "tests/engine/core/EngineWindowFixture.h"
 
 namespace {
 

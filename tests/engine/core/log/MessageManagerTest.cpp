@@ -1,14 +1,13 @@
-#include "engine/core/log/MessageManager.h"
-
-#include "engine/core/base/Error.h"
-#include "engine/core/files/PathUtils.h"
-#include "tests/support/TempDir.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+
+#include "engine/core/base/Error.h"
+#include "engine/core/files/PathUtils.h"
+#include "engine/core/log/MessageManager.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -31,8 +30,9 @@ TEST(MessageManager, ColorTextIsUnpaddedUpperHex) {
         float r, g, b;
         const wchar_t* text;
     };
-    const Case cases[] = {{0, 0, 0, L"#000"},     {1, 1, 1, L"#FFFFFF"}, {0, 1, 0, L"#0FF0"},
-                          {0.5f, 0.5f, 0.5f, L"#7F7F7F"}, {1, 0, 0, L"#FF00"}, {0.1f, 0.2f, 0.3f, L"#19334C"}};
+    const Case cases[] = {{0, 0, 0, L"#000"},  {1, 1, 1, L"#FFFFFF"},
+                          {0, 1, 0, L"#0FF0"}, {0.5f, 0.5f, 0.5f, L"#7F7F7F"},
+                          {1, 0, 0, L"#FF00"}, {0.1f, 0.2f, 0.3f, L"#19334C"}};
     for (const Case& c : cases) EXPECT_EQ(MessageManager::ColorToHtml(c.r, c.g, c.b), c.text);
 }
 
@@ -67,9 +67,7 @@ TEST(MessageManager, DocumentShowsEachKindWithItsColour) {
 
 TEST(MessageManager, DatesAreTheCLibraryTimeTextInEnglish) {
     TempDir dir;
-    {
-        MessageManager log(L"Demo", L"", W(dir.Path()), true, false);
-    }
+    { MessageManager log(L"Demo", L"", W(dir.Path()), true, false); }
     const std::string doc = TempDir::Read(dir / "Demo.html");
     // "Sun Dec 13 05:01:58 2026": A upper case, a lower case, d digit, D digit or space.
     const std::string shape = "Aaa Aaa Dd dd:dd:dd dddd";
@@ -160,7 +158,8 @@ TEST(MessageManager, DisabledLogWritesNothingButQueues) {
 
 TEST(MessageManager, RelativeNamesLandInTheProgramFolder) {
     const std::wstring name = L"halvorn-log-test-" + std::to_wstring(::getpid());
-    std::filesystem::path expected = std::filesystem::path(Halvorn::GetExeFolder()) / std::string(name.begin(), name.end());
+    std::filesystem::path expected =
+        std::filesystem::path(Halvorn::GetExeFolder()) / std::string(name.begin(), name.end());
     {
         MessageManager log(L"Demo", name, L"", true, false);
         EXPECT_TRUE(std::filesystem::exists(expected)) << expected;  // no extension without a folder

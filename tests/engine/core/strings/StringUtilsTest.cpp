@@ -1,9 +1,9 @@
-#include "engine/core/strings/StringUtils.h"
-#include "engine/core/math/Vector2.h"
-
 #include <gtest/gtest.h>
 
 #include <clocale>
+
+#include "engine/core/math/Vector2.h"
+#include "engine/core/strings/StringUtils.h"
 
 namespace {
 
@@ -15,11 +15,8 @@ TEST(StringUtils, ReplaceAllNeverSearchesInsertedText) {
         int count;
     };
     const Case cases[] = {
-        {"aaa", "a", "aa", "aaaaaa", 3},
-        {"a.b.c", ".", "", "abc", 2},
-        {"abc", "", "x", "abc", 0},
-        {"", "a", "b", "", 0},
-        {"xyxy", "xy", "xyxy", "xyxyxyxy", 2},
+        {"aaa", "a", "aa", "aaaaaa", 3}, {"a.b.c", ".", "", "abc", 2},          {"abc", "", "x", "abc", 0},
+        {"", "a", "b", "", 0},           {"xyxy", "xy", "xyxy", "xyxyxyxy", 2},
     };
     for (const Case& c : cases) {
         std::string text = c.text;
@@ -53,11 +50,7 @@ TEST(StringUtils, SplitStripsOuterSeparatorsAndKeepsEmptyParts) {
         std::vector<std::string> parts;
     };
     const Case cases[] = {
-        {",a,,b,", {"a", "", "b"}},
-        {",,", {""}},
-        {"", {}},
-        {"abc", {"abc"}},
-        {"a,b", {"a", "b"}},
+        {",a,,b,", {"a", "", "b"}}, {",,", {""}}, {"", {}}, {"abc", {"abc"}}, {"a,b", {"a", "b"}},
     };
     for (const Case& c : cases) {
         std::vector<std::string> parts{"stale"};
@@ -84,7 +77,9 @@ TEST(StringUtils, CaseAndTrim) {
     EXPECT_EQ(TrimLeftCopy(L"  a "), L"a ");
     EXPECT_EQ(TrimRightCopy(L"  a "), L"  a");
     EXPECT_EQ(ToLowerCopy(std::wstring(L"\u00c9COLE")), L"\u00e9cole");
-    std::string graphic = "a b\tc\x01" "d";
+    std::string graphic =
+        "a b\tc\x01"
+        "d";
     RemoveNonGraphicChars(graphic);
     EXPECT_EQ(graphic, "abcd");
 }
@@ -97,7 +92,9 @@ TEST(StringUtils, AddTrailingBackslash) {
 
 TEST(StringUtils, WideNarrowConversion) {
     EXPECT_EQ(ToWide("h\xC3\xA9llo"), L"h\u00e9llo");
-    EXPECT_EQ(ToWide("a\xFF" "b"), L"ab");  // an undecodable byte is skipped
+    EXPECT_EQ(ToWide("a\xFF"
+                     "b"),
+              L"ab");  // an undecodable byte is skipped
     EXPECT_EQ(ToNarrow(L"h\u00e9llo \U0001F600"), "h\xC3\xA9llo \xF0\x9F\x98\x80");
     EXPECT_EQ(ToNarrow(std::wstring(L"a") + static_cast<wchar_t>(0xDC00) + L"b"), "ab");
     EXPECT_EQ(ToWide(static_cast<const char*>(nullptr)), L"");
@@ -111,8 +108,8 @@ TEST(StringUtils, NumbersToText) {
         int value, digits;
         const char* text;
     };
-    const IntCase ints[] = {{7, 3, "007"}, {-7, 3, "-007"}, {7, 0, "7"}, {1234, 2, "1234"}, {0, 0, "0"},
-                            {-2147483647 - 1, 0, "-2147483648"}};
+    const IntCase ints[] = {{7, 3, "007"},     {-7, 3, "-007"}, {7, 0, "7"},
+                            {1234, 2, "1234"}, {0, 0, "0"},     {-2147483647 - 1, 0, "-2147483648"}};
     for (const IntCase& c : ints) EXPECT_EQ(IntToString(c.value, c.digits), c.text) << c.value;
     EXPECT_EQ(UIntToString(4294967295u, 0), "4294967295");
     EXPECT_EQ(UIntToWString(5, 2), L"05");

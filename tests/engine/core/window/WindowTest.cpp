@@ -2,11 +2,11 @@
 // what each system event does to the configuration (commands) and to the input.
 #include <SDL.h>
 
-#include "tests/engine/core/EngineWindowFixture.h"
 #include "engine/core/base/Error.h"
-#include "tests/support/TestStrings.h"
 #include "platform/win32/window/Win32Message.h"
 #include "platform/win32/window/Win32Window.h"
+#include "tests/engine/core/EngineWindowFixture.h"
+#include "tests/support/TestStrings.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstdint>
 
-#include "engine/render/camera/Camera.h"
-#include "tests/engine/render/DesktopWindow.h"
-#include "engine/render/camera/Frustum.h"
 #include "engine/core/math/Vector3.h"
+#include "engine/render/camera/Camera.h"
+#include "engine/render/camera/Frustum.h"
+#include "tests/engine/render/DesktopWindow.h"
 
 namespace {
 

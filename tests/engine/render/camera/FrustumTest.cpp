@@ -5,8 +5,8 @@
 
 #include "engine/core/math/BoundingBox.h"
 #include "engine/render/camera/Camera.h"
-#include "tests/engine/render/DesktopWindow.h"
 #include "engine/render/camera/Frustum.h"
+#include "tests/engine/render/DesktopWindow.h"
 
 namespace {
 

@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/image/Image.h"
 #include "engine/render/camera/Camera.h"
 #include "engine/render/camera/CameraManager.h"
-#include "engine/core/image/Image.h"
 #include "engine/render/light/Light.h"
 #include "engine/render/light/LightManager.h"
-#include "tests/engine/render/RenderTestFixture.h"
 #include "engine/render/texture/Texture2D_D3D8.h"
+#include "tests/engine/render/RenderTestFixture.h"
 
 namespace RenderTest {
 namespace {

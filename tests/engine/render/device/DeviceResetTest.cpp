@@ -3,13 +3,13 @@
 #include <memory>
 #include <vector>
 
-#include "engine/render/device/AdapterInfo.h"
 #include "engine/core/config/Config.h"
+#include "engine/render/device/AdapterInfo.h"
 #include "engine/render/device/DeviceInfo.h"
 #include "engine/render/device/ModeInfo.h"
-#include "tests/engine/render/RenderTestFixture.h"
 #include "platform/win32/base/Win32Time.h"
 #include "platform/win32/window/Win32Window.h"
+#include "tests/engine/render/RenderTestFixture.h"
 
 namespace RenderTest {
 namespace {

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "engine/render/buffers/IndexBuffer.h"
-#include "tests/engine/render/RenderTestFixture.h"
 #include "engine/render/buffers/VertexBuffer.h"
+#include "tests/engine/render/RenderTestFixture.h"
 
 namespace RenderTest {
 namespace {

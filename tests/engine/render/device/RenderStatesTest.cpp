@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "engine/core/config/Config.h"
-#include "platform/d3d8/IDirect3D8.h"
 #include "engine/core/log/MessageManager.h"
-#include "tests/engine/render/RenderTestFixture.h"
 #include "engine/core/strings/StringUtils.h"
+#include "platform/d3d8/IDirect3D8.h"
+#include "tests/engine/render/RenderTestFixture.h"
 
 namespace RenderTest {
 namespace {

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/core/math/Color.h"
-#include "tests/engine/render/DesktopWindow.h"
 #include "engine/core/image/Image.h"
+#include "engine/core/math/Color.h"
 #include "engine/render/device/Screenshot.h"
+#include "tests/engine/render/DesktopWindow.h"
 
 namespace {
 

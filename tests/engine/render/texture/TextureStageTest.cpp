@@ -4,11 +4,11 @@
 #include <cstring>
 #include <memory>
 
+#include "engine/core/image/Image.h"
+#include "engine/render/texture/Texture2D_D3D8.h"
 #include "platform/d3d8/IDirect3DDevice8.h"
 #include "platform/d3d8/IDirect3DTexture8.h"
-#include "engine/core/image/Image.h"
 #include "tests/engine/render/RenderTestFixture.h"
-#include "engine/render/texture/Texture2D_D3D8.h"
 
 namespace RenderTest {
 namespace {

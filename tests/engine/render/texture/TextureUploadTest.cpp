@@ -7,12 +7,12 @@
 #include <memory>
 #include <vector>
 
-#include "platform/d3d8/IDirect3DTexture8.h"
 #include "engine/core/image/Image.h"
 #include "engine/core/log/MessageManager.h"
-#include "tests/engine/render/RenderTestFixture.h"
 #include "engine/render/texture/Texture2D_D3D8.h"
 #include "engine/render/texture/TextureImage.h"
+#include "platform/d3d8/IDirect3DTexture8.h"
+#include "tests/engine/render/RenderTestFixture.h"
 
 namespace RenderTest {
 namespace {

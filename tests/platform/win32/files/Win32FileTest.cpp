@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "tests/support/TempDir.h"
-#include "tests/support/TestStrings.h"
-#include "platform/win32/files/Win32File.h"
 #include "platform/win32/base/Win32KernelObject.h"
 #include "platform/win32/base/Win32SystemInfo.h"
+#include "platform/win32/files/Win32File.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestStrings.h"
 
 namespace {
 

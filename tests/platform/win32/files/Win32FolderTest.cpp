@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/files/Win32Folder.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestStrings.h"
-#include "platform/win32/files/Win32Folder.h"
 
 namespace {
 

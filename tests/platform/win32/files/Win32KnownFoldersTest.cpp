@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/TempDir.h"
-#include "tests/support/TestStrings.h"
-#include "platform/win32/files/Win32KnownFolders.h"
 #include "platform/win32/base/Win32Shell.h"
 #include "platform/win32/base/Win32Toolhelp.h"
+#include "platform/win32/files/Win32KnownFolders.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestStrings.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/win32/files/Win32MoveFile.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestStrings.h"
-#include "platform/win32/files/Win32MoveFile.h"
 
 namespace {
 
