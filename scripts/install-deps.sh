@@ -7,6 +7,7 @@ PACKAGES=(
   libjpeg62-turbo-dev libpng-dev zlib1g-dev liblua5.1-0-dev libtolua++5.1-dev libpugixml-dev
   libogg-dev libtheora-dev libvorbis-dev libopenjp2-7-dev libsnappy-dev libsdl2-dev
   libgl-dev libgl1-mesa-dri libegl-mesa0 libgtest-dev libbenchmark-dev cmake ninja-build ccache clang-format
+  locales
 )
 
 missing=()
@@ -15,7 +16,21 @@ for p in "${PACKAGES[@]}"; do
     missing+=("$p")
   fi
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+
+# A locale with a decimal comma, so the tests can show that numbers never follow the process locale.
+ensure_test_locale() {
+  locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$' && return 0
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "No de_DE.UTF-8 locale; as root: localedef -i de_DE -f UTF-8 de_DE.UTF-8" >&2
+    return 0
+  fi
+  localedef -i de_DE -f UTF-8 de_DE.UTF-8 || echo "Could not generate the de_DE.UTF-8 locale" >&2
+}
+
+if [ ${#missing[@]} -eq 0 ]; then
+  ensure_test_locale
+  exit 0
+fi
 
 cmd=(apt-get install -y --no-install-recommends "${missing[@]}")
 if [ "$(id -u)" -ne 0 ]; then
@@ -27,3 +42,4 @@ echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
 apt-get update -qq
 "${cmd[@]}" -qq
+ensure_test_locale

@@ -31,7 +31,7 @@ Config::Config(const std::wstring& configFolder, const std::wstring& configName,
     : m_resetVideoModeAfterLoad(resetVideoModeAfterLoad && !videoMode.empty()),
       m_resetFullScreenAfterLoad(resetFullScreenAfterLoad) {
     const std::wstring name = configName.empty() ? std::wstring(L"Halvorn") : configName;
-    m_iniPath = configFolder.empty() ? name + L".ini" : configFolder + L"\\" + name + L".ini";
+    m_iniPath = configFolder.empty() ? name + L".ini" : JoinPath(configFolder, name + L".ini");
 
     RegisterCommand("reset_config");
     RegisterCommand("focus_lost");
@@ -76,6 +76,7 @@ ConfigVariable* Config::Register(std::int32_t type, const std::string& defaultTe
             existing->locked = false;
             existing->changed = existing->watch;
             existing->Store(existing->lockedText);
+            existing->TrackChange();
         }
         return existing;
     }
@@ -93,6 +94,9 @@ ConfigVariable* Config::Register(std::int32_t type, const std::string& defaultTe
         m_keptLines.erase(kept);
         ExecuteLine(line);
     }
+    // Change tracking starts from the value the variable registered with, so an unchanged value
+    // is not reported as a change after the first ClearChangedFlags.
+    variable->TrackChange();
     return variable;
 }
 

@@ -22,6 +22,16 @@ namespace {
 
 bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
 
+// A pack's folder prefix ("data\\") matches names written with either separator.
+bool HasPackPrefix(const std::string& name, const std::string& prefix) {
+    if (name.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        const bool bothSeparators = IsSeparator(name[i]) && IsSeparator(prefix[i]);
+        if (name[i] != prefix[i] && !bothSeparators) return false;
+    }
+    return true;
+}
+
 // "/..." is an absolute path of this system; "\\server\..." and "X:..." keep their Windows meaning.
 template <class String>
 bool IsAbsolutePath(const String& name) {
@@ -145,7 +155,7 @@ std::unique_ptr<FileBinary> FileManager::OpenDiskFile(const std::wstring& name, 
 int FileManager::FindPack(const std::string& name, std::string& rest) const {
     for (std::size_t i = 0; i < m_packs.size(); ++i) {
         const std::string& prefix = m_prefixes[i];
-        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        if (!HasPackPrefix(name, prefix)) continue;
         rest = name.substr(prefix.size());
         if (m_packs[i]->FindFile(rest)) return static_cast<int>(i);
     }
@@ -179,11 +189,11 @@ bool FileManager::IsInPacks(const std::string& name) {
 }
 
 std::wstring FileManager::GetFullPath(const std::wstring& name) const {
-    return IsAbsolutePath(name) ? name : m_root + L'\\' + name;
+    return IsAbsolutePath(name) ? name : JoinPath(m_root, name);
 }
 
 std::wstring FileManager::GetWriteFolderPath(const std::wstring& name) const {
-    return IsAbsolutePath(name) ? name : m_writeFolder + L'\\' + name;
+    return IsAbsolutePath(name) ? name : JoinPath(m_writeFolder, name);
 }
 
 std::wstring FileManager::GetAppDataFolder() {
@@ -201,7 +211,7 @@ std::wstring FileManager::GetDesktopFolder() { return KnownFolder(CSIDL_DESKTOPD
 void FileManager::ListFromPacks(const std::string& folder, bool files, std::vector<std::string>& out) const {
     for (std::size_t i = 0; i < m_packs.size(); ++i) {
         const std::string& prefix = m_prefixes[i];
-        if (folder.compare(0, prefix.size(), prefix) != 0) continue;
+        if (!HasPackPrefix(folder, prefix)) continue;
         std::vector<std::string> found;
         if (files)
             m_packs[i]->ListFiles(folder.substr(prefix.size()), ".doc", found);

@@ -54,6 +54,17 @@ std::wstring WithSeparator(const std::wstring& folder) {
 
 }  // namespace
 
+std::wstring JoinPath(const std::wstring& folder, const std::wstring& name) {
+    if (folder.find(L'/') == std::wstring::npos || folder.find(L'\\') != std::wstring::npos) {
+        return folder + L'\\' + name;
+    }
+    std::wstring joined = folder + L'/' + name;
+    for (std::size_t i = folder.size(); i < joined.size(); ++i) {
+        if (joined[i] == L'\\') joined[i] = L'/';
+    }
+    return joined;
+}
+
 std::wstring GetExeFolder() {
     // Linux paths can be longer than Windows' 260 characters: grow the buffer until it fits.
     std::vector<wchar_t> buffer(260);
@@ -149,10 +160,10 @@ void CopyFolderTree(const std::wstring& source, const std::wstring& target) {
     if (!IsFolder(target)) CreateFolder(target);
     std::vector<std::wstring> folders;
     FindFolders(source, folders);
-    for (const std::wstring& folder : folders) CopyFolderTree(folder, target + L'\\' + GetFileNamePart(folder));
+    for (const std::wstring& folder : folders) CopyFolderTree(folder, JoinPath(target, GetFileNamePart(folder)));
     std::vector<std::wstring> files;
     FindFiles(source, L"*.*", false, files);
-    for (const std::wstring& file : files) CopyFileChecked(file, target + L'\\' + GetFileNamePart(file));
+    for (const std::wstring& file : files) CopyFileChecked(file, JoinPath(target, GetFileNamePart(file)));
 }
 
 int DeleteFolderTree(const std::wstring& path) {

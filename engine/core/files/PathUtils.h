@@ -1,5 +1,6 @@
 // Path and folder helpers. Both "\" and "/" separate components when paths are taken apart; paths
-// built here use "\". Nothing here keeps state.
+// built here use "\", except that a name joined to a folder of this system takes the folder's "/".
+// Nothing here keeps state.
 #pragma once
 
 #include <string>
@@ -21,6 +22,10 @@ bool RemoveFileExtension(std::wstring& path);
 // The path before its last separator; empty when there is none.
 void GetFolderPart(const std::string& path, std::string& folder);
 std::wstring GetFolderPart(const std::wstring& path);
+// `folder` + separator + `name`. A folder written with "/" (a path of this system) gets "/" and the
+// name's "\" become "/" too, so that names in logs and messages read as one path; any other folder
+// gets "\" and the name as it is.
+std::wstring JoinPath(const std::wstring& folder, const std::wstring& name);
 // The path after its last separator; the whole path when there is none.
 std::wstring GetFileNamePart(const std::wstring& path);
 // Resolves `name` against the file `base`: a name beginning with a separator counts from the root

@@ -81,8 +81,8 @@ MessageManager::MessageManager(const std::wstring& title, const std::wstring& fi
     : m_title(title), m_enabled(enabled), m_reopenPerMessage(reopenPerMessage) {
     m_path = fileName.empty() ? title : fileName;
     if (!m_enabled) return;
-    if (!folder.empty()) m_path = folder + L"\\" + m_path + L".html";
-    if (!IsAbsolute(m_path)) m_path = GetExeFolder() + L"\\" + m_path;
+    if (!folder.empty()) m_path = JoinPath(folder, m_path + L".html");
+    if (!IsAbsolute(m_path)) m_path = JoinPath(GetExeFolder(), m_path);
     m_file = _wfopen(m_path.c_str(), L"wt");
     if (!m_file) return;
 

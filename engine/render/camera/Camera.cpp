@@ -99,7 +99,9 @@ void Camera::UpdateOrthographic(const Display& display) {
     bottom = visibleBottom = 0.0f;
     left = visibleLeft = 0.0f;
     right = visibleRight = orthoWidth;
-    if (display.fullScreen) {
+    // Within the same tolerance as the perspective camera a desktop counts as the design's own
+    // aspect: trimming a fraction of a unit would move every GUI texel off the pixel grid.
+    if (display.fullScreen && (display.wider || display.narrower)) {
         // Trim the sides to the display's aspect, but keep at least the minimum width; what the
         // display then lacks in width it shows as extra height.
         const float w = orthoWidth;

@@ -84,6 +84,18 @@ TEST_F(ConfigFileTest, KeptLinesApplyAtRegistrationAndUnknownOnesAreNotSavedAgai
     EXPECT_EQ(saved.find("g_never"), std::string::npos);
 }
 
+TEST_F(ConfigFileTest, AWatchedVariableSetByAKeptLineIsNotReportedAgain) {
+    m_dir.Write("settings/Game.ini", "g_subtitles 1");
+    Config config = Make();
+    config.Load();
+    Owner owner;
+    owner.Register(config);
+    EXPECT_TRUE(*owner.subtitles);
+    config.ClearChangedFlags();
+    config.Update();
+    EXPECT_FALSE(config.IsChanged("g_subtitles"));
+}
+
 TEST_F(ConfigFileTest, FilesWithByteOrderMarksAreRead) {
     const std::string utf16(
         "\xff\xfe"
@@ -121,7 +133,7 @@ TEST_F(ConfigFileTest, FailedSaveKeepsTheOldFileAndIsLogged) {
     const auto& messages = MessageManager::Instance()->GetMessages();
     ASSERT_FALSE(messages.empty());
     EXPECT_EQ(messages.back()->kind, MessageManager::KindError);
-    EXPECT_NE(messages.back()->text.find(L"Can't create file '" + W(m_dir / "settings") + L"\\Game.ini.tmp'"),
+    EXPECT_NE(messages.back()->text.find(L"Can't create file '" + W(m_dir / "settings") + L"/Game.ini.tmp'"),
               std::wstring::npos);
 
     std::filesystem::remove(IniPath() + ".tmp");

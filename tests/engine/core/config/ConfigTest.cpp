@@ -80,14 +80,15 @@ TEST(Config, EngineBlockPointsAtTheVariables) {
     EXPECT_EQ(config.GetValueText("v_brightness"), "0.500000");
 }
 
-TEST(Config, IniPathIsFolderBackslashNameDotIni) {
+TEST(Config, IniPathIsFolderNameDotIniWithTheFoldersSeparator) {
     const struct {
         const wchar_t* folder;
         const wchar_t* name;
         const wchar_t* path;
     } cases[] = {
-        {L"/home/u/.local/share/Maker/Game", L"Game", L"/home/u/.local/share/Maker/Game\\Game.ini"},
-        {L"/save", L"", L"/save\\Halvorn.ini"},
+        {L"/home/u/.local/share/Maker/Game", L"Game", L"/home/u/.local/share/Maker/Game/Game.ini"},
+        {L"/save", L"", L"/save/Halvorn.ini"},
+        {L"save\\sub", L"Game", L"save\\sub\\Game.ini"},
         {L"", L"Game", L"Game.ini"},
         {L"", L"", L"Halvorn.ini"},
     };
@@ -277,6 +278,21 @@ TEST(Config, WatchedBoolReportsChangesFrameByFrame) {
     config.RegisterBool(&watched, "1", "ui_watched", true, true);
     EXPECT_TRUE(config.IsChanged("ui_watched"));
     EXPECT_FALSE(*watched);
+}
+
+TEST(Config, WatchedVariableStartsFromItsRegisteredValue) {
+    // A value that never moves is reported once, in the registration frame, and not again after
+    // the flags are cleared.
+    Config config = MakeConfigWith({});
+    bool* on = nullptr;
+    bool* off = nullptr;
+    config.RegisterBool(&on, "1", "ui_on", true, true);
+    config.RegisterBool(&off, "0", "ui_off", true, true);
+    EXPECT_TRUE(config.IsChanged("ui_on"));
+    config.ClearChangedFlags();
+    config.Update();
+    EXPECT_FALSE(config.IsChanged("ui_on"));
+    EXPECT_FALSE(config.IsChanged("ui_off"));
 }
 
 TEST(Config, CommandIdleByExactNameOnlyWhenSetting) {

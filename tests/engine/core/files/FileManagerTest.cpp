@@ -80,7 +80,7 @@ TEST_F(FileManagerTest, LooseFileWriteFolderCopyAndPackResolveByPrecedence) {
     FileManager& files = Make();
     EXPECT_FALSE(files.FileExists("data\\none.xml"));
     EXPECT_EQ(ThrownText<FileError>([&] { files.OpenForRead("data\\none.xml", 0); }),
-              L"Can't create file '" + W(m_root) + L"\\data\\none.xml' GetLastError = 2");
+              L"Can't create file '" + W(m_root) + L"/data/none.xml' GetLastError = 2");
     std::filesystem::create_directories(m_root + "/data/folder.xml");
     EXPECT_FALSE(files.FileExists("data\\folder.xml"));
 }
@@ -116,12 +116,18 @@ TEST_F(FileManagerTest, PacksAreMountedUnderTheirFolderAndARootPackUnderNothing)
     EXPECT_FALSE(files.IsInPacks("b.xml"));
 }
 
-TEST_F(FileManagerTest, PackNamesMatchByteForByte) {
-    Root("data/pack0.pak", Pack({{"a.xml", "pack"}}));
+TEST_F(FileManagerTest, PackNamesMatchByteForByteWithEitherSeparator) {
+    Root("data/pack0.pak", Pack({{"a.xml", "pack"}, {"fonts/a.txt", "font list"}}));
+    Root("data/fonts/loose.txt", "loose");
     FileManager& files = Make();
-    for (const char* name : {"data/a.xml", "DATA\\a.xml", "data\\A.XML", "data\\a.xml "})
-        EXPECT_FALSE(files.IsInPacks(name)) << name;
-    EXPECT_TRUE(files.IsInPacks("data\\a.xml"));
+    for (const char* name : {"DATA\\a.xml", "data\\A.XML", "data\\a.xml "}) EXPECT_FALSE(files.IsInPacks(name)) << name;
+    for (const char* name : {"data\\a.xml", "data/a.xml", "data/fonts/a.txt", "data\\fonts/a.txt"}) {
+        EXPECT_TRUE(files.IsInPacks(name)) << name;
+        EXPECT_TRUE(files.FileExists(name)) << name;
+    }
+    // The pack serves a "/" name just as the loose file beside it is served.
+    EXPECT_EQ(Open("data/fonts/a.txt"), "font list");
+    EXPECT_EQ(Open("data/fonts/loose.txt"), "loose");
 }
 
 TEST_F(FileManagerTest, DamagedPackIsSkippedAndTheOthersKeepTheirOrder) {
@@ -168,8 +174,8 @@ TEST_F(FileManagerTest, FullPathsKeepAbsoluteNames) {
         {L"C:\\x", L"C:\\x", L"C:\\x"},
         {L"\\\\server\\x", L"\\\\server\\x", L"\\\\server\\x"},
         {L"/var/x", L"/var/x", L"/var/x"},
-        {L"data\\x", W(m_root) + L"\\data\\x", W(m_write) + L"\\data\\x"},
-        {L"x", W(m_root) + L"\\x", W(m_write) + L"\\x"},
+        {L"data\\x", W(m_root) + L"/data/x", W(m_write) + L"/data/x"},
+        {L"x", W(m_root) + L"/x", W(m_write) + L"/x"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(files.GetFullPath(c.name), c.full);

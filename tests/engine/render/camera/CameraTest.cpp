@@ -42,6 +42,7 @@ TEST(Camera, OrthographicVisibleBoundsFollowTheFullScreenDisplay) {
         {"1024x768 on 16:9 shows extra width", 1024, 768, 1920, 1080, true, -170.67f, 1194.67f, 0, 768},
         {"windowed: the bounds themselves", 1366, 768, 1024, 768, false, 0, 1366, 0, 768},
         {"full screen of the same aspect", 1366, 768, 1366, 768, true, 0, 1366, 0, 768},
+        {"16:9 within the aspect tolerance keeps the pixel grid", 1366, 768, 1920, 1080, true, 0, 1366, 0, 768},
     };
     for (const Case& c : cases) {
         DesktopWindow::Show(c.width, c.height, c.desktopWidth, c.desktopHeight, c.fullScreen);
