@@ -258,7 +258,7 @@ void Config::Save() {
             throw FileError(L"Can't replace file '" + target + L"' GetLastError = " + UIntToWString(GetLastError()));
     } catch (const FileError& error) {
         _wremove(temporary.c_str());
-        if (MessageManager* log = MessageManager::Instance()) log->Error(error.GetText());
+        LogError(error.GetText());
     }
 }
 

@@ -37,7 +37,7 @@ FileBinary::~FileBinary() {
     try {
         Flush();
     } catch (const Error& error) {
-        if (MessageManager* log = MessageManager::Instance()) log->Error(error.GetText());
+        LogError(error.GetText());
     }
 }
 

@@ -1,6 +1,7 @@
 #include "engine/core/files/FileManager.h"
 
 #include <algorithm>
+#include <cwchar>
 
 #include "engine/core/base/Error.h"
 #include "engine/core/files/FileBinary.h"
@@ -75,10 +76,11 @@ std::wstring ProgramPath() {
 }
 
 std::wstring KnownFolder(int folder) {
-    wchar_t path[MAX_PATH];
-    if (FAILED(SHGetFolderPathW(nullptr, folder | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, path)))
+    // The shell writes at most MAX_PATH characters, the terminating zero included.
+    std::wstring result(MAX_PATH, L'\0');
+    if (FAILED(SHGetFolderPathW(nullptr, folder | CSIDL_FLAG_CREATE, nullptr, SHGFP_TYPE_CURRENT, result.data())))
         return std::wstring();
-    std::wstring result(path);
+    result.resize(std::wcslen(result.c_str()));
     while (result.size() > 1 && IsSeparator(result.back())) result.pop_back();
     return result;
 }
@@ -95,8 +97,7 @@ FileManager::FileManager(const std::wstring& rootFolder, const std::wstring& wri
     : m_root(rootFolder.empty() ? GetExeFolder() : rootFolder),
       m_writeFolder(writeFolder),
       m_installer(INVALID_HANDLE_VALUE) {
-    if (MessageManager* log = MessageManager::Instance())
-        log->AddMessage(L"Initialization of File Manager...", MessageManager::KindMessage);
+    LogText(L"Initialization of File Manager...");
     while (m_root.size() > 1 && IsSeparator(m_root.back())) m_root.pop_back();
     if (usePacks) MountPacks(programFile.empty() ? ProgramPath() : programFile);
 }

@@ -47,7 +47,7 @@ FileTextual::~FileTextual() {
     try {
         WriteBuffer();
     } catch (const Error& error) {
-        if (MessageManager* log = MessageManager::Instance()) log->Error(error.GetText());
+        LogError(error.GetText());
     }
 }
 

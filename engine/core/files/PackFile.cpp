@@ -28,10 +28,6 @@ std::uint32_t LoadU32(const std::uint8_t* bytes) {
            static_cast<std::uint32_t>(bytes[2]) << 16 | static_cast<std::uint32_t>(bytes[3]) << 24;
 }
 
-void Log(const std::wstring& text) {
-    if (MessageManager* log = MessageManager::Instance()) log->AddMessage(text, MessageManager::KindMessage);
-}
-
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
 // Binary search of sorted, zero-terminated names held by the items' `name` member.
@@ -51,14 +47,14 @@ std::uint32_t PackFile::Entry::GetSize() const { return LoadU32(record + 4); }
 
 PackFile::PackFile(std::uint32_t baseOffset, const std::wstring& name, std::uint32_t length)
     : m_baseOffset(baseOffset) {
-    Log(L"...Pack file " + name + L" found...");
+    LogText(L"...Pack file " + name + L" found...");
     try {
         Open(name, length);
     } catch (const FileError& error) {
-        if (MessageManager* log = MessageManager::Instance()) log->Error(error.GetText());
+        LogError(error.GetText());
         throw Error();
     }
-    Log(L"......It contains " + UIntToWString(m_totalFiles) + L" files...");
+    LogText(L"......It contains " + UIntToWString(m_totalFiles) + L" files...");
 }
 
 PackFile::~PackFile() = default;
@@ -125,7 +121,7 @@ const char* PackFile::TakeName() {
 
 void PackFile::ParseFolder(Folder& folder, int depth) {
     const std::uint32_t fileCount = TakeU32();
-    Log(L"file count in pak = " + UIntToWString(fileCount));
+    LogText(L"file count in pak = " + UIntToWString(fileCount));
     if (fileCount > static_cast<std::uint32_t>(m_directoryEnd - m_cursor) / kMinRecord) throw FileError(kFormatError);
     m_totalFiles += fileCount;
     folder.files.reserve(fileCount);

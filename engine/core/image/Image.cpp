@@ -13,6 +13,7 @@
 #include "engine/core/image/ImageJpeg.h"
 #include "engine/core/image/ImagePng.h"
 #include "engine/core/image/ImageTga.h"
+#include "engine/core/log/MessageManager.h"
 #include "engine/core/math/Color.h"
 #include "engine/core/strings/StringUtils.h"
 
@@ -42,7 +43,7 @@ bool Decode(ImageType type, Image& image, FileBinary& file, bool loadPixels) {
 }
 
 bool UnknownType(const std::wstring& name) {
-    LogImageError(L"Unknown '" + name + L"' image file type");
+    LogError(L"Unknown '" + name + L"' image file type");
     return false;
 }
 
@@ -70,7 +71,7 @@ bool Image::Load(const std::string& name, Image& image, bool loadPixels) {
         std::unique_ptr<FileBinary> file = FileManager::Instance()->OpenForRead(name, kWholeFileLimit);
         return Decode(type, image, *file, loadPixels);
     } catch (const FileError& error) {
-        LogImageError(error.GetText());
+        LogError(error.GetText());
         return false;
     }
 }
@@ -87,7 +88,7 @@ bool Image::LoadFromDisk(const std::wstring& name, Image& image) {
         std::unique_ptr<FileBinary> file = FileManager::Instance()->OpenDiskFile(name, false, kWholeFileLimit);
         return Decode(type, image, *file, true);
     } catch (const FileError& error) {
-        LogImageError(error.GetText());
+        LogError(error.GetText());
         return false;
     }
 }

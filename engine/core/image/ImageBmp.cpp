@@ -9,6 +9,7 @@
 #include "engine/core/files/FileManager.h"
 #include "engine/core/image/Image.h"
 #include "engine/core/image/ImageCodec.h"
+#include "engine/core/log/MessageManager.h"
 
 namespace Halvorn {
 
@@ -111,7 +112,7 @@ bool SaveBmp(const Image& image, const std::wstring& name) {
     const std::uint32_t paletteBytes = bits == 8 ? 4 * kPaletteEntries : 0;
     const std::uint64_t fileSize = kHeaderBytes + paletteBytes + pixelBytes;
     if (!image.data || (bits != 8 && bits != 24 && bits != 32) || fileSize > UINT32_MAX) {
-        LogImageError(FailedToSaveText(name));
+        LogError(FailedToSaveText(name));
         return false;
     }
 
@@ -147,7 +148,7 @@ bool SaveBmp(const Image& image, const std::wstring& name) {
         WriteField<std::uint32_t>(*file, 0);
         file->Write(block.data(), 1, static_cast<std::uint32_t>(block.size()));
     } catch (const FileError& error) {
-        LogImageError(error.GetText());
+        LogError(error.GetText());
         return false;
     }
     return true;

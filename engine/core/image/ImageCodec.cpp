@@ -22,10 +22,6 @@ bool FitsImageSize(std::uint64_t width, std::uint64_t height, std::uint32_t bits
     return pixels <= UINT32_MAX && pixels * (bitsPerPixel / 8) <= UINT32_MAX;
 }
 
-void LogImageError(const std::wstring& text) {
-    if (MessageManager* log = MessageManager::Instance()) log->Error(text);
-}
-
 std::FILE* OpenImageForWriting(const Image& image, const std::wstring& name) {
     const std::uint32_t bits = image.bitsPerPixel;
     std::FILE* out = nullptr;
@@ -34,7 +30,7 @@ std::FILE* OpenImageForWriting(const Image& image, const std::wstring& name) {
         CreateFolderPath(path);
         out = _wfopen(path.c_str(), L"wb");
     }
-    if (!out) LogImageError(FailedToSaveText(name));
+    if (!out) LogError(FailedToSaveText(name));
     return out;
 }
 

@@ -35,8 +35,6 @@ std::wstring FailedToSaveText(const std::wstring& name);
 // True when a picture of these dimensions has a byte size that an Image can hold (32 bits).
 bool FitsImageSize(std::uint64_t width, std::uint64_t height, std::uint32_t bitsPerPixel);
 
-void LogImageError(const std::wstring& text);
-
 // For the writers that hand a C stream to their library: checks that the image has pixels at 8, 24
 // or 32 bits and opens its file on disk for writing, creating the folders on the way. Null, after
 // logging "Failed to save", when either fails.

@@ -11,6 +11,7 @@
 #include "engine/core/files/FileBinary.h"
 #include "engine/core/image/Image.h"
 #include "engine/core/image/ImageCodec.h"
+#include "engine/core/log/MessageManager.h"
 
 namespace Halvorn {
 
@@ -189,7 +190,7 @@ bool Encode(Compressor& c, const Image& image, std::FILE* out) {
 bool LoadJpeg(Image& image, FileBinary& file, bool loadPixels) {
     Decompressor d{};
     if (Decode(d, image, file, loadPixels)) return true;
-    LogImageError(IncorrectFormatText(file));
+    LogError(IncorrectFormatText(file));
     return false;
 }
 
@@ -205,7 +206,7 @@ bool SaveJpeg(const Image& image, const std::wstring& name) {
     Compressor c{};
     const bool written = Encode(c, bits == 32 ? converted : image, out);
     std::fclose(out);
-    if (!written) LogImageError(FailedToSaveText(name));
+    if (!written) LogError(FailedToSaveText(name));
     return written;
 }
 

@@ -9,6 +9,7 @@
 #include "engine/core/files/FileManager.h"
 #include "engine/core/image/Image.h"
 #include "engine/core/image/ImageCodec.h"
+#include "engine/core/log/MessageManager.h"
 
 namespace Halvorn {
 
@@ -135,7 +136,7 @@ bool SaveTga(const Image& image, const std::wstring& name) {
     const std::uint32_t bits = image.bitsPerPixel;
     // Dimensions are 16-bit fields.
     if (!image.data || (bits != 8 && bits != 24 && bits != 32) || image.width > 0xFFFF || image.height > 0xFFFF) {
-        LogImageError(FailedToSaveText(name));
+        LogError(FailedToSaveText(name));
         return false;
     }
     const bool grey = bits == 8;
@@ -169,7 +170,7 @@ bool SaveTga(const Image& image, const std::wstring& name) {
         WriteField<std::uint8_t>(*file, kTopLeftOrigin);
         file->Write(block.data(), 1, static_cast<std::uint32_t>(block.size()));
     } catch (const FileError& error) {
-        LogImageError(error.GetText());
+        LogError(error.GetText());
         return false;
     }
     return true;

@@ -1,6 +1,5 @@
 #include "engine/core/input/Controls_DI8.h"
 
-#include "engine/core/base/Error.h"
 #include "engine/core/log/MessageManager.h"
 #include "engine/core/window/Window_WinOS.h"
 #include "platform/dinput8/DInput8.h"
@@ -134,10 +133,6 @@ constexpr DWORD kMouseBufferSize = 16;
 constexpr DWORD kRecordsPerPoll = 8;
 constexpr DWORD kPressed = 0x80;
 
-void Log(const wchar_t* text) {
-    if (MessageManager* log = MessageManager::Instance()) log->AddMessage(text, MessageManager::KindMessage);
-}
-
 bool IsMouseName(const std::string& name) { return name.rfind("MOUSE", 0) == 0; }
 
 // A device lost to another application comes back when it can; any other answer ends the attempt.
@@ -164,12 +159,12 @@ Controls_DI8::Controls_DI8() {
     HINSTANCE instance = window ? window->instance : nullptr;
     HWND handle = window ? window->handle : nullptr;
 
-    Log(L"Initialization of DirectInput devices...");
-    Log(L"...Creating a DirectInput object...");
+    LogText(L"Initialization of DirectInput devices...");
+    LogText(L"...Creating a DirectInput object...");
     void* created = nullptr;
-    if (FAILED(DirectInput8Create(instance, DIRECTINPUT_VERSION, IID_IDirectInput8W, &created, nullptr)))
-        Fail(L"Failed to create a DirectInput object");
-    directInput = static_cast<IDirectInput8W*>(created);
+    const HRESULT result = DirectInput8Create(instance, DIRECTINPUT_VERSION, IID_IDirectInput8W, &created, nullptr);
+    directInput.reset(static_cast<IDirectInput8W*>(created));
+    if (FAILED(result)) Fail(L"Failed to create a DirectInput object");
 
     keyboardBuffered = OpenDevice(false, handle);
     mouseBuffered = OpenDevice(true, handle);
@@ -181,60 +176,56 @@ Controls_DI8::Controls_DI8() {
 }
 
 bool Controls_DI8::OpenDevice(bool isMouse, HWND__* window) {
-    Log(isMouse ? L"...Mouse:" : L"...Keyboard:");
-    Log(isMouse ? L"......Obtaining an interface to the system mouse device..."
-                : L"......Obtaining an interface to the system keyboard device...");
-    IDirectInputDevice8W*& device = isMouse ? mouse : keyboard;
-    if (FAILED(directInput->CreateDevice(isMouse ? GUID_SysMouse : GUID_SysKeyboard, &device, nullptr)))
+    LogText(isMouse ? L"...Mouse:" : L"...Keyboard:");
+    LogText(isMouse ? L"......Obtaining an interface to the system mouse device..."
+                    : L"......Obtaining an interface to the system keyboard device...");
+    ReleasePtr<IDirectInputDevice8W>& device = isMouse ? mouse : keyboard;
+    IDirectInputDevice8W* created = nullptr;
+    const HRESULT result = directInput->CreateDevice(isMouse ? GUID_SysMouse : GUID_SysKeyboard, &created, nullptr);
+    device.reset(created);
+    if (FAILED(result))
         Fail(isMouse ? L"Failed to obtain an interface to the system mouse device"
                      : L"Failed to obtain an interface to the system keyboard device");
-    Log(L"......Setting the data format...");
+    LogText(L"......Setting the data format...");
     if (FAILED(device->SetDataFormat(isMouse ? &c_dfDIMouse2 : &c_dfDIKeyboard)))
         Fail(L"Failed to set the data format");
-    Log(L"......Setting the cooperativity level...");
+    LogText(L"......Setting the cooperativity level...");
     if (FAILED(device->SetCooperativeLevel(window, DISCL_NONEXCLUSIVE | DISCL_FOREGROUND)))
         Fail(L"Failed to set the cooperativity level");
-    Log(L"......Setting the buffered mode...");
-    const bool buffered = SetBufferSize(device, isMouse ? kMouseBufferSize : kKeyboardBufferSize);
-    if (!buffered) {
-        if (MessageManager* log = MessageManager::Instance())
-            log->Error(L"Failed to set the buffered mode, switching to the immediate mode");
-    }
+    LogText(L"......Setting the buffered mode...");
+    const bool buffered = SetBufferSize(device.get(), isMouse ? kMouseBufferSize : kKeyboardBufferSize);
+    if (!buffered) LogError(L"Failed to set the buffered mode, switching to the immediate mode");
     device->Acquire();
     return buffered;
 }
 
 Controls_DI8::~Controls_DI8() {
-    Log(L"\nDirectInput devices destroying:");
+    LogText(L"\nDirectInput devices destroying:");
     ReleaseDevices(true);
     SetCursorVisible(true);
 }
 
 void Controls_DI8::ReleaseDevices(bool log) {
     if (keyboard) {
-        if (log) Log(L"...Keyboard...");
+        if (log) LogText(L"...Keyboard...");
         keyboard->Unacquire();
-        keyboard->Release();
-        keyboard = nullptr;
+        keyboard.reset();
     }
     if (mouse) {
-        if (log) Log(L"...Mouse...");
+        if (log) LogText(L"...Mouse...");
         mouse->Unacquire();
-        mouse->Release();
-        mouse = nullptr;
+        mouse.reset();
     }
     if (directInput) {
-        if (log) Log(L"...DirectInput object...");
-        directInput->Release();
-        directInput = nullptr;
+        if (log) LogText(L"...DirectInput object...");
+        directInput.reset();
     }
 }
 
 void Controls_DI8::Fail(const wchar_t* text) {
     // The program ends; what was made so far goes first, so nothing outlives the report.
     ReleaseDevices(false);
-    if (MessageManager* log = MessageManager::Instance()) log->Fatal(text);
-    throw FatalError(text);
+    LogFatal(text);
 }
 
 void Controls_DI8::Update() {
@@ -257,7 +248,7 @@ void Controls_DI8::PollKeyboard() {
         DWORD count = kKeyboardBufferSize;
         // An overflow reports DI_BUFFEROVERFLOW: events were lost, so only the state now can be trusted.
         if (keyboard->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), records, &count, 0) != DI_OK) {
-            Reacquire(keyboard);
+            Reacquire(keyboard.get());
             immediate = true;
         } else {
             for (DWORD i = 0; i < count; ++i) {
@@ -268,7 +259,7 @@ void Controls_DI8::PollKeyboard() {
     }
     if (!immediate) return;
     BYTE state[256] = {};
-    if (FAILED(keyboard->GetDeviceState(sizeof state, state))) Reacquire(keyboard);
+    if (FAILED(keyboard->GetDeviceState(sizeof state, state))) Reacquire(keyboard.get());
     for (const auto& [name, code] : codeOfName)
         if (!IsMouseName(name)) SetKeyState(name, state[code] != 0);
 }
@@ -279,7 +270,7 @@ void Controls_DI8::PollMouse() {
         DIDEVICEOBJECTDATA records[kRecordsPerPoll];
         DWORD count = kRecordsPerPoll;
         if (mouse->GetDeviceData(sizeof(DIDEVICEOBJECTDATA), records, &count, 0) != DI_OK) {
-            Reacquire(mouse);
+            Reacquire(mouse.get());
             immediate = true;
         } else {
             Window* window = Window::Instance();
@@ -301,7 +292,7 @@ void Controls_DI8::PollMouse() {
     }
     if (!immediate) return;
     DIMOUSESTATE2 state{};
-    if (FAILED(mouse->GetDeviceState(sizeof state, &state))) Reacquire(mouse);
+    if (FAILED(mouse->GetDeviceState(sizeof state, &state))) Reacquire(mouse.get());
     for (int button = 0; button < 8; ++button) SetKeyState(mouseButtonNames[button], state.rgbButtons[button] != 0);
 }
 

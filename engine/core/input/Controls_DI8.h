@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/core/input/Controls.h"
+#include "platform/win32/base/ReleasePtr.h"
 
 class IDirectInput8W;
 class IDirectInputDevice8W;
@@ -25,9 +26,9 @@ public:
     void Update() override;
     void ResetPressed() override;
 
-    IDirectInput8W* directInput = nullptr;
-    IDirectInputDevice8W* keyboard = nullptr;
-    IDirectInputDevice8W* mouse = nullptr;
+    ReleasePtr<IDirectInput8W> directInput;
+    ReleasePtr<IDirectInputDevice8W> keyboard;
+    ReleasePtr<IDirectInputDevice8W> mouse;
     std::map<std::string, std::int32_t> codeOfName;  // keyboard scan code, or mouse button index
     std::map<std::int32_t, std::string> nameOfCode;  // keyboard codes only win: see the constructor
     bool keyboardBuffered = true;

@@ -184,4 +184,21 @@ void MessageManager::Fatal(const std::wstring& text) {
 
 void MessageManager::ClearMessages() { DeleteAllPointers(m_queue); }
 
+void LogText(const std::wstring& text) {
+    if (MessageManager* log = MessageManager::Instance()) log->AddMessage(text, MessageManager::KindMessage);
+}
+
+void LogWarning(const std::wstring& text) {
+    if (MessageManager* log = MessageManager::Instance()) log->Warning(text);
+}
+
+void LogError(const std::wstring& text) {
+    if (MessageManager* log = MessageManager::Instance()) log->Error(text);
+}
+
+void LogFatal(const std::wstring& text) {
+    if (MessageManager* log = MessageManager::Instance()) log->Fatal(text);
+    throw FatalError(text);
+}
+
 }  // namespace Halvorn

@@ -54,4 +54,12 @@ private:
     std::vector<LogMessage*> m_queue;
 };
 
+// The log as most of the engine writes to it: through the log when there is one, and nothing at
+// all when there is none (before the engine makes it, after it is gone, in tools and tests).
+void LogText(const std::wstring& text);     // an ordinary message
+void LogWarning(const std::wstring& text);  // as MessageManager::Warning
+void LogError(const std::wstring& text);    // as MessageManager::Error
+// As MessageManager::Fatal when there is a log; throws FatalError carrying the text either way.
+[[noreturn]] void LogFatal(const std::wstring& text);
+
 }  // namespace Halvorn

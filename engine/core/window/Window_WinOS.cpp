@@ -1,6 +1,5 @@
 #include "engine/core/window/Window_WinOS.h"
 
-#include "engine/core/base/Error.h"
 #include "engine/core/config/Config.h"
 #include "engine/core/input/Controls.h"
 #include "engine/core/log/MessageManager.h"
@@ -21,15 +20,6 @@ constexpr WPARAM kCaptionMaximise = SC_MAXIMIZE + 2;
 // The procedure reaches the one window of the process through this.
 Window_WinOS* g_window = nullptr;
 
-void Log(const wchar_t* text) {
-    if (MessageManager* log = MessageManager::Instance()) log->AddMessage(text, MessageManager::KindMessage);
-}
-
-[[noreturn]] void Fail(const wchar_t* text) {
-    if (MessageManager* log = MessageManager::Instance()) log->Fatal(text);
-    throw FatalError(text);
-}
-
 constexpr DWORD kWindowedStyle = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 constexpr DWORD kWindowedExStyle = WS_EX_APPWINDOW | WS_EX_WINDOWEDGE;
 constexpr DWORD kFullScreenStyle = WS_POPUP | WS_SYSMENU;
@@ -46,13 +36,13 @@ Window_WinOS::Window_WinOS(const std::wstring& title, bool centerWindow, std::ui
       restoreMessage(restoreMessage),
       parentWindow(parent) {
     g_window = this;
-    Log(L" ");
-    Log(L"Window creation:");
+    LogText(L" ");
+    LogText(L"Window creation:");
 
     instance = GetModuleHandleW(nullptr);
     cursor = LoadCursorW(nullptr, IDC_ARROW);
 
-    Log(L"...Registering the window class...");
+    LogText(L"...Registering the window class...");
     WNDCLASSW windowClass{};
     windowClass.style = CS_HREDRAW | CS_VREDRAW;
     windowClass.lpfnWndProc = &Procedure;
@@ -64,7 +54,7 @@ Window_WinOS::Window_WinOS(const std::wstring& title, bool centerWindow, std::ui
     windowClass.lpszClassName = kClassName;
     if (!RegisterClassW(&windowClass)) {
         g_window = nullptr;
-        Fail(L"Failed to register the window class");
+        LogFatal(L"Failed to register the window class");
     }
 
     DWORD exStyle = 0;
@@ -108,17 +98,17 @@ Window_WinOS::Window_WinOS(const std::wstring& title, bool centerWindow, std::ui
         // Leave nothing behind, so that a later window of the process can register the class again.
         UnregisterClassW(kClassName, instance);
         g_window = nullptr;
-        Fail(L"Failed to create window");
+        LogFatal(L"Failed to create window");
     }
     SetWindowPos(handle, ZOrder(this->fullScreen), 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 
-    Log(L"...Creating a device context...");
+    LogText(L"...Creating a device context...");
     deviceContext = GetDC(handle);
     if (!deviceContext) {
         DestroyWindow(handle);
         UnregisterClassW(kClassName, instance);
         g_window = nullptr;
-        Fail(L"Failed to create a device context");
+        LogFatal(L"Failed to create a device context");
     }
 
     if (parentWindow) ShowWindow(handle, SW_SHOW);
@@ -134,12 +124,12 @@ Window_WinOS::Window_WinOS(const std::wstring& title, bool centerWindow, std::ui
 }
 
 Window_WinOS::~Window_WinOS() {
-    Log(L"\nWindow destroying:");
-    Log(L"...Releasing device context...");
+    LogText(L"\nWindow destroying:");
+    LogText(L"...Releasing device context...");
     ReleaseDC(handle, deviceContext);
-    Log(L"...Releasing window...");
+    LogText(L"...Releasing window...");
     DestroyWindow(handle);
-    Log(L"...Unregistering class...");
+    LogText(L"...Unregistering class...");
     UnregisterClassW(kClassName, instance);
     if (g_window == this) g_window = nullptr;
 }

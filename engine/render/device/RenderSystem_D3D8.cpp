@@ -30,10 +30,6 @@ constexpr UINT kSdkVersion = 120;
 constexpr std::uint32_t kResetSpacingMs = 3000;
 constexpr std::uint32_t kResetFailuresBeforeGivingUp = 15;
 
-void Log(const std::wstring& text) { MessageManager::Instance()->AddMessage(text, MessageManager::KindMessage); }
-
-[[noreturn]] void Fatal(const std::wstring& text) { MessageManager::Instance()->Fatal(text); }
-
 Window_WinOS* EngineWindow() { return dynamic_cast<Window_WinOS*>(Window::Instance()); }
 
 // The screen-saver preview embeds the window in another program's window.
@@ -108,42 +104,40 @@ D3DMATRIX Transposed(const Matrix4& matrix) {
 RenderSystem_D3D8::RenderSystem_D3D8(bool renderOption1, bool renderOption2)
     : RenderSystem(renderOption1, renderOption2) {
     try {
-        Log(L"\nInitialization of Direct3D subsystem...");
-        direct3D = Direct3DCreate8(kSdkVersion);
-        if (!direct3D) Fatal(L"RenderSystem_D3D8: Failed to initialize Direct3D");
-        if (!BuildDeviceRecords()) Fatal(L"RenderSystem_D3D8: Failed to find any compatible Direct3D devices");
-        if (!CreateDevice()) Fatal(L"RenderSystem_D3D8: Failed to create Direct3D device");
+        LogText(L"\nInitialization of Direct3D subsystem...");
+        direct3D.reset(Direct3DCreate8(kSdkVersion));
+        if (!direct3D) LogFatal(L"RenderSystem_D3D8: Failed to initialize Direct3D");
+        if (!BuildDeviceRecords()) LogFatal(L"RenderSystem_D3D8: Failed to find any compatible Direct3D devices");
+        if (!CreateDevice()) LogFatal(L"RenderSystem_D3D8: Failed to create Direct3D device");
         RestoreStates();
-        Log(L" ");
+        LogText(L" ");
     } catch (...) {
-        // The destructor does not run for a half-built object.
+        // The destructor does not run for a half-built object: the members release themselves, and
+        // this logs them as the destructor would.
         Release();
         throw;
     }
 }
 
 RenderSystem_D3D8::~RenderSystem_D3D8() {
-    Log(L"\nDirect3D Subsystem destroying:");
+    LogText(L"\nDirect3D Subsystem destroying:");
     Release();
 }
 
 void RenderSystem_D3D8::Release() {
     if (device) {
-        Log(L"...Releasing device...");
-        device->Release();
-        device = nullptr;
+        LogText(L"...Releasing device...");
+        device.reset();
     }
     if (direct3D) {
-        Log(L"...Releasing interface...");
-        direct3D->Release();
-        direct3D = nullptr;
+        LogText(L"...Releasing interface...");
+        direct3D.reset();
     }
 }
 
 bool RenderSystem_D3D8::CheckResult(const char* operation, HRESULT result) {
     if (!FAILED(result)) return true;
-    MessageManager::Instance()->Error(L"Direct3D Subsystem (" + ToWide(operation) + L"): " +
-                                      DXGetErrorDescription8(result));
+    LogError(L"Direct3D Subsystem (" + ToWide(operation) + L"): " + DXGetErrorDescription8(result));
     return false;
 }
 
@@ -225,8 +219,8 @@ void RenderSystem_D3D8::BuildPresentParameters(bool allowFullScreen) {
 }
 
 bool RenderSystem_D3D8::CreateDevice() {
-    Log(L"...Creating device...");
-    if (!ChooseVideoMode()) Fatal(L"RenderSystem_D3D8: Failed to find compatible video mode");
+    LogText(L"...Creating device...");
+    if (!ChooseVideoMode()) LogFatal(L"RenderSystem_D3D8: Failed to find compatible video mode");
     const ModeInfo* mode = currentAdapter->currentDevice->currentMode;
     Window::Instance()->SetVideoMode(mode->width, mode->height, *settings->fullScreen, true);
 
@@ -235,36 +229,38 @@ bool RenderSystem_D3D8::CreateDevice() {
     const DWORD behaviour = (caps.DevCaps & D3DDEVCAPS_HWTRANSFORMANDLIGHT) ? D3DCREATE_HARDWARE_VERTEXPROCESSING
                                                                             : D3DCREATE_SOFTWARE_VERTEXPROCESSING;
 
-    Log(L"...1...");
+    const auto create = [&] {
+        IDirect3DDevice8* created = nullptr;
+        const HRESULT result = direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, WindowHandle(), behaviour,
+                                                      &presentParameters, &created);
+        device.reset(created);
+        return CheckResult("RenderSystem_D3D8::CreateDevice", result);
+    };
+    LogText(L"...1...");
     BuildPresentParameters(false);
-    if (!CheckResult("RenderSystem_D3D8::CreateDevice",
-                     direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, WindowHandle(), behaviour,
-                                            &presentParameters, &device))) {
-        Log(L"...2...");
+    if (!create()) {
+        LogText(L"...2...");
         BuildPresentParameters(true);
-        if (!CheckResult("RenderSystem_D3D8::CreateDevice",
-                         direct3D->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, WindowHandle(), behaviour,
-                                                &presentParameters, &device)))
-            return false;
+        if (!create()) return false;
     }
 
     if (behaviour & D3DCREATE_HARDWARE_VERTEXPROCESSING)
-        Log(L"......Vertex Processing: Hardware");
+        LogText(L"......Vertex Processing: Hardware");
     else if (behaviour & D3DCREATE_MIXED_VERTEXPROCESSING)
-        Log(L"......Vertex Processing: Mixed (Hardware and Software)");
+        LogText(L"......Vertex Processing: Mixed (Hardware and Software)");
     else if (behaviour & D3DCREATE_SOFTWARE_VERTEXPROCESSING)
-        Log(L"......Vertex Processing: Software");
-    Log(L"........................................................");
-    Log(L"......Capabilities:");
+        LogText(L"......Vertex Processing: Software");
+    LogText(L"........................................................");
+    LogText(L"......Capabilities:");
 
     textureUnits = caps.MaxSimultaneousTextures;
-    Log(L".........Maximal texture units: " + std::to_wstring(textureUnits));
+    LogText(L".........Maximal texture units: " + std::to_wstring(textureUnits));
     maxTextureWidth = caps.MaxTextureWidth;
     maxTextureHeight = caps.MaxTextureHeight;
-    Log(L".........Maximal texture size: " + std::to_wstring(maxTextureWidth) + L"x" +
-        std::to_wstring(maxTextureHeight));
+    LogText(L".........Maximal texture size: " + std::to_wstring(maxTextureWidth) + L"x" +
+            std::to_wstring(maxTextureHeight));
     maxAnisotropy = caps.MaxAnisotropy;
-    Log(L".........Maximal texture anisotropy: " + std::to_wstring(maxAnisotropy));
+    LogText(L".........Maximal texture anisotropy: " + std::to_wstring(maxAnisotropy));
 
     // Bit n: the engine's pixel format n can be a texture.
     static constexpr struct {
@@ -352,7 +348,7 @@ IndexBuffer* RenderSystem_D3D8::CreateIndexBuffer(const IndexBuffer& source) {
     return new IndexBuffer_D3D8(source.dynamic, source);
 }
 
-Camera* RenderSystem_D3D8::CreateCamera(bool orthographic) { return new Camera_D3D8(orthographic, device); }
+Camera* RenderSystem_D3D8::CreateCamera(bool orthographic) { return new Camera_D3D8(orthographic, device.get()); }
 
 Texture2D* RenderSystem_D3D8::CreateTextureFromImage(const char* name, Image* color, Image* alpha, bool mipmaps,
                                                      bool deferred, std::int32_t idleLimit, bool showMipmaps) {
@@ -364,7 +360,7 @@ Texture2D* RenderSystem_D3D8::CreateTexture(const char* name, bool mipmaps, bool
     return new Texture2D_D3D8(name, mipmaps, skipSizeRead, deferred, idleLimit, showMipmaps);
 }
 
-Light* RenderSystem_D3D8::CreateLight(std::uint32_t index) { return new Light_D3D8(index, device); }
+Light* RenderSystem_D3D8::CreateLight(std::uint32_t index) { return new Light_D3D8(index, device.get()); }
 
 void RenderSystem_D3D8::TakeScreenshot(Image& image) {
     const ModeInfo* mode = currentAdapter ? currentAdapter->currentDevice->currentMode : nullptr;

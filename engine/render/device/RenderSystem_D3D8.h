@@ -5,6 +5,7 @@
 
 #include "engine/render/device/RenderSystem.h"
 #include "platform/d3d8/D3D8Types.h"
+#include "platform/win32/base/ReleasePtr.h"
 
 class IDirect3D8;
 class IDirect3DDevice8;
@@ -66,8 +67,8 @@ public:
     // Logs a failed result as an error naming the operation; true when the call succeeded.
     bool CheckResult(const char* operation, HRESULT result);
 
-    IDirect3D8* direct3D = nullptr;
-    IDirect3DDevice8* device = nullptr;
+    ReleasePtr<IDirect3D8> direct3D;
+    ReleasePtr<IDirect3DDevice8> device;
     D3DPRESENT_PARAMETERS presentParameters{};
     bool fullScreenAllowed = false;
 
@@ -76,6 +77,7 @@ private:
     bool ChooseVideoMode();
     void BuildPresentParameters(bool allowFullScreen);
     bool CreateDevice();
+    // Releases the device, then the interface, logging each.
     void Release();
 };
 

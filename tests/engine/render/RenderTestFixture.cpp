@@ -86,12 +86,13 @@ void RenderSystemTest::Open(const Screen& screen) {
     MessageManager::Instance(new MessageManager(L"Test", L"", L"", false, false));
     m_renderSystem = new RenderSystem_D3D8(false, false);
     RenderSystem::Instance(m_renderSystem);
-    m_realDevice = m_renderSystem->device;
+    m_realDevice = m_renderSystem->device.get();
 }
 
 RecordingDevice& RenderSystemTest::Record() {
-    auto* recorder = new RecordingDevice(m_realDevice);
-    m_renderSystem->device = recorder;
+    // The recorder takes over the render system's reference to the real device.
+    auto* recorder = new RecordingDevice(m_renderSystem->device.release());
+    m_renderSystem->device.reset(recorder);
     return *recorder;
 }
 

@@ -17,25 +17,25 @@ class DirectInputControls : public EngineTest::EngineWindow {
 protected:
     void SetUp() override {
         EngineWindow::SetUp();
-        window = &Make();
-        window->SetVideoMode(320, 240, false, true);
+        m_window = &Make();
+        m_window->SetVideoMode(320, 240, false, true);
         Halvorn::Controls::Instance(new Controls_DI8);
     }
 
     // One frame as the engine runs it: messages, the poll, then the queries of the frame.
     void Frame() {
         Input().ResetPressed();
-        window->ProcessMessages();
+        m_window->ProcessMessages();
         Input().Update();
     }
 
     // The keyboard's state belongs to the system: what a test presses it releases.
     void Press(SDL_Keycode key, SDL_Scancode position) {
-        PushKey(window->handle, key, position, true);
+        PushKey(m_window->handle, key, position, true);
         m_held.emplace_back(key, position);
     }
     void ReleaseAll() {
-        for (const auto& [key, position] : m_held) PushKey(window->handle, key, position, false);
+        for (const auto& [key, position] : m_held) PushKey(m_window->handle, key, position, false);
         m_held.clear();
         Frame();
     }
@@ -47,7 +47,7 @@ protected:
         return down;
     }
 
-    Window_WinOS* window = nullptr;
+    Window_WinOS* m_window = nullptr;
 
 private:
     std::vector<std::pair<SDL_Keycode, SDL_Scancode>> m_held;
@@ -84,28 +84,28 @@ const NameCase kNames[] = {
 TEST_F(DirectInputControls, AKeySetsItsOwnNameAndNothingElse) {
     for (const NameCase& c : kNames) {
         SCOPED_TRACE(c.name);
-        PushKey(window->handle, c.key, c.position, true);
+        PushKey(m_window->handle, c.key, c.position, true);
         Frame();
         EXPECT_EQ(KeysDown(), std::vector<std::string>{c.name});
         EXPECT_TRUE(Input().IsKeyPressed(c.name));
         Frame();
         EXPECT_TRUE(Input().IsKeyDown(c.name));
         EXPECT_FALSE(Input().IsKeyPressed(c.name));
-        PushKey(window->handle, c.key, c.position, false);
+        PushKey(m_window->handle, c.key, c.position, false);
         Frame();
         EXPECT_TRUE(KeysDown().empty());
     }
     // A key without a name (keypad Enter) sets nothing.
-    PushKey(window->handle, SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, true);
+    PushKey(m_window->handle, SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, true);
     Frame();
     EXPECT_FALSE(Input().IsAnyKeyDown());
-    PushKey(window->handle, SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, false);
+    PushKey(m_window->handle, SDLK_KP_ENTER, SDL_SCANCODE_KP_ENTER, false);
     Frame();
 }
 
 TEST_F(DirectInputControls, AKeyPressedAndReleasedBetweenPollsCountsForThatFrame) {
-    PushKey(window->handle, SDLK_x, SDL_SCANCODE_X, true);
-    PushKey(window->handle, SDLK_x, SDL_SCANCODE_X, false);
+    PushKey(m_window->handle, SDLK_x, SDL_SCANCODE_X, true);
+    PushKey(m_window->handle, SDLK_x, SDL_SCANCODE_X, false);
     Frame();
     EXPECT_TRUE(Input().IsKeyPressed("X"));
     EXPECT_TRUE(Input().IsKeyDown("X"));
@@ -130,8 +130,8 @@ TEST_F(DirectInputControls, AClickCountsOnlyInsideTheClientArea) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        PushMotion(window->handle, c.x, c.y);
-        PushButton(window->handle, c.button, true);
+        PushMotion(m_window->handle, c.x, c.y);
+        PushButton(m_window->handle, c.button, true);
         Frame();
         if (c.key) {
             EXPECT_EQ(KeysDown(), std::vector<std::string>{c.key});
@@ -142,19 +142,19 @@ TEST_F(DirectInputControls, AClickCountsOnlyInsideTheClientArea) {
         } else {
             EXPECT_FALSE(Input().IsAnyKeyDown());
         }
-        PushButton(window->handle, c.button, false);
+        PushButton(m_window->handle, c.button, false);
         Frame();
         EXPECT_FALSE(Input().IsAnyKeyDown());
     }
 }
 
 TEST_F(DirectInputControls, AReleaseOutsideStillClearsTheButton) {
-    PushMotion(window->handle, 50, 50);
-    PushButton(window->handle, SDL_BUTTON_LEFT, true);
+    PushMotion(m_window->handle, 50, 50);
+    PushButton(m_window->handle, SDL_BUTTON_LEFT, true);
     Frame();
     ASSERT_TRUE(Input().IsKeyDown("MOUSE1"));
-    PushMotion(window->handle, -40, 300);
-    PushButton(window->handle, SDL_BUTTON_LEFT, false);
+    PushMotion(m_window->handle, -40, 300);
+    PushButton(m_window->handle, SDL_BUTTON_LEFT, false);
     Frame();
     EXPECT_FALSE(Input().IsKeyDown("MOUSE1"));
 }
@@ -167,8 +167,8 @@ TEST_F(DirectInputControls, TooManyKeyEventsFallBackToTheImmediateState) {
     for (const bool ninth : {false, true}) {
         SCOPED_TRACE(ninth);
         for (const auto& [key, position] : keys) {
-            PushKey(window->handle, key, position, true);
-            PushKey(window->handle, key, position, false);
+            PushKey(m_window->handle, key, position, true);
+            PushKey(m_window->handle, key, position, false);
         }
         if (ninth) Press(SDLK_g, SDL_SCANCODE_G);
         Frame();
@@ -200,8 +200,8 @@ TEST_F(DirectInputControls, DisabledInputReleasesTheDevicesAndTheNextPollReacqui
     EXPECT_FALSE(Input().IsKeyPressed("A"));
 
     // Buffered again.
-    PushKey(window->handle, SDLK_c, SDL_SCANCODE_C, true);
-    PushKey(window->handle, SDLK_c, SDL_SCANCODE_C, false);
+    PushKey(m_window->handle, SDLK_c, SDL_SCANCODE_C, true);
+    PushKey(m_window->handle, SDLK_c, SDL_SCANCODE_C, false);
     Frame();
     EXPECT_TRUE(Input().IsKeyPressed("C"));
     ReleaseAll();
@@ -209,23 +209,23 @@ TEST_F(DirectInputControls, DisabledInputReleasesTheDevicesAndTheNextPollReacqui
 
 TEST_F(DirectInputControls, LosingTheFocusLetsGoOfEveryKeyUntilItComesBack) {
     Press(SDLK_a, SDL_SCANCODE_A);
-    PushMotion(window->handle, 10, 10);
-    PushButton(window->handle, SDL_BUTTON_LEFT, true);
+    PushMotion(m_window->handle, 10, 10);
+    PushButton(m_window->handle, SDL_BUTTON_LEFT, true);
     Frame();
     ASSERT_TRUE(Input().IsKeyDown("A"));
     ASSERT_TRUE(Input().IsKeyDown("MOUSE1"));
 
-    PushWindowEvent(window->handle, SDL_WINDOWEVENT_FOCUS_LOST);
+    PushWindowEvent(m_window->handle, SDL_WINDOWEVENT_FOCUS_LOST);
     Frame();
     EXPECT_TRUE(Executed("focus_lost"));
     EXPECT_FALSE(Input().IsAnyKeyDown());
     Frame();
     EXPECT_FALSE(Input().IsAnyKeyDown());
 
-    PushWindowEvent(window->handle, SDL_WINDOWEVENT_FOCUS_GAINED);
+    PushWindowEvent(m_window->handle, SDL_WINDOWEVENT_FOCUS_GAINED);
     Frame();
     EXPECT_TRUE(Input().IsKeyDown("A"));  // still held: the state says so
-    PushButton(window->handle, SDL_BUTTON_LEFT, false);
+    PushButton(m_window->handle, SDL_BUTTON_LEFT, false);
     ReleaseAll();
     EXPECT_FALSE(Input().IsAnyKeyDown());
 }
@@ -235,7 +235,7 @@ TEST_F(DirectInputControls, AltEnterFromTheKeyboardTogglesFullScreenOnce) {
     Frame();
     Press(SDLK_RETURN, SDL_SCANCODE_RETURN);
     Frame();
-    EXPECT_TRUE(window->modeChangeRequested);
+    EXPECT_TRUE(m_window->modeChangeRequested);
     EXPECT_FALSE(Input().IsAnyKeyDown());
     Frame();  // the window applies the request; the poll releases the devices
     EXPECT_TRUE(FullScreenVariable());

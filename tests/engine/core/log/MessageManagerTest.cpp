@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
+#include <string>
+#include <utility>
 
 #include "engine/core/base/Error.h"
 #include "engine/core/files/PathUtils.h"
@@ -145,6 +148,42 @@ TEST(MessageManager, FatalLogsAndThrowsTheBareText) {
     ASSERT_EQ(log.GetMessages().size(), 1u);
     EXPECT_EQ(log.GetMessages()[0]->kind, 4);
     EXPECT_EQ(log.GetMessages()[0]->text, L"PROGRAM ABORTING: out of memory\n");
+}
+
+// Calls each logging helper once, the fatal one last; the text of the error that one throws.
+std::wstring LogOneOfEachKind(const std::wstring& fatalText) {
+    Halvorn::LogText(L"m");
+    Halvorn::LogWarning(L"w");
+    Halvorn::LogError(L"e");
+    try {
+        Halvorn::LogFatal(fatalText);
+    } catch (const Halvorn::FatalError& e) {
+        return e.GetText();
+    }
+    ADD_FAILURE() << "LogFatal returned";
+    return std::wstring();
+}
+
+TEST(MessageManager, HelpersWriteAsTheLogsOwnCalls) {
+    MessageManager* log = MessageManager::Instance(new MessageManager(L"Demo", L"", L"", false, false));
+    EXPECT_EQ(LogOneOfEachKind(L"f"), L"f");
+    const std::pair<int, std::wstring> expected[] = {{MessageManager::KindMessage, L"m"},
+                                                     {MessageManager::KindWarning, L"\nw!"},
+                                                     {MessageManager::KindError, L"\ne!"},
+                                                     {MessageManager::KindFatal, L"PROGRAM ABORTING: f\n"}};
+    ASSERT_EQ(log->GetMessages().size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(log->GetMessages()[i]->kind, expected[i].first) << i;
+        EXPECT_EQ(log->GetMessages()[i]->text, expected[i].second) << i;
+    }
+}
+
+// Code that runs before the engine makes its log, or in a tool without one, must not need it; a
+// fatal report still ends the caller.
+TEST(MessageManager, HelpersWithoutALogStillThrowTheFatalError) {
+    if (MessageManager::Instance()) GTEST_SKIP() << "an earlier test of this process made the log";
+    EXPECT_EQ(LogOneOfEachKind(L"no log"), L"no log");
+    EXPECT_EQ(MessageManager::Instance(), nullptr);
 }
 
 TEST(MessageManager, DisabledLogWritesNothingButQueues) {

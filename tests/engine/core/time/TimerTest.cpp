@@ -16,29 +16,29 @@ constexpr float kNominalFrame = 0.033333335f;  // 1/30 s as a float
 // reading, so that the frame wait can be watched spinning.
 class FakeClock {
 public:
-    explicit FakeClock(std::int64_t startMs = 1000, bool counterReadable = true) : ns_(startMs * 1'000'000) {
+    explicit FakeClock(std::int64_t startMs = 1000, bool counterReadable = true) : m_ns(startMs * 1'000'000) {
         Platform::TimeSource source;
         source.nanoseconds = [this] {
-            ns_ += stepPerReadNs;
+            m_ns += stepPerReadNs;
             ++reads;
-            return ns_;
+            return m_ns;
         };
         source.counterReadable = counterReadable;
-        previous_ = Platform::SetTimeSource(source);
+        m_previous = Platform::SetTimeSource(source);
     }
-    ~FakeClock() { Platform::SetTimeSource(previous_); }
+    ~FakeClock() { Platform::SetTimeSource(m_previous); }
     FakeClock(const FakeClock&) = delete;
     FakeClock& operator=(const FakeClock&) = delete;
 
-    void AdvanceMs(std::int64_t ms) { ns_ += ms * 1'000'000; }
-    void SetMs(std::int64_t ms) { ns_ = ms * 1'000'000; }
+    void AdvanceMs(std::int64_t ms) { m_ns += ms * 1'000'000; }
+    void SetMs(std::int64_t ms) { m_ns = ms * 1'000'000; }
 
     std::int64_t stepPerReadNs = 0;
     std::int64_t reads = 0;
 
 private:
-    std::int64_t ns_;
-    Platform::TimeSource previous_;
+    std::int64_t m_ns;
+    Platform::TimeSource m_previous;
 };
 
 TEST(Timer, StepIsElapsedTimeTimesSpeedAndStallsCountAsOneFrame) {
