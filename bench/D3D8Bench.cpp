@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/d3d8/D3D8Diagnostics.h"
 #include "platform/d3d8/D3D8Results.h"
 #include "platform/d3d8/IDirect3D8.h"
 #include "platform/d3d8/IDirect3DDevice8.h"
@@ -100,7 +101,7 @@ void QuadsPerFrame(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * quads);
     state.counters["per_quad"] = benchmark::Counter(static_cast<double>(state.iterations()) * quads,
                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["binds"] = device->LastFrameCounters().textureBinds;
+    state.counters["binds"] = D3D8GetDiagnostics(device)->LastFrameCounters().textureBinds;
 
     device->SetTexture(0, nullptr);
     for (IDirect3DTexture8* t : textures) t->Release();

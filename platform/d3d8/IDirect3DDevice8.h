@@ -1,25 +1,11 @@
 // The Direct3D 8 device: fixed-function states, transforms, lights, textures, indexed drawing from
-// memory and presentation, drawn with OpenGL into the device window's context.
+// memory and presentation, drawn with OpenGL into the device window's context. Its test and
+// diagnostic calls are on ID3D8Diagnostics (platform/d3d8/D3D8Diagnostics.h).
 #pragma once
-
-#include <cstdint>
-#include <vector>
 
 #include "platform/d3d8/D3D8Types.h"
 
 class IDirect3DTexture8;
-
-// What one frame cost on the OpenGL side; a frame ends at Present.
-struct D3D8FrameCounters {
-    std::uint32_t drawCalls = 0;
-    std::uint32_t primitives = 0;
-    std::uint32_t textureBinds = 0;    // glBindTexture calls
-    std::uint32_t textureUploads = 0;  // mip levels sent to OpenGL
-    std::uint32_t stateChanges = 0;    // other OpenGL state calls (enables, functions, matrices, lights)
-    // Direct3D state calls received (SetRenderState, SetTextureStageState, SetTransform, SetTexture,
-    // SetMaterial, SetLight, LightEnable, SetVertexShader), whether or not they changed anything.
-    std::uint32_t stateCalls = 0;
-};
 
 class IDirect3DDevice8 {
 public:
@@ -54,13 +40,6 @@ public:
                                            const void* pVertexStreamZeroData, UINT VertexStreamZeroStride) = 0;
     virtual HRESULT CreateTexture(UINT Width, UINT Height, UINT Levels, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool,
                                   IDirect3DTexture8** ppTexture) = 0;
-
-    // Not part of Direct3D 8: the back buffer as it stands (call it before Present), top row first,
-    // one D3DCOLOR per pixel with alpha 255. For screenshots and tests.
-    virtual HRESULT ReadBackBuffer(std::vector<D3DCOLOR>& pixels, UINT& width, UINT& height) = 0;
-    // Not part of Direct3D 8: the counters of the frame in progress and of the last presented frame.
-    virtual const D3D8FrameCounters& CurrentFrameCounters() const = 0;
-    virtual const D3D8FrameCounters& LastFrameCounters() const = 0;
 
 protected:
     virtual ~IDirect3DDevice8() = default;

@@ -17,6 +17,7 @@
 #include "engine/render/device/Screenshot.h"
 #include "engine/render/light/Light_D3D8.h"
 #include "engine/render/texture/Texture2D_D3D8.h"
+#include "platform/d3d8/D3D8Diagnostics.h"
 #include "platform/d3d8/D3D8Results.h"
 #include "platform/d3d8/IDirect3D8.h"
 #include "platform/d3d8/IDirect3DDevice8.h"
@@ -369,8 +370,10 @@ void RenderSystem_D3D8::TakeScreenshot(Image& image) {
     std::vector<D3DCOLOR> pixels;
     UINT width = 0;
     UINT height = 0;
-    const bool read =
-        deviceReady && CheckResult("RenderSystem_D3D8::TakeScreenshot", device->ReadBackBuffer(pixels, width, height));
+    ID3D8Diagnostics* diagnostics = D3D8GetDiagnostics(device);
+    const bool read = deviceReady && CheckResult("RenderSystem_D3D8::TakeScreenshot",
+                                                 diagnostics ? diagnostics->ReadBackBuffer(pixels, width, height)
+                                                             : D3DERR_NOTAVAILABLE);
     // A back buffer of another size than the mode (a window embedded in another) cannot be copied
     // pixel for pixel: the picture stays black rather than showing uninitialised memory.
     if (!read || !Screenshot::CopyPixels(image, pixels, width, height)) image.Fill(Color{0.0f, 0.0f, 0.0f, 1.0f});

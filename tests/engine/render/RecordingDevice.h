@@ -1,17 +1,19 @@
 // A Direct3D 8 device in front of the stand-in's: forwards every call, records the states it
-// passes on, and can report a lost device or a failed reset, which the stand-in never does.
+// passes on, and can report a lost device or a failed reset, which the stand-in never does. Its
+// diagnostics are the stand-in's.
 #pragma once
 
 #include <map>
 #include <utility>
 #include <vector>
 
+#include "platform/d3d8/D3D8Diagnostics.h"
 #include "platform/d3d8/D3D8Results.h"
 #include "platform/d3d8/IDirect3DDevice8.h"
 
 namespace RenderTest {
 
-class RecordingDevice final : public IDirect3DDevice8 {
+class RecordingDevice final : public IDirect3DDevice8, public ID3D8Diagnostics {
 public:
     explicit RecordingDevice(IDirect3DDevice8* inner) : m_inner(inner) {}
 
@@ -77,10 +79,10 @@ public:
         return m_inner->CreateTexture(width, height, levels, usage, format, pool, texture);
     }
     HRESULT ReadBackBuffer(std::vector<D3DCOLOR>& pixels, UINT& width, UINT& height) override {
-        return m_inner->ReadBackBuffer(pixels, width, height);
+        return InnerDiagnostics().ReadBackBuffer(pixels, width, height);
     }
-    const D3D8FrameCounters& CurrentFrameCounters() const override { return m_inner->CurrentFrameCounters(); }
-    const D3D8FrameCounters& LastFrameCounters() const override { return m_inner->LastFrameCounters(); }
+    const D3D8FrameCounters& CurrentFrameCounters() const override { return InnerDiagnostics().CurrentFrameCounters(); }
+    const D3D8FrameCounters& LastFrameCounters() const override { return InnerDiagnostics().LastFrameCounters(); }
 
     struct ClearCall {
         DWORD flags;
@@ -109,6 +111,7 @@ public:
 
 private:
     ~RecordingDevice() override = default;
+    ID3D8Diagnostics& InnerDiagnostics() const { return *D3D8GetDiagnostics(m_inner); }
 
     IDirect3DDevice8* m_inner;
     ULONG m_references = 1;

@@ -124,7 +124,7 @@ void RenderSystemTest::PixelProjection() {
 
 std::pair<UINT, UINT> RenderSystemTest::BackBufferSize() {
     UINT width = 0, height = 0;
-    EXPECT_EQ(m_realDevice->ReadBackBuffer(m_pixels, width, height), D3D_OK);
+    EXPECT_EQ(D3D8GetDiagnostics(m_realDevice)->ReadBackBuffer(m_pixels, width, height), D3D_OK);
     return {width, height};
 }
 

@@ -12,6 +12,7 @@
 
 #include "engine/core/window/Window_WinOS.h"
 #include "engine/render/device/RenderSystem_D3D8.h"
+#include "platform/d3d8/D3D8Diagnostics.h"
 #include "platform/d3d8/D3D8Types.h"
 #include "tests/engine/render/RecordingDevice.h"
 
@@ -68,8 +69,8 @@ protected:
     Halvorn::RenderSystem_D3D8& Rs() { return *m_renderSystem; }
     TestWindow& Win() { return *m_window; }
     IDirect3DDevice8& Real() { return *m_realDevice; }
-    std::uint32_t StateCalls() const { return m_realDevice->CurrentFrameCounters().stateCalls; }
-    std::uint32_t DrawCalls() const { return m_realDevice->CurrentFrameCounters().drawCalls; }
+    std::uint32_t StateCalls() const { return D3D8GetDiagnostics(m_realDevice)->CurrentFrameCounters().stateCalls; }
+    std::uint32_t DrawCalls() const { return D3D8GetDiagnostics(m_realDevice)->CurrentFrameCounters().drawCalls; }
 
     // The log's lines since Open, as written.
     std::vector<std::wstring> LogLines() const;

@@ -296,26 +296,26 @@ TEST_F(D3D8Device, RepeatedDrawsSendNoStateAgainAndPresentEndsTheFrame) {
     FlatStates();
     Begin();
     DrawQuad(0, 0, 4, 4, 0xFFFFFFFF);
-    const D3D8FrameCounters first = m_device->CurrentFrameCounters();
+    const D3D8FrameCounters first = Diagnostics().CurrentFrameCounters();
     DrawQuad(4, 4, 8, 8, 0xFFFFFFFF);
-    const D3D8FrameCounters second = m_device->CurrentFrameCounters();
+    const D3D8FrameCounters second = Diagnostics().CurrentFrameCounters();
     End();
     EXPECT_EQ(second.drawCalls, first.drawCalls + 1);
     EXPECT_EQ(second.primitives, first.primitives + 2);
     EXPECT_EQ(second.stateChanges, first.stateChanges);
     EXPECT_EQ(second.textureBinds, first.textureBinds);
     // Setting a state to the value it has changes nothing either, though the call is counted.
-    const std::uint32_t calls = m_device->CurrentFrameCounters().stateCalls;
+    const std::uint32_t calls = Diagnostics().CurrentFrameCounters().stateCalls;
     ASSERT_EQ(m_device->SetRenderState(D3DRS_LIGHTING, FALSE), D3D_OK);
-    EXPECT_EQ(m_device->CurrentFrameCounters().stateCalls, calls + 1);
+    EXPECT_EQ(Diagnostics().CurrentFrameCounters().stateCalls, calls + 1);
     ASSERT_EQ(m_device->BeginScene(), D3D_OK);
     DrawQuad(0, 4, 4, 8, 0xFFFFFFFF);
     End();
-    EXPECT_EQ(m_device->CurrentFrameCounters().stateChanges, first.stateChanges);
+    EXPECT_EQ(Diagnostics().CurrentFrameCounters().stateChanges, first.stateChanges);
 
     ASSERT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
-    EXPECT_EQ(m_device->LastFrameCounters().drawCalls, 3u);
-    EXPECT_EQ(m_device->CurrentFrameCounters().drawCalls, 0u);
+    EXPECT_EQ(Diagnostics().LastFrameCounters().drawCalls, 3u);
+    EXPECT_EQ(Diagnostics().CurrentFrameCounters().drawCalls, 0u);
 }
 
 TEST_F(D3D8Device, RefusedCallsAnswerInvalidCall) {

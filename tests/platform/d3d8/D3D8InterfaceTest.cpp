@@ -126,6 +126,20 @@ TEST_F(D3D8InterfaceCreate, DeviceCreationRefusesWhatItCannotGive) {
               D3D_OK);
 }
 
+TEST_F(D3D8InterfaceCreate, AProcessStateResetForgetsTheWindowsDevicesHold) {
+    Open(8, 8);
+    IDirect3DDevice8* second = nullptr;
+    EXPECT_EQ(m_d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, &m_window, D3DCREATE_SOFTWARE_VERTEXPROCESSING,
+                                  &m_parameters, &second),
+              D3DERR_INVALIDCALL);
+    // As after a test that never released its device: the window takes a new one.
+    D3D8ResetProcessState();
+    ASSERT_EQ(m_d3d->CreateDevice(D3DADAPTER_DEFAULT, D3DDEVTYPE_HAL, &m_window, D3DCREATE_SOFTWARE_VERTEXPROCESSING,
+                                  &m_parameters, &second),
+              D3D_OK);
+    EXPECT_EQ(second->Release(), 0u);
+}
+
 TEST(D3D8Results, EveryResultTheStandInReturnsHasItsOwnDescription) {
     const HRESULT results[] = {D3D_OK,
                                D3DERR_OUTOFVIDEOMEMORY,

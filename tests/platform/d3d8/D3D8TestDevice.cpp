@@ -67,10 +67,12 @@ void Device::TearDown() {
         EXPECT_EQ(m_d3d->Release(), 0u);
     }
     Platform::DestroyGlWindow(m_window.gl);
+    // A test that failed before releasing its device leaves the next test a window to draw into.
+    D3D8ResetProcessState();
 }
 
 D3DCOLOR Device::Pixel(int x, int y) {
-    EXPECT_EQ(m_device->ReadBackBuffer(m_pixels, m_width, m_height), D3D_OK);
+    EXPECT_EQ(Diagnostics().ReadBackBuffer(m_pixels, m_width, m_height), D3D_OK);
     if (x < 0 || y < 0 || static_cast<UINT>(x) >= m_width || static_cast<UINT>(y) >= m_height) {
         ADD_FAILURE() << "pixel " << x << "," << y << " outside " << m_width << "x" << m_height;
         return 0;

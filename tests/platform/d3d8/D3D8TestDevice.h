@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/d3d8/D3D8Diagnostics.h"
 #include "platform/d3d8/D3D8Results.h"
 #include "platform/d3d8/IDirect3D8.h"
 #include "platform/d3d8/IDirect3DDevice8.h"
@@ -56,6 +57,8 @@ protected:
     // Unlit, untextured, no depth, no culling, pixel projection: the plainest state to draw with.
     void FlatStates();
     IDirect3DTexture8* MakeTexture(UINT width, UINT height, D3DFORMAT format, const std::vector<BYTE>& level0);
+    // The stand-in's read-back and counters for the open device.
+    ID3D8Diagnostics& Diagnostics() const { return *D3D8GetDiagnostics(m_device); }
 
     HWND__ m_window{};
     IDirect3D8* m_d3d = nullptr;

@@ -313,7 +313,7 @@ TEST_F(D3D8Texture, TexturesAreBoundOnlyWhenTheStageChanges) {
     for (const Step& step : steps) {
         ASSERT_EQ(m_device->SetTexture(0, step.texture), D3D_OK);
         DrawTextured(0, 0, 8, 8, 1, 1);
-        EXPECT_EQ(m_device->CurrentFrameCounters().textureBinds, step.binds);
+        EXPECT_EQ(Diagnostics().CurrentFrameCounters().textureBinds, step.binds);
     }
     End();
     EXPECT_EQ(ColorText(Pixel(4, 4)), ColorText(0xFFFF0000));

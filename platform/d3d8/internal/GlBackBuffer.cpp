@@ -1,6 +1,6 @@
-#include "platform/d3d8/GlBackBuffer.h"
+#include "platform/d3d8/internal/GlBackBuffer.h"
 
-#include "platform/d3d8/GlDriver.h"
+#include "platform/d3d8/internal/GlDriver.h"
 
 bool GlBackBuffer::Create(const GlDriver& gl, unsigned width, unsigned height, bool depth) {
     Destroy(gl);

@@ -1,6 +1,6 @@
-#include "platform/d3d8/GlStateCache.h"
+#include "platform/d3d8/internal/GlStateCache.h"
 
-#include "platform/d3d8/GlDriver.h"
+#include "platform/d3d8/internal/GlDriver.h"
 
 namespace {
 

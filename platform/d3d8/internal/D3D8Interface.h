@@ -4,8 +4,8 @@
 
 #include <optional>
 
-#include "platform/d3d8/GlDriver.h"
 #include "platform/d3d8/IDirect3D8.h"
+#include "platform/d3d8/internal/GlDriver.h"
 
 class D3D8Interface final : public IDirect3D8 {
 public:

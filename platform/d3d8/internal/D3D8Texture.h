@@ -6,24 +6,14 @@
 #include <vector>
 
 #include "platform/d3d8/IDirect3DTexture8.h"
+#include "platform/d3d8/internal/GlStateCache.h"
 
-class D3D8Device;
-
-// Direct3D samples per stage, OpenGL per texture object: the sampler a stage wants is applied to
-// the texture bound there at draw time.
-struct GlSampler {
-    GLint minFilter = GL_NEAREST_MIPMAP_LINEAR;  // OpenGL's initial values
-    GLint magFilter = GL_LINEAR;
-    GLint wrapS = GL_REPEAT;
-    GLint wrapT = GL_REPEAT;
-    float anisotropy = 1.0f;
-    bool operator==(const GlSampler&) const = default;
-};
+class GlContext;
 
 class D3D8Texture final : public IDirect3DTexture8 {
 public:
-    // Levels 0 asks for the whole chain down to 1 x 1. Needs the device's context current.
-    static HRESULT Create(D3D8Device& device, UINT width, UINT height, UINT levels, D3DFORMAT format,
+    // Levels 0 asks for the whole chain down to 1 x 1. Needs the context current.
+    static HRESULT Create(GlContext& context, UINT width, UINT height, UINT levels, D3DFORMAT format,
                           D3D8Texture** texture);
     static bool FormatSupported(D3DFORMAT format, bool s3tc);
 
@@ -36,7 +26,8 @@ public:
     GLuint Name() const { return m_name; }
     // The texture is bound on the active unit.
     void ApplySampler(const GlSampler& sampler);
-    // The device is going away: the OpenGL object goes with it, the texture stays an empty shell.
+    // The device and its context are going away: the OpenGL object goes with them, the texture
+    // stays an empty shell.
     void Orphan();
 
 private:
@@ -47,7 +38,7 @@ private:
         std::vector<BYTE> staging;
     };
 
-    D3D8Texture(D3D8Device& device, D3DFORMAT format) : m_device(&device), m_format(format) {}
+    D3D8Texture(GlContext& context, D3DFORMAT format) : m_context(&context), m_format(format) {}
     ~D3D8Texture() override = default;
 
     bool Compressed() const;
@@ -55,7 +46,7 @@ private:
     std::size_t LevelBytes(const Level& level) const;
     void BindForTransfer();
 
-    D3D8Device* m_device;
+    GlContext* m_context;  // null once the device is gone
     ULONG m_references = 1;
     D3DFORMAT m_format;
     GLuint m_name = 0;

@@ -1,20 +1,20 @@
-// The device behind IDirect3DDevice8. Every Set call only records Direct3D's state; a draw turns
-// what changed into OpenGL state through the state cache.
+// The device behind IDirect3DDevice8 and its diagnostics. Every Set call only records Direct3D's
+// state; a draw turns what changed into OpenGL state through the context's state cache.
 #pragma once
 
 #include <array>
 #include <map>
-#include <unordered_set>
 #include <vector>
 
-#include "platform/d3d8/GlBackBuffer.h"
-#include "platform/d3d8/GlDriver.h"
-#include "platform/d3d8/GlStateCache.h"
+#include "platform/d3d8/D3D8Diagnostics.h"
 #include "platform/d3d8/IDirect3DDevice8.h"
+#include "platform/d3d8/internal/D3D8StateTranslation.h"
+#include "platform/d3d8/internal/D3D8Texture.h"
+#include "platform/d3d8/internal/GlBackBuffer.h"
+#include "platform/d3d8/internal/GlContext.h"
+#include "platform/win32/base/ReleasePtr.h"
 
-class D3D8Texture;
-
-class D3D8Device final : public IDirect3DDevice8 {
+class D3D8Device final : public IDirect3DDevice8, public ID3D8Diagnostics {
 public:
     // Makes the window's context current and builds the back buffer.
     static HRESULT Create(HWND window, D3DPRESENT_PARAMETERS* parameters, IDirect3DDevice8** device);
@@ -41,34 +41,18 @@ public:
                                    const void* pVertexStreamZeroData, UINT VertexStreamZeroStride) override;
     HRESULT CreateTexture(UINT Width, UINT Height, UINT Levels, DWORD Usage, D3DFORMAT Format, D3DPOOL Pool,
                           IDirect3DTexture8** ppTexture) override;
-    HRESULT ReadBackBuffer(std::vector<D3DCOLOR>& pixels, UINT& width, UINT& height) override;
-    const D3D8FrameCounters& CurrentFrameCounters() const override { return m_counters; }
-    const D3D8FrameCounters& LastFrameCounters() const override { return m_lastCounters; }
 
-    // For the device's textures.
-    bool MakeCurrent() const;
-    const GlDriver& Driver() const { return m_driver; }
-    GlStateCache& Cache() { return m_cache; }
-    D3D8FrameCounters& Counters() { return m_counters; }
-    // The texture's GL binding on unit 0 changed behind the stages' back.
-    void TextureBindingTouched() { m_stagesDirty = true; }
-    void TextureDestroyed(D3D8Texture* texture, GLuint name);
+    HRESULT ReadBackBuffer(std::vector<D3DCOLOR>& pixels, UINT& width, UINT& height) override;
+    const D3D8FrameCounters& CurrentFrameCounters() const override { return m_context.Counters(); }
+    const D3D8FrameCounters& LastFrameCounters() const override { return m_context.LastCounters(); }
 
 private:
-    struct RenderStates {
-        DWORD zEnable, zWriteEnable, srcBlend, destBlend, cullMode, alphaBlendEnable, stencilEnable, lighting, ambient,
-            colorVertex, normalizeNormals, diffuseMaterialSource, ambientMaterialSource;
-    };
-    struct StageStates {
-        DWORD colorOp, colorArg1, colorArg2, alphaOp, alphaArg1, alphaArg2, texCoordIndex, addressU, addressV,
-            magFilter, minFilter, mipFilter, maxAnisotropy, transformFlags;
-    };
     struct Light {
         D3DLIGHT8 light{};
         bool enabled = false;
     };
 
-    D3D8Device(HWND window) : m_window(window), m_cache(m_driver, m_counters) {}
+    explicit D3D8Device(HWND window) : m_context(window) {}
     ~D3D8Device() override = default;
 
     HRESULT ApplyPresentParameters(D3DPRESENT_PARAMETERS* parameters);
@@ -80,20 +64,16 @@ private:
     void ApplyLights();
     void ApplyTransforms();
     int ApplyStages(bool texCoords);  // the units that sample a texture, as a bit mask
-    GlCombine CombineFor(const StageStates& stage) const;
 
-    HWND m_window;
+    // Declared before the stages' textures: a texture released with the device leaves the context.
+    GlContext m_context;
     ULONG m_references = 1;
-    GlDriver m_driver;
-    D3D8FrameCounters m_counters;
-    D3D8FrameCounters m_lastCounters;
-    GlStateCache m_cache;
     GlBackBuffer m_backBuffer;
     bool m_inScene = false;
 
-    RenderStates m_render{};
-    std::array<StageStates, GlStateCache::MaxUnits> m_stages{};
-    std::array<D3D8Texture*, GlStateCache::MaxUnits> m_textures{};
+    D3D8RenderStates m_render{};
+    std::array<D3D8StageStates, GlStateCache::MaxUnits> m_stages{};
+    std::array<ReleasePtr<D3D8Texture>, GlStateCache::MaxUnits> m_textures;
     D3DMATRIX m_world{}, m_view{}, m_projection{};
     std::array<D3DMATRIX, GlStateCache::MaxUnits> m_textureMatrices{};
     D3DMATERIAL8 m_material{};
@@ -108,6 +88,4 @@ private:
     int m_appliedTexCoords = -1;
     int m_texturedUnits = 0;
     std::vector<std::uint32_t> m_colorScratch;  // vertex colours reordered when the driver lacks BGRA arrays
-
-    std::unordered_set<D3D8Texture*> m_liveTextures;
 };

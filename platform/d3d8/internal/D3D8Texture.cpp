@@ -1,10 +1,10 @@
-#include "platform/d3d8/D3D8Texture.h"
+#include "platform/d3d8/internal/D3D8Texture.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "platform/d3d8/D3D8Device.h"
 #include "platform/d3d8/D3D8Results.h"
+#include "platform/d3d8/internal/GlContext.h"
 
 namespace {
 
@@ -33,22 +33,23 @@ bool D3D8Texture::FormatSupported(D3DFORMAT format, bool s3tc) {
     return s3tc && CompressedFormat(format) != 0;
 }
 
-HRESULT D3D8Texture::Create(D3D8Device& device, UINT width, UINT height, UINT levels, D3DFORMAT format,
+HRESULT D3D8Texture::Create(GlContext& context, UINT width, UINT height, UINT levels, D3DFORMAT format,
                             D3D8Texture** texture) {
-    const UINT maxSize = static_cast<UINT>(device.Driver().maxTextureSize);
+    const UINT maxSize = static_cast<UINT>(context.Driver().maxTextureSize);
     if (width == 0 || height == 0 || width > maxSize || height > maxSize) return D3DERR_INVALIDCALL;
-    if (!FormatSupported(format, device.Driver().s3tc)) return D3DERR_INVALIDCALL;
+    if (!FormatSupported(format, context.Driver().s3tc)) return D3DERR_INVALIDCALL;
     UINT chain = 1;
     for (UINT w = width, h = height; w > 1 || h > 1; w = std::max(1u, w / 2), h = std::max(1u, h / 2)) ++chain;
     const UINT count = levels == 0 ? chain : std::min(levels, chain);
 
-    auto* created = new D3D8Texture(device, format);
+    auto* created = new D3D8Texture(context, format);
     created->m_levels.resize(count);
     for (UINT i = 0, w = width, h = height; i < count; ++i, w = std::max(1u, w / 2), h = std::max(1u, h / 2)) {
         created->m_levels[i].width = w;
         created->m_levels[i].height = h;
     }
     glGenTextures(1, &created->m_name);
+    context.TextureCreated(created);
     *texture = created;
     return D3D_OK;
 }
@@ -58,8 +59,8 @@ ULONG D3D8Texture::AddRef() { return ++m_references; }
 ULONG D3D8Texture::Release() {
     const ULONG left = --m_references;
     if (left == 0) {
-        if (m_device && m_name && m_device->MakeCurrent()) glDeleteTextures(1, &m_name);
-        if (m_device) m_device->TextureDestroyed(this, m_name);
+        if (m_context && m_name && m_context->MakeCurrent()) glDeleteTextures(1, &m_name);
+        if (m_context) m_context->TextureDestroyed(this, m_name);
         delete this;
     }
     return left;
@@ -68,7 +69,7 @@ ULONG D3D8Texture::Release() {
 void D3D8Texture::Orphan() {
     if (m_name) glDeleteTextures(1, &m_name);
     m_name = 0;
-    m_device = nullptr;
+    m_context = nullptr;
     for (Level& level : m_levels) level.staging = {};
 }
 
@@ -85,13 +86,13 @@ std::size_t D3D8Texture::LevelBytes(const Level& level) const {
 }
 
 void D3D8Texture::BindForTransfer() {
-    m_device->Cache().BindTexture(0, m_name);
-    m_device->Cache().ActiveUnit(0);
-    m_device->TextureBindingTouched();
+    m_context->Cache().BindTexture(0, m_name);
+    m_context->Cache().ActiveUnit(0);
+    m_context->TouchStageBindings();
 }
 
 HRESULT D3D8Texture::LockRect(UINT Level, D3DLOCKED_RECT* pLockedRect, const RECT* pRect, DWORD /*Flags*/) {
-    if (!m_device || !pLockedRect || Level >= m_levels.size()) return D3DERR_INVALIDCALL;
+    if (!m_context || !pLockedRect || Level >= m_levels.size()) return D3DERR_INVALIDCALL;
     auto& level = m_levels[Level];
     if (level.locked) return D3DERR_INVALIDCALL;
     const UINT blockSize = Compressed() ? 4 : 1;
@@ -109,10 +110,10 @@ HRESULT D3D8Texture::LockRect(UINT Level, D3DLOCKED_RECT* pLockedRect, const REC
     level.staging.assign(LevelBytes(level), 0);
     // A lock hands out the level as it stands: what was uploaded before is read back.
     if (level.uploaded) {
-        if (!m_device->MakeCurrent()) return D3DERR_DRIVERINTERNALERROR;
+        if (!m_context->MakeCurrent()) return D3DERR_DRIVERINTERNALERROR;
         BindForTransfer();
         if (Compressed())
-            m_device->Driver().GetCompressedTexImage(GL_TEXTURE_2D, static_cast<GLint>(Level), level.staging.data());
+            m_context->Driver().GetCompressedTexImage(GL_TEXTURE_2D, static_cast<GLint>(Level), level.staging.data());
         else
             glGetTexImage(GL_TEXTURE_2D, static_cast<GLint>(Level), GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
                           level.staging.data());
@@ -124,10 +125,10 @@ HRESULT D3D8Texture::LockRect(UINT Level, D3DLOCKED_RECT* pLockedRect, const REC
 }
 
 HRESULT D3D8Texture::UnlockRect(UINT Level) {
-    if (!m_device || Level >= m_levels.size() || !m_levels[Level].locked) return D3DERR_INVALIDCALL;
+    if (!m_context || Level >= m_levels.size() || !m_levels[Level].locked) return D3DERR_INVALIDCALL;
     auto& level = m_levels[Level];
     level.locked = false;
-    if (!m_device->MakeCurrent()) return D3DERR_DRIVERINTERNALERROR;
+    if (!m_context->MakeCurrent()) return D3DERR_DRIVERINTERNALERROR;
     BindForTransfer();
     while (glGetError() != GL_NO_ERROR) {
     }  // only the upload's own error may decide the result
@@ -135,8 +136,8 @@ HRESULT D3D8Texture::UnlockRect(UINT Level) {
     const auto width = static_cast<GLsizei>(level.width);
     const auto height = static_cast<GLsizei>(level.height);
     if (Compressed()) {
-        m_device->Driver().CompressedTexImage2D(GL_TEXTURE_2D, glLevel, CompressedFormat(m_format), width, height, 0,
-                                                static_cast<GLsizei>(level.staging.size()), level.staging.data());
+        m_context->Driver().CompressedTexImage2D(GL_TEXTURE_2D, glLevel, CompressedFormat(m_format), width, height, 0,
+                                                 static_cast<GLsizei>(level.staging.size()), level.staging.data());
     } else {
         // X8R8G8B8 keeps no alpha: sampling it reads alpha as one, as Direct3D does.
         const GLint internal = m_format == D3DFMT_X8R8G8B8 ? GL_RGB8 : GL_RGBA8;
@@ -147,7 +148,7 @@ HRESULT D3D8Texture::UnlockRect(UINT Level) {
     level.staging = {};
     if (glGetError() != GL_NO_ERROR) return D3DERR_OUTOFVIDEOMEMORY;
     level.uploaded = true;
-    ++m_device->Counters().textureUploads;
+    ++m_context->Counters().textureUploads;
 
     // Levels 0 .. n-1 uploaded make the texture complete with n levels; Direct3D leaves the rest
     // of the chain unused, OpenGL would call the texture incomplete and sample nothing.
@@ -157,14 +158,14 @@ HRESULT D3D8Texture::UnlockRect(UINT Level) {
     if (maxLevel != m_maxLevel) {
         m_maxLevel = maxLevel;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, maxLevel);
-        m_device->Cache().CountChange();
+        m_context->Cache().CountChange();
     }
     return D3D_OK;
 }
 
 void D3D8Texture::ApplySampler(const GlSampler& sampler) {
     if (m_sampler == sampler) return;
-    GlStateCache& cache = m_device->Cache();
+    GlStateCache& cache = m_context->Cache();
     auto send = [&cache](GLenum name, GLint& have, GLint want) {
         if (have == want) return;
         have = want;
@@ -177,7 +178,7 @@ void D3D8Texture::ApplySampler(const GlSampler& sampler) {
     send(GL_TEXTURE_WRAP_T, m_sampler.wrapT, sampler.wrapT);
     if (m_sampler.anisotropy != sampler.anisotropy) {
         m_sampler.anisotropy = sampler.anisotropy;
-        if (m_device->Driver().anisotropy) {
+        if (m_context->Driver().anisotropy) {
             glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, sampler.anisotropy);
             cache.CountChange();
         }

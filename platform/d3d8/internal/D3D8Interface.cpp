@@ -1,10 +1,10 @@
-#include "platform/d3d8/D3D8Interface.h"
+#include "platform/d3d8/internal/D3D8Interface.h"
 
 #include <SDL.h>
 
-#include "platform/d3d8/D3D8Device.h"
 #include "platform/d3d8/D3D8Results.h"
-#include "platform/d3d8/D3D8Texture.h"
+#include "platform/d3d8/internal/D3D8Device.h"
+#include "platform/d3d8/internal/D3D8Texture.h"
 
 IDirect3D8* Direct3DCreate8(UINT SDKVersion) {
     if (SDKVersion != D3D_SDK_VERSION && SDKVersion != 120) return nullptr;

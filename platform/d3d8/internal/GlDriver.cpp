@@ -1,4 +1,4 @@
-#include "platform/d3d8/GlDriver.h"
+#include "platform/d3d8/internal/GlDriver.h"
 
 #include <SDL.h>
 

@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "platform/d3d8/IDirect3DDevice8.h"
+#include "platform/d3d8/D3D8Diagnostics.h"
 
 class GlDriver;
 
@@ -19,6 +19,17 @@ struct GlCombine {
     GLenum alphaSource0 = GL_TEXTURE;
     GLenum alphaSource1 = GL_PREVIOUS;
     bool operator==(const GlCombine&) const = default;
+};
+
+// Direct3D samples per stage, OpenGL per texture object: the sampler a stage wants is applied to
+// the texture bound there at draw time.
+struct GlSampler {
+    GLint minFilter = GL_NEAREST_MIPMAP_LINEAR;  // OpenGL's initial values
+    GLint magFilter = GL_LINEAR;
+    GLint wrapS = GL_REPEAT;
+    GLint wrapT = GL_REPEAT;
+    float anisotropy = 1.0f;
+    bool operator==(const GlSampler&) const = default;
 };
 
 class GlStateCache {
