@@ -370,7 +370,7 @@ void RenderSystem_D3D8::TakeScreenshot(Image& image) {
     std::vector<D3DCOLOR> pixels;
     UINT width = 0;
     UINT height = 0;
-    ID3D8Diagnostics* diagnostics = D3D8GetDiagnostics(device);
+    ID3D8Diagnostics* diagnostics = D3D8GetDiagnostics(device.get());
     const bool read = deviceReady && CheckResult("RenderSystem_D3D8::TakeScreenshot",
                                                  diagnostics ? diagnostics->ReadBackBuffer(pixels, width, height)
                                                              : D3DERR_NOTAVAILABLE);
