@@ -24,7 +24,8 @@ enum class FieldTag : std::uint8_t {
 };
 constexpr std::uint8_t kFieldTagCount = 8;
 
-constexpr std::uint32_t kMaxFields = 4096;
+// Seeks can make a file read its fields over and over; every read ends here.
+constexpr std::uint32_t kMaxFields = 512;
 constexpr std::size_t kStringTableSize = 16;
 
 }  // namespace FuzzSupport
