@@ -11,6 +11,8 @@ function(halvorn_library name)
   add_library(${name} STATIC ${_src})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  # Every library, for programs that may reach any of them (the fuzz harnesses).
+  set_property(GLOBAL APPEND PROPERTY HALVORN_LIBRARIES ${name})
 endfunction()
 
 # One GoogleTest binary per library: every .cpp in the folder and below, plus the shared test support.

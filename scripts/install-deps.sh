@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the project builds with, when any is missing.
+# Installs the Debian packages the project builds with, when any is missing; arguments name more
+# packages that a command of its own needs (the fuzzing command's compiler).
 set -euo pipefail
 
 PACKAGES=(
@@ -8,6 +9,7 @@ PACKAGES=(
   libogg-dev libtheora-dev libvorbis-dev libopenjp2-7-dev libsnappy-dev libsdl2-dev
   libgl-dev libgl1-mesa-dri libegl-mesa0 libgtest-dev libbenchmark-dev cmake ninja-build ccache clang-format
   locales
+  "$@"
 )
 
 missing=()

@@ -1,0 +1,216 @@
+// Writes every harness's seed folder with the project's own writers: `fuzz_make_seeds <fuzz/seeds>`.
+// Built with the tests, run by hand when a writer or a harness's input layout changes; its output is
+// kept in the repository (small files, the same bytes on every run).
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/core/base/Error.h"
+#include "engine/core/config/Config.h"
+#include "engine/core/files/BinaryFields.h"
+#include "engine/core/files/FileBinary.h"
+#include "engine/core/files/FileManager.h"
+#include "engine/core/files/FileTextual.h"
+#include "engine/core/image/Image.h"
+#include "engine/core/log/MessageManager.h"
+#include "engine/core/strings/StringUtils.h"
+#include "fuzz/support/BinaryFieldsFuzz.h"
+#include "tests/platform/bass/BassTestFiles.h"
+#include "tests/support/PackWriter.h"
+
+namespace {
+
+using namespace Halvorn;
+
+std::filesystem::path g_seeds;
+
+void WriteBytes(const std::string& name, const std::string& bytes) {
+    const std::filesystem::path path = g_seeds / name;
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out.flush()) throw std::runtime_error("cannot write " + path.string());
+}
+
+void WriteBytes(const std::string& name, const std::vector<std::uint8_t>& bytes) {
+    WriteBytes(name, std::string(bytes.begin(), bytes.end()));
+}
+
+void Packs() {
+    TestSupport::PackWriter pack;
+    pack.AddFile("textures.tsf", "registry");
+    pack.AddFile("fonts/console/font.fnt", "console font");
+    pack.AddFile("fonts/main/big.fnt", std::string(300, 'b'));
+    pack.AddFile("scenes/s.xml", "<scene/>");
+    pack.AddFolder("empty");
+    WriteBytes("pack/tree.pak", pack.Build());
+    WriteBytes("pack/appended.exe", TestSupport::PackWriter::AppendPack("a program's bytes", pack.Build()));
+    WriteBytes("pack/empty.pak", TestSupport::PackWriter().Build());
+}
+
+// A picture whose bytes all differ from their neighbours, smooth enough for JPEG.
+void MakePicture(Image& image, std::uint32_t width, std::uint32_t height, std::uint32_t bits) {
+    image.Create(width, height, bits, true);
+    const std::uint32_t n = bits / 8;
+    for (std::uint32_t y = 0; y < height; ++y)
+        for (std::uint32_t x = 0; x < width; ++x)
+            for (std::uint32_t k = 0; k < n; ++k)
+                image.data[(y * width + x) * n + k] = static_cast<std::uint8_t>(16 * x + 8 * y + 40 * k);
+}
+
+void Pictures() {
+    const struct {
+        const char* folder;
+        const char* extension;
+        std::vector<std::uint32_t> depths;
+    } formats[] = {
+        {"bmp", "bmp", {8, 24, 32}},
+        {"tga", "tga", {8, 24, 32}},
+        {"jpeg", "jpg", {8, 24}},
+        {"png", "png", {8, 24, 32}},
+    };
+    for (const auto& format : formats) {
+        for (const std::uint32_t bits : format.depths) {
+            Image image;
+            MakePicture(image, 7, 5, bits);
+            const std::string name =
+                std::string(format.folder) + "\\" + std::to_string(bits) + "bit." + format.extension;
+            if (!Image::Save(ToWide(name), image)) throw std::runtime_error("cannot save " + name);
+        }
+    }
+}
+
+void Sounds() {
+    const std::vector<std::uint8_t> sounds[] = {
+        BassTest::Wav(1, 1, 8000, 8, {128, 200, 255, 200, 128, 60, 0, 60}),
+        BassTest::Wav(1, 2, 22050, 16, {0, 0, 16000, -16000, 32767, -32768, -16000, 16000}),
+        BassTest::OggTones(8000, 1, {440.0}, 0.1, 0.5f),
+        BassTest::OggTones(11025, 2, {440.0, 880.0}, 0.05, 0.5f),
+    };
+    const char* names[] = {"mono8.wav", "stereo16.wav", "mono.ogg", "stereo.ogg"};
+    for (const char* folder : {"bass_sample/", "bass_stream/"})
+        for (std::size_t i = 0; i < std::size(names); ++i) WriteBytes(folder + std::string(names[i]), sounds[i]);
+}
+
+void WriteText(const std::string& name, int encoding, const std::vector<std::string>& lines) {
+    FileTextual text(std::make_unique<FileBinary>(ToWide(name), 1, 0), 1, encoding);
+    for (const std::string& line : lines) {
+        text.Write(line);
+        text.WriteNewLine();
+    }
+    text.Flush();
+}
+
+void Texts() {
+    // ASCII, Latin, a character of the Basic Multilingual Plane and one beyond it.
+    const std::vector<std::string> lines = {"plain line", "", "caf\xC3\xA9 \xE6\xBC\xA2 \xF0\x9F\x98\x80", "last"};
+    WriteText("text\\ansi.txt", FileTextual::EncodingAnsi, lines);
+    WriteText("text\\utf16be.txt", FileTextual::EncodingUtf16BigEndian, lines);
+    WriteText("text\\utf16le.txt", FileTextual::EncodingUtf16LittleEndian, lines);
+    WriteText("text\\utf8.txt", FileTextual::EncodingUtf8, lines);
+}
+
+void Configs() {
+    Config config(FileManager::Instance()->GetFullPath(L"config"), L"saved", false, "", false, false);
+    bool* watched = nullptr;
+    std::int32_t* number = nullptr;
+    std::string* mode = nullptr;
+    float* late = nullptr;
+    std::string* text = nullptr;
+    config.RegisterBool(&watched, "0", "f_watched", true, true);
+    config.RegisterInt(&number, "7", "f_number", true);
+    config.RegisterString(&mode, "v_mode");
+    config.RegisterFloat(&late, "0.5", "f_late");
+    config.RegisterString(&text, "f_text");
+    config.SetValue("f_watched", "1");
+    config.SetValue("f_number", "-12");
+    config.SetValue("v_mode", "1280x720x32");
+    config.SetValue("f_late", "2.25");
+    config.SetValue("f_text", "some words");
+    config.SetValue("v_gamma", "1.5");
+    config.Save();
+    WriteText("config\\console.ini", FileTextual::EncodingAnsi,
+              {"v_fullscreen 1 \\\\ full screen", "  F_NUMBER   42", "f_command", "reset_config", "unknown_name 3",
+               "\\\\ a comment only", "v_mode 800X600x16", "f_text"});
+}
+
+void BinaryFields() {
+    using FuzzSupport::FieldTag;
+    const auto write = [](const std::string& name, const auto& fields) {
+        FileBinary file(ToWide(name), 1, 0);
+        WriteFileHeader(file, 0, FuzzSupport::kFieldsMagic, FuzzSupport::kFieldsVersion);
+        fields(file);
+        const std::uint32_t total = file.Tell();
+        file.Seek(0, 0);
+        WriteFileHeader(file, total, FuzzSupport::kFieldsMagic, FuzzSupport::kFieldsVersion);
+    };
+    const auto tag = [](FileBinary& file, FieldTag t) { file.Write(&t, 1, 1); };
+    write("binary_fields\\every_field.bin", [&](FileBinary& file) {
+        tag(file, FieldTag::Narrow);
+        WriteShortString(file, std::string("narrow text"));
+        tag(file, FieldTag::Wide);
+        WriteShortString(file, std::wstring(L"wide \u00E9\u6F22\U0001F600"));
+        tag(file, FieldTag::Bool);
+        const std::uint8_t yes = 1;
+        file.Write(&yes, 1, 1);
+        tag(file, FieldTag::Int);
+        const std::uint32_t number = 0x12345678;
+        file.Write(&number, 4, 1);
+        tag(file, FieldTag::Float);
+        const float value = 1.5f;
+        file.Write(&value, 4, 1);
+        tag(file, FieldTag::Block);
+        const std::uint8_t count = 4;
+        file.Write(&count, 1, 1);
+        file.Write("abcd", 1, 4);
+        tag(file, FieldTag::Seek);
+        const std::uint8_t origin = 2;
+        const std::int32_t offset = 0;
+        file.Write(&origin, 1, 1);
+        file.Write(&offset, 4, 1);
+    });
+    write("binary_fields\\string_table.bin", [&](FileBinary& file) {
+        tag(file, FieldTag::Strings);
+        const std::uint8_t count = 3;
+        file.Write(&count, 1, 1);
+        for (const char* text : {"first", "", "third"}) WriteShortString(file, std::string(text));
+        tag(file, FieldTag::Wide);
+        WriteShortString(file, std::wstring(254, L'w'));
+    });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <seeds folder>\n", argv[0]);
+        return 2;
+    }
+    try {
+        g_seeds = std::filesystem::absolute(argv[1]);
+        std::filesystem::create_directories(g_seeds);
+        MessageManager::Instance(new MessageManager(L"Seeds", L"", L"", false, false));
+        FileManager::Instance(new FileManager(ToWide(g_seeds.string()), std::wstring(), false));
+        Packs();
+        Pictures();
+        Sounds();
+        Texts();
+        Configs();
+        BinaryFields();
+        for (const LogMessage* message : MessageManager::Instance()->GetMessages())
+            if (message->kind >= MessageManager::KindWarning)
+                std::fprintf(stderr, "%s\n", ToNarrow(message->text).c_str());
+    } catch (const Error& error) {
+        std::fprintf(stderr, "%s\n", ToNarrow(error.GetText()).c_str());
+        return 1;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
