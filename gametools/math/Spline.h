@@ -3,6 +3,7 @@
 // distance, then ask GetPoint for the point at a distance as often as needed.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "engine/core/math/Vector2.h"
