@@ -1,0 +1,119 @@
+// What reading a scene-like document into the engine's tree costs, next to pugixml's own parse of
+// the same bytes (the part of the work the tree cannot avoid), for 1 MB and 10 MB documents; and
+// 10,000 look-ups of children and attributes by name on one node, next to pugixml's linear search.
+#include <benchmark/benchmark.h>
+
+#include <cstddef>
+#include <memory>
+#include <pugixml.hpp>
+#include <string>
+#include <vector>
+
+#include "gametools/xml/XMLParser.h"
+
+namespace {
+
+using Node = GameTools::XMLNode<char>;
+
+constexpr int kLookups = 10000;
+
+// Layers with a sprite, an animation and a text, as scene descriptions hold them.
+std::string SceneDocument(std::size_t megabytes) {
+    const std::size_t target = megabytes << 20;
+    std::string text =
+        "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<scene name=\"hall\" width=\"1024\" height=\"768\">\n";
+    for (int i = 0; text.size() < target; ++i) {
+        const std::string n = std::to_string(i);
+        text += "  <layer name=\"layer_" + n + "\" position=\"" + std::to_string(i % 1024) + ", " +
+                std::to_string(i % 768) + "\" visible=\"1\" alpha=\"0.5\">\n";
+        text += "    <sprite texture=\"data\\scenes\\hall\\layer_" + n +
+                ".dds\" blend_src=\"src_alpha\" blend_dst=\"one_minus_src_alpha\" frames=\"4\"/>\n";
+        text += "    <animation name=\"open_" + n + "\" loop=\"1\">\n";
+        text += "      <fade from=\"0\" to=\"1\" time=\"0.5\"/>\n";
+        text += "      <movement points=\"0,0 10,20 30,40\" speed=\"5\"/>\n";
+        text += "    </animation>\n";
+        text += "    <text id=\"t_" + n + "\">Text of layer " + n + " &amp; more</text>\n";
+        text += "  </layer>\n";
+    }
+    return text + "</scene>\n";
+}
+
+const std::string& Document(std::size_t megabytes) {
+    static const std::string small = SceneDocument(1);
+    static const std::string large = SceneDocument(10);
+    return megabytes == 1 ? small : large;
+}
+
+void BM_EngineTree(benchmark::State& state) {
+    const std::string& text = Document(static_cast<std::size_t>(state.range(0)));
+    GameTools::XMLParser parser;
+    for (auto _ : state) {
+        std::unique_ptr<Node> root;
+        parser.Parse(text.data(), text.size(), L"scene.xml", root);
+        benchmark::DoNotOptimize(root.get());
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_EngineTree)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+
+void BM_PugixmlLoadBuffer(benchmark::State& state) {
+    const std::string& text = Document(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        pugi::xml_document document;
+        benchmark::DoNotOptimize(document.load_buffer(text.data(), text.size()).status);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_PugixmlLoadBuffer)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+
+// One node with 256 children and 64 attributes, looked up by names spread over the lists.
+std::string WideNodeDocument() {
+    std::string text = "<node";
+    for (int i = 0; i < 64; ++i) text += " attribute_" + std::to_string(i * 37 % 64) + "=\"" + std::to_string(i) + "\"";
+    text += ">";
+    for (int i = 0; i < 256; ++i) text += "<child_" + std::to_string(i * 101 % 256) + "/>";
+    return text + "</node>";
+}
+
+std::vector<std::string> Names(const char* prefix, int count) {
+    std::vector<std::string> names;
+    for (int i = 0; i < count; ++i) names.push_back(prefix + std::to_string(i * 13 % count));
+    return names;
+}
+
+void BM_EngineLookups(benchmark::State& state) {
+    const std::string text = WideNodeDocument();
+    std::unique_ptr<Node> root;
+    GameTools::XMLParser().Parse(text.data(), text.size(), L"node.xml", root);
+    const std::vector<std::string> children = Names("child_", 256);
+    const std::vector<std::string> attributes = Names("attribute_", 64);
+    for (auto _ : state) {
+        for (int i = 0; i < kLookups / 2; ++i) {
+            benchmark::DoNotOptimize(root->GetChild(children[i % 256]));
+            benchmark::DoNotOptimize(root->GetAttribute(attributes[i % 64]));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kLookups);
+}
+BENCHMARK(BM_EngineLookups);
+
+void BM_PugixmlLookups(benchmark::State& state) {
+    const std::string text = WideNodeDocument();
+    pugi::xml_document document;
+    document.load_buffer(text.data(), text.size());
+    const pugi::xml_node root = document.first_child();
+    const std::vector<std::string> children = Names("child_", 256);
+    const std::vector<std::string> attributes = Names("attribute_", 64);
+    for (auto _ : state) {
+        for (int i = 0; i < kLookups / 2; ++i) {
+            benchmark::DoNotOptimize(root.child(children[i % 256].c_str()));
+            benchmark::DoNotOptimize(root.attribute(attributes[i % 64].c_str()));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kLookups);
+}
+BENCHMARK(BM_PugixmlLookups);
+
+}  // namespace
+
+BENCHMARK_MAIN();
