@@ -34,28 +34,27 @@ void SoundManager::ReleaseSound(Sound* sound) {
     if (sounds.Remove(sound) && pending != pendingCommands.end()) pendingCommands.erase(pending);
 }
 
-void SoundManager::Play(Sound* sound, bool now) {
+void SoundManager::Play(Sound* sound, bool now) { Request(sound, kCommandPlay, now); }
+
+void SoundManager::Pause(Sound* sound) { Request(sound, kCommandPause, true); }
+
+void SoundManager::Stop(Sound* sound) { Request(sound, kCommandStop, true); }
+
+void SoundManager::Request(Sound* sound, Command command, bool now) {
     if (!sound) return;
     if (now && active)
-        PlayNow(*sound);
+        Apply(*sound, command);
     else
-        pendingCommands[sound] = kCommandPlay;
+        pendingCommands[sound] = command;
 }
 
-void SoundManager::Pause(Sound* sound) {
-    if (!sound) return;
-    if (active)
-        sound->Pause();
+void SoundManager::Apply(Sound& sound, Command command) {
+    if (command == kCommandPlay)
+        PlayNow(sound);
+    else if (command == kCommandPause)
+        sound.Pause();
     else
-        pendingCommands[sound] = kCommandPause;
-}
-
-void SoundManager::Stop(Sound* sound) {
-    if (!sound) return;
-    if (active)
-        sound->Stop();
-    else
-        pendingCommands[sound] = kCommandStop;
+        sound.Stop();
 }
 
 void SoundManager::PlayNow(Sound& sound) {
@@ -80,12 +79,7 @@ void SoundManager::Update(bool active) {
         std::map<Sound*, Command> commands;
         commands.swap(pendingCommands);
         for (const auto& [sound, command] : commands) {
-            if (command == kCommandPlay)
-                PlayNow(*sound);
-            else if (command == kCommandPause)
-                sound->Pause();
-            else
-                sound->Stop();
+            Apply(*sound, command);
             // The request is the sound's last word: a sound that was playing when the activity went and
             // was then stopped or paused must not start again when its activity returns.
             sound->CancelResume();

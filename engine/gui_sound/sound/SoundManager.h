@@ -45,6 +45,9 @@ public:
     bool active = true;
 
 private:
+    // Carries the request out when `now` is set and the application is active, else holds it.
+    void Request(Sound* sound, Command command, bool now);
+    void Apply(Sound& sound, Command command);
     void PlayNow(Sound& sound);
 };
 
