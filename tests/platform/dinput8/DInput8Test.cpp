@@ -228,6 +228,32 @@ TEST_F(DirectInputDevices, TheImmediateStateIsWhatIsDownNowWithoutRepeats) {
     EXPECT_EQ(Read(keyboard, 8).size(), 3u);
 }
 
+// Suites that share a process start with every key and button up and records numbered afresh;
+// a device left behind by an earlier suite hears nothing more.
+TEST_F(DirectInputDevices, ResetLetsGoOfKeysButtonsAndDevicesLeftBehind) {
+    IDirectInputDevice8W* leftBehind = Device(GUID_SysKeyboard, 8);
+    Key(SDL_SCANCODE_W, true);
+    Button(SDL_BUTTON_LEFT, true);
+    Pump();
+    ASSERT_EQ(Read(leftBehind, 8).size(), 1u);
+
+    Platform::ResetDInput8State();
+    IDirectInputDevice8W* keyboard = Device(GUID_SysKeyboard, 8);
+    IDirectInputDevice8W* mouse = Device(GUID_SysMouse, 8);
+    BYTE keys[256] = {};
+    ASSERT_EQ(keyboard->GetDeviceState(sizeof keys, keys), DI_OK);
+    EXPECT_EQ(keys[DIK_W], 0);
+    DIMOUSESTATE2 buttons{};
+    ASSERT_EQ(mouse->GetDeviceState(sizeof buttons, &buttons), DI_OK);
+    EXPECT_EQ(buttons.rgbButtons[0], 0);
+    Key(SDL_SCANCODE_E, true);
+    Pump();
+    const auto records = Read(keyboard, 8);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].dwSequence, 1u);
+    EXPECT_TRUE(Read(leftBehind, 8).empty());
+}
+
 TEST_F(DirectInputDevices, AFullBufferDropsTheRestAndReportsTheOverflowOnce) {
     IDirectInputDevice8W* keyboard = Device(GUID_SysKeyboard, 8);
     const SDL_Scancode keys[] = {SDL_SCANCODE_A, SDL_SCANCODE_S, SDL_SCANCODE_D, SDL_SCANCODE_F, SDL_SCANCODE_G};
