@@ -15,6 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 int main(int argc, char** argv) {
     std::vector<std::filesystem::path> inputs;
     for (int i = 1; i < argc; ++i) {
+        // A harness that has never crashed has no crash folder yet.
+        if (!std::filesystem::exists(argv[i])) continue;
         std::error_code error;
         for (std::filesystem::directory_iterator it(argv[i], error), end; !error && it != end; it.increment(error))
             if (it->is_regular_file()) inputs.push_back(it->path());
@@ -35,5 +37,6 @@ int main(int argc, char** argv) {
         LLVMFuzzerTestOneInput(input.get(), bytes.size());
     }
     std::printf("%zu inputs replayed\n", inputs.size());
-    return 0;
+    // No seeds at all means the harness tests nothing.
+    return inputs.empty() ? 1 : 0;
 }

@@ -10,11 +10,11 @@
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioPcm.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/bass/BassDecoder.h"
-#include "platform/bass/BassHandleTable.h"
-#include "platform/bass/BassMemoryFile.h"
 #include "platform/bass/BassOffline.h"
-#include "platform/bass/BassUserFile.h"
+#include "platform/bass/internal/BassDecoder.h"
+#include "platform/bass/internal/BassHandleTable.h"
+#include "platform/bass/internal/BassMemoryFile.h"
+#include "platform/bass/internal/BassUserFile.h"
 
 using Platform::AudioFormat;
 using Platform::AudioMixer;

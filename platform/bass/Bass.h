@@ -8,10 +8,6 @@
 #include "platform/win32/base/Win32Base.h"
 #include "platform/win32/base/Win32Handles.h"
 
-#ifndef CALLBACK
-#define CALLBACK
-#endif
-
 using QWORD = std::uint64_t;
 using HSAMPLE = DWORD;
 using HCHANNEL = DWORD;

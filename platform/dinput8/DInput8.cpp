@@ -7,7 +7,7 @@
 #include <deque>
 #include <vector>
 
-#include "platform/dinput8/DInput8KeyTable.h"
+#include "platform/dinput8/internal/DInput8KeyTable.h"
 #include "platform/win32/window/Win32EventPump.h"
 #include "platform/win32/window/Win32Window.h"
 
@@ -30,11 +30,21 @@ constexpr BYTE kDown = 0x80;
 enum class Kind { Keyboard, Mouse };
 
 class Device;
-std::vector<Device*> g_devices;
-// What the keys and buttons are now, whoever reads them.
-BYTE g_keys[256] = {};
-BYTE g_buttons[8] = {};
-DWORD g_sequence = 0;
+
+// Everything DirectInput keeps for the whole process.
+struct DInput8State {
+    std::vector<Device*> devices;  // every device that exists and hears input
+    // What the keys and buttons are now, whoever reads them.
+    BYTE keys[256] = {};
+    BYTE buttons[8] = {};
+    DWORD sequence = 0;
+};
+
+// Constant-initialised, so that it outlives every object destroyed at exit that still releases a
+// device (the engine's input singleton).
+constinit DInput8State g_state;
+
+DInput8State& State() { return g_state; }
 
 void OnSdlEvent(const SDL_Event& event, void*);
 
@@ -50,14 +60,17 @@ HWND TopLevel(HWND window) {
 class Device final : public IDirectInputDevice8W {
 public:
     explicit Device(Kind kind) : m_kind(kind) {
-        if (g_devices.empty()) Platform::AddSdlEventObserver(&OnSdlEvent, nullptr);
-        g_devices.push_back(this);
+        // Added once however often it is added; adding it each time also makes up for a reset of
+        // the window stand-in, which forgets its observers.
+        Platform::AddSdlEventObserver(&OnSdlEvent, nullptr);
+        State().devices.push_back(this);
     }
 
     ULONG Release() override {
         if (--m_references > 0) return m_references;
-        std::erase(g_devices, this);
-        if (g_devices.empty()) Platform::RemoveSdlEventObserver(&OnSdlEvent, nullptr);
+        std::vector<Device*>& devices = State().devices;
+        std::erase(devices, this);
+        if (devices.empty()) Platform::RemoveSdlEventObserver(&OnSdlEvent, nullptr);
         delete this;
         return 0;
     }
@@ -129,10 +142,10 @@ public:
         if (!state || !m_format || size != m_format->dwDataSize) return DIERR_INVALIDPARAM;
         if (const HRESULT failure = CheckAcquired()) return failure;
         if (m_kind == Kind::Keyboard) {
-            std::memcpy(state, g_keys, sizeof g_keys);
+            std::memcpy(state, State().keys, sizeof State().keys);
         } else {
             DIMOUSESTATE2 mouse{m_axes[0], m_axes[1], m_axes[2], {}};
-            std::memcpy(mouse.rgbButtons, g_buttons, sizeof g_buttons);
+            std::memcpy(mouse.rgbButtons, State().buttons, sizeof mouse.rgbButtons);
             std::memcpy(state, &mouse, sizeof mouse);
             std::fill(std::begin(m_axes), std::end(m_axes), 0);
         }
@@ -195,8 +208,8 @@ private:
 };
 
 void Record(Kind kind, DWORD offset, DWORD data, DWORD time) {
-    const DWORD sequence = ++g_sequence;
-    const std::vector<Device*> devices = g_devices;
+    const DWORD sequence = ++State().sequence;
+    const std::vector<Device*> devices = State().devices;
     for (Device* device : devices) device->Deliver(kind, offset, data, time, sequence);
 }
 
@@ -223,7 +236,7 @@ void OnSdlEvent(const SDL_Event& event, void*) {
             const BYTE code = Platform::DikFromSdlScancode(event.key.keysym.scancode);
             if (!code) break;
             const BYTE state = event.type == SDL_KEYDOWN ? kDown : 0;
-            g_keys[code] = state;
+            State().keys[code] = state;
             Record(Kind::Keyboard, code, state, event.key.timestamp);
             break;
         }
@@ -244,7 +257,7 @@ void OnSdlEvent(const SDL_Event& event, void*) {
             const int index = MouseButtonIndex(event.button.button);
             if (index < 0) break;
             const BYTE state = event.type == SDL_MOUSEBUTTONDOWN ? kDown : 0;
-            g_buttons[index] = state;
+            State().buttons[index] = state;
             Record(Kind::Mouse, DIMOFS_BUTTON0 + static_cast<DWORD>(index), state, event.button.timestamp);
             break;
         }
@@ -292,3 +305,13 @@ HRESULT DirectInput8Create(HINSTANCE instance, DWORD version, REFIID interfaceId
     *out = static_cast<IDirectInput8W*>(new DirectInput);
     return DI_OK;
 }
+
+namespace Platform {
+
+void ResetDInput8State() {
+    // Devices still held elsewhere stay their owners' to release; they no longer hear input.
+    State() = DInput8State{};
+    RemoveSdlEventObserver(&OnSdlEvent, nullptr);
+}
+
+}  // namespace Platform

@@ -261,3 +261,11 @@ using LPDIRECTINPUT8W = IDirectInput8W*;
 
 // Version 0x0800 and IID_IDirectInput8W only; the instance must be the program's.
 HRESULT DirectInput8Create(HINSTANCE instance, DWORD version, REFIID interfaceId, LPVOID* out, LPUNKNOWN outer);
+
+namespace Platform {
+
+// For tests that share a process: every key and button up, record numbers from the start, and
+// devices that still exist no longer hear input (their owners release them as before).
+void ResetDInput8State();
+
+}  // namespace Platform

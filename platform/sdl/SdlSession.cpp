@@ -12,12 +12,21 @@ namespace Platform {
 
 namespace {
 
-std::uint32_t g_started = 0;
-bool g_atExit = false;
+// What SDL start-up keeps for the whole process. SDL stays started until the process ends (see
+// PinGraphicsDrivers), so nothing here is reset for tests.
+struct SdlState {
+    std::uint32_t started = 0;  // SDL_INIT_* bits
+    bool quitAtExit = false;
+};
+
+SdlState& State() {
+    static SdlState state;
+    return state;
+}
 
 void QuitAll() {
-    if (g_started) SDL_Quit();
-    g_started = 0;
+    if (State().started) SDL_Quit();
+    State().started = 0;
 }
 
 // The OpenGL driver that SDL loads stays resident until the process ends: drivers are not meant to
@@ -38,15 +47,16 @@ void PinGraphicsDrivers() {
 }  // namespace
 
 bool SdlInit(std::uint32_t subsystems) {
-    std::uint32_t missing = subsystems & ~g_started;
+    SdlState& state = State();
+    std::uint32_t missing = subsystems & ~state.started;
     if (!missing) return true;
     if (SDL_InitSubSystem(missing) != 0) {
         std::fprintf(stderr, "SDL: cannot start subsystems 0x%x: %s\n", missing, SDL_GetError());
         return false;
     }
-    g_started |= missing;
-    if (!g_atExit) {
-        g_atExit = true;
+    state.started |= missing;
+    if (!state.quitAtExit) {
+        state.quitAtExit = true;
         std::atexit(QuitAll);
     }
     return true;

@@ -1,5 +1,8 @@
 #include "engine/core/input/Controls_DI8.h"
 
+#include <iterator>
+#include <string_view>
+
 #include "engine/core/log/MessageManager.h"
 #include "engine/core/window/Window_WinOS.h"
 #include "platform/dinput8/DInput8.h"
@@ -14,7 +17,7 @@ struct KeyCode {
 };
 
 // Keyboard names carry their scan code; mouse names the index of the device's button.
-constexpr KeyCode kKeyCodes[KeyNameCount] = {
+constexpr KeyCode kKeyCodes[] = {
     {Key::Mouse1, 0},
     {Key::Mouse2, 1},
     {Key::Mouse3, 2},
@@ -127,6 +130,16 @@ constexpr KeyCode kKeyCodes[KeyNameCount] = {
     {Key::RightBracket, DIK_RBRACKET},
     {Key::Apostrophe, DIK_APOSTROPHE},
 };
+
+// Row for row the names of KeyNameTable: a key left out here would have no code, and a row short
+// of the table's length would build a name from null.
+constexpr bool CodesFollowKeyNames() {
+    if (std::size(kKeyCodes) != KeyNameCount) return false;
+    for (std::size_t i = 0; i < KeyNameCount; ++i)
+        if (std::string_view(kKeyCodes[i].name) != KeyNameTable[i]) return false;
+    return true;
+}
+static_assert(CodesFollowKeyNames(), "every name of KeyNameTable needs its code, in the table's order");
 
 constexpr DWORD kKeyboardBufferSize = 8;
 constexpr DWORD kMouseBufferSize = 16;

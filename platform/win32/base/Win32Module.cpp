@@ -15,8 +15,12 @@ HINSTANCE__ g_program{};
 }
 
 DWORD GetModuleFileNameW(HMODULE, LPWSTR buffer, DWORD size) {
-    std::string target(4096, '\0');
-    const ssize_t n = readlink("/proc/self/exe", target.data(), target.size());
+    // readlink does not say how long the link is: a result that fills the buffer may be cut.
+    std::string target(256, '\0');
+    ssize_t n = 0;
+    while ((n = readlink("/proc/self/exe", target.data(), target.size())) > 0 &&
+           static_cast<std::size_t>(n) == target.size())
+        target.resize(target.size() * 2);
     if (n <= 0) {
         SetLastError(ERROR_FILE_NOT_FOUND);
         return 0;

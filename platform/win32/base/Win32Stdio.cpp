@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/unicode/Unicode.h"
-#include "platform/win32/files/Win32Path.h"
+#include "platform/win32/files/internal/Win32Path.h"
 
 std::FILE* _wfopen(const wchar_t* path, const wchar_t* mode) {
     if (!path || !mode) return nullptr;

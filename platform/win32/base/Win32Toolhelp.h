@@ -23,7 +23,7 @@ struct PROCESSENTRY32W {
     DWORD th32ParentProcessID;
     LONG pcPriClassBase;
     DWORD dwFlags;
-    WCHAR szExeFile[260];
+    WCHAR szExeFile[MAX_PATH];
 };
 
 // INVALID_HANDLE_VALUE with ERROR_NOT_SUPPORTED.

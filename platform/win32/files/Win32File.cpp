@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/win32/base/Win32Errno.h"
 #include "platform/win32/base/Win32KernelObject.h"
 #include "platform/win32/base/Win32SystemInfo.h"
-#include "platform/win32/files/Win32Path.h"
+#include "platform/win32/base/internal/Win32Errno.h"
+#include "platform/win32/files/internal/Win32Path.h"
 
 namespace {
 

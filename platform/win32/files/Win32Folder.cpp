@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/unicode/Unicode.h"
-#include "platform/win32/base/Win32Errno.h"
-#include "platform/win32/files/Win32Path.h"
+#include "platform/win32/base/internal/Win32Errno.h"
+#include "platform/win32/files/internal/Win32Path.h"
 
 namespace {
 

@@ -29,7 +29,7 @@ struct _wfinddata_t {
     std::int64_t time_access;
     std::int64_t time_write;
     std::uint32_t size;
-    wchar_t name[260];
+    wchar_t name[MAX_PATH];
 };
 
 // Lists the entries of a folder that match the last component of `path` ("*" and "?" wildcards,

@@ -9,8 +9,6 @@
 struct HWND__;
 using HWND = HWND__*;
 
-constexpr int MAX_PATH = 260;
-
 constexpr int CSIDL_PERSONAL = 0x0005;
 constexpr int CSIDL_DESKTOPDIRECTORY = 0x0010;
 constexpr int CSIDL_APPDATA = 0x001a;

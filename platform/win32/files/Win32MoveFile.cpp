@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "platform/win32/base/Win32Errno.h"
-#include "platform/win32/files/Win32Path.h"
+#include "platform/win32/base/internal/Win32Errno.h"
+#include "platform/win32/files/internal/Win32Path.h"
 
 namespace {
 

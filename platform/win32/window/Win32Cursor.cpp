@@ -2,17 +2,12 @@
 
 #include <SDL.h>
 
-#include <map>
 #include <memory>
+#include <utility>
 
 #include "platform/sdl/SdlSession.h"
-#include "platform/win32/window/Win32WindowState.h"
-
-struct HICON__ {
-    bool isCursor;
-    SDL_SystemCursor shape;
-    SDL_Cursor* cursor;  // made when first set; SDL frees it when it shuts down
-};
+#include "platform/win32/window/internal/Win32State.h"
+#include "platform/win32/window/internal/Win32WindowState.h"
 
 namespace {
 
@@ -28,11 +23,7 @@ constexpr SystemCursor kSystemCursors[] = {
     {32648, SDL_SYSTEM_CURSOR_NO},        {32649, SDL_SYSTEM_CURSOR_HAND},     {32650, SDL_SYSTEM_CURSOR_WAITARROW},
 };
 
-std::map<WORD, std::unique_ptr<HICON__>> g_cursors;
 HICON__ g_applicationIcon{false, SDL_SYSTEM_CURSOR_ARROW, nullptr};
-HCURSOR g_current = nullptr;
-int g_displayCount = 0;
-POINT g_pointer{};
 
 bool VideoStarted() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
 
@@ -41,10 +32,12 @@ bool SystemPointer() { return VideoStarted() && Platform::DisplayAvailable(); }
 
 void ApplyPointer() {
     if (!VideoStarted()) return;
-    const bool show = g_displayCount >= 0 && g_current;
-    if (show && g_current->isCursor) {
-        if (!g_current->cursor) g_current->cursor = SDL_CreateSystemCursor(g_current->shape);
-        if (g_current->cursor) SDL_SetCursor(g_current->cursor);
+    const Platform::Win32State& state = Platform::Win32();
+    HCURSOR current = state.cursor;
+    const bool show = state.cursorDisplayCount >= 0 && current;
+    if (show && current->isCursor) {
+        if (!current->cursor) current->cursor = SDL_CreateSystemCursor(current->shape);
+        if (current->cursor) SDL_SetCursor(current->cursor);
     }
     SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
 }
@@ -55,7 +48,7 @@ namespace Platform {
 
 void RecordPointer(HWND window, int clientX, int clientY) {
     const RECT client = ClientRectOnScreen(window);
-    g_pointer = POINT{client.left + clientX, client.top + clientY};
+    Win32().pointer = POINT{client.left + clientX, client.top + clientY};
 }
 
 }  // namespace Platform
@@ -68,7 +61,7 @@ HCURSOR LoadCursorW(HINSTANCE module, LPCWSTR name) {
     const WORD id = LOWORD(reinterpret_cast<ULONG_PTR>(name));
     for (const SystemCursor& c : kSystemCursors) {
         if (c.id != id) continue;
-        auto& slot = g_cursors[id];
+        auto& slot = Platform::Win32().systemCursors[id];
         if (!slot) slot = std::make_unique<HICON__>(HICON__{true, c.shape, nullptr});
         return slot.get();
     }
@@ -83,16 +76,16 @@ HICON LoadIconW(HINSTANCE module, LPCWSTR name) {
 }
 
 HCURSOR SetCursor(HCURSOR cursor) {
-    HCURSOR previous = g_current;
-    g_current = cursor;
+    HCURSOR previous = std::exchange(Platform::Win32().cursor, cursor);
     ApplyPointer();
     return previous;
 }
 
 int ShowCursor(BOOL show) {
-    g_displayCount += show ? 1 : -1;
+    int& count = Platform::Win32().cursorDisplayCount;
+    count += show ? 1 : -1;
     ApplyPointer();
-    return g_displayCount;
+    return count;
 }
 
 BOOL GetCursorPos(POINT* point) {
@@ -103,14 +96,14 @@ BOOL GetCursorPos(POINT* point) {
     if (SystemPointer()) {
         int x = 0, y = 0;
         SDL_GetGlobalMouseState(&x, &y);
-        g_pointer = POINT{x, y};
+        Platform::Win32().pointer = POINT{x, y};
     }
-    *point = g_pointer;
+    *point = Platform::Win32().pointer;
     return TRUE;
 }
 
 BOOL SetCursorPos(int x, int y) {
-    g_pointer = POINT{x, y};
+    Platform::Win32().pointer = POINT{x, y};
     if (SystemPointer()) SDL_WarpMouseGlobal(x, y);
     return TRUE;
 }

@@ -8,19 +8,14 @@
 #include <vector>
 
 #include "platform/unicode/Unicode.h"
-#include "platform/win32/window/Win32KeyTable.h"
 #include "platform/win32/window/Win32Keyboard.h"
-#include "platform/win32/window/Win32WindowState.h"
+#include "platform/win32/window/internal/Win32KeyTable.h"
+#include "platform/win32/window/internal/Win32State.h"
+#include "platform/win32/window/internal/Win32WindowState.h"
 
 namespace Platform {
 
 namespace {
-
-std::vector<std::pair<SdlEventObserver, void*>> g_observers;
-// The modifiers of the last key event: they decide whether text typed with them is a system
-// character (Alt) and they are SDL's only record of them for injected events.
-Uint16 g_modifiers = 0;
-std::vector<HWND> g_closedThisPump;
 
 // Keyboard messages go to the window with the focus, as on Windows; without one, to the window
 // the event names.
@@ -37,12 +32,12 @@ MSG MakeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void Close(HWND window) {
-    g_closedThisPump.push_back(window);
+    Win32().closedThisPump.push_back(window);
     Deliver(window, WM_CLOSE, 0, 0);
 }
 
 void TranslateKey(const SDL_KeyboardEvent& key, bool down) {
-    g_modifiers = key.keysym.mod;
+    Win32().modifiers = key.keysym.mod;
     HWND target = KeyboardTarget(key.windowID);
     if (!target) return;
     const VirtualKey vk = VirtualKeyFromSdl(key.keysym.sym, key.keysym.scancode, key.keysym.mod & KMOD_NUM);
@@ -67,12 +62,13 @@ void TranslateText(const SDL_TextInputEvent& text) {
     if (!target) return;
     std::wstring wide;
     Utf8ToWide(wide, text.text);
-    const bool system = (g_modifiers & KMOD_LALT) && !(g_modifiers & (KMOD_CTRL | KMOD_RALT | KMOD_MODE));
+    const Uint16 modifiers = Win32().modifiers;
+    const bool system = (modifiers & KMOD_LALT) && !(modifiers & (KMOD_CTRL | KMOD_RALT | KMOD_MODE));
     DWORD bits = 1;
     if (system) bits |= 1u << 29;
     for (char16_t unit : WideToUtf16(wide))
         PostKeyboardMessage(MakeMessage(target, system ? WM_SYSCHAR : WM_CHAR, unit, static_cast<LPARAM>(bits)),
-                            g_modifiers);
+                            modifiers);
 }
 
 void TranslateWindowEvent(const SDL_WindowEvent& event) {
@@ -113,9 +109,10 @@ void Translate(const SDL_Event& event) {
         case SDL_QUIT: {
             // A quit request closes every top-level window that its own close event did not.
             const std::vector<HWND> all = Windows();
+            const std::vector<HWND>& closed = Win32().closedThisPump;
             for (HWND w : all)
                 if (IsOwnWindow(w) && !(w->data->style & WS_CHILD) &&
-                    std::find(g_closedThisPump.begin(), g_closedThisPump.end(), w) == g_closedThisPump.end())
+                    std::find(closed.begin(), closed.end(), w) == closed.end())
                     Close(w);
             break;
         }
@@ -144,7 +141,7 @@ void Translate(const SDL_Event& event) {
 }
 
 void Handle(const SDL_Event& event) {
-    const auto observers = g_observers;  // an observer may remove itself
+    const auto observers = Win32().observers;  // an observer may remove itself
     for (const auto& [observer, context] : observers) observer(event, context);
     Translate(event);
 }
@@ -153,16 +150,17 @@ void Handle(const SDL_Event& event) {
 
 void AddSdlEventObserver(SdlEventObserver observer, void* context) {
     const std::pair entry{observer, context};
-    if (std::find(g_observers.begin(), g_observers.end(), entry) == g_observers.end()) g_observers.push_back(entry);
+    auto& observers = Win32().observers;
+    if (std::find(observers.begin(), observers.end(), entry) == observers.end()) observers.push_back(entry);
 }
 
 void RemoveSdlEventObserver(SdlEventObserver observer, void* context) {
-    std::erase(g_observers, std::pair{observer, context});
+    std::erase(Win32().observers, std::pair{observer, context});
 }
 
 void PumpSdlEvents(bool wait) {
     if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
-    g_closedThisPump.clear();
+    Win32().closedThisPump.clear();
     SDL_Event event;
     if (wait && SDL_WaitEvent(&event)) Handle(event);
     while (SDL_PollEvent(&event)) Handle(event);

@@ -1,6 +1,6 @@
 #include "platform/win32/window/Win32Gdi.h"
 
-#include "platform/win32/window/Win32WindowState.h"
+#include "platform/win32/window/internal/Win32WindowState.h"
 
 struct HGDIOBJ__ {
     int index;

@@ -3,24 +3,18 @@
 #include <SDL.h>
 
 #include <cwctype>
-#include <deque>
 #include <string>
 #include <vector>
 
 #include "platform/win32/window/Win32EventPump.h"
 #include "platform/win32/window/Win32Keyboard.h"
-#include "platform/win32/window/Win32WindowState.h"
+#include "platform/win32/window/internal/Win32State.h"
+#include "platform/win32/window/internal/Win32WindowState.h"
 
 namespace {
 
-struct Queued {
-    MSG msg;
-    bool fromKeyboard;
-    unsigned modifiers;
-};
+using Platform::QueuedMessage;
 
-std::deque<Queued> g_queue;
-std::vector<std::wstring> g_atoms;  // folded names; the atom is 0xC000 + index
 constexpr ATOM kFirstAtom = 0xC000;
 
 bool Matches(const MSG& msg, HWND window, UINT first, UINT last) {
@@ -49,25 +43,29 @@ std::wstring Fold(LPCWSTR name) {
 
 namespace Platform {
 
-void PostKeyboardMessage(const MSG& msg, unsigned modifiers) { g_queue.push_back(Queued{msg, true, modifiers}); }
+void PostKeyboardMessage(const MSG& msg, unsigned modifiers) {
+    Win32().queue.push_back(QueuedMessage{msg, true, modifiers});
+}
 
 void DropMessagesFor(HWND window) {
-    std::erase_if(g_queue, [window](const Queued& q) { return q.msg.hwnd == window; });
+    std::erase_if(Win32().queue, [window](const QueuedMessage& q) { return q.msg.hwnd == window; });
 }
 
 ATOM FindAtom(LPCWSTR name) {
     if (!name) return 0;
     const std::wstring folded = Fold(name);
-    for (std::size_t i = 0; i < g_atoms.size(); ++i)
-        if (g_atoms[i] == folded) return static_cast<ATOM>(kFirstAtom + i);
+    const std::vector<std::wstring>& atoms = Win32().atoms;
+    for (std::size_t i = 0; i < atoms.size(); ++i)
+        if (atoms[i] == folded) return static_cast<ATOM>(kFirstAtom + i);
     return 0;
 }
 
 ATOM AddAtom(LPCWSTR name) {
     if (const ATOM found = FindAtom(name)) return found;
-    if (g_atoms.size() >= 0x10000u - kFirstAtom) return 0;
-    g_atoms.push_back(Fold(name));
-    return static_cast<ATOM>(kFirstAtom + g_atoms.size() - 1);
+    std::vector<std::wstring>& atoms = Win32().atoms;
+    if (atoms.size() >= 0x10000u - kFirstAtom) return 0;
+    atoms.push_back(Fold(name));
+    return static_cast<ATOM>(kFirstAtom + atoms.size() - 1);
 }
 
 }  // namespace Platform
@@ -78,12 +76,13 @@ BOOL PeekMessageW(MSG* msg, HWND window, UINT first, UINT last, UINT remove) {
         return FALSE;
     }
     Platform::PumpSdlEvents();
-    for (auto it = g_queue.begin(); it != g_queue.end(); ++it) {
+    auto& queue = Platform::Win32().queue;
+    for (auto it = queue.begin(); it != queue.end(); ++it) {
         if (!Matches(it->msg, window, first, last)) continue;
         *msg = it->msg;
         if (remove & PM_REMOVE) {
-            const Queued taken = *it;
-            g_queue.erase(it);
+            const QueuedMessage taken = *it;
+            queue.erase(it);
             if (taken.fromKeyboard) Platform::RecordKeyMessage(taken.msg, taken.modifiers);
         }
         return TRUE;
@@ -123,7 +122,7 @@ BOOL TranslateMessage(const MSG* msg) {
         c.message = m == WM_SYSKEYDOWN ? WM_SYSCHAR : WM_CHAR;
         c.wParam = static_cast<WPARAM>(ch);
         // Read next, before anything queued after the key.
-        g_queue.push_front(Queued{c, false, 0});
+        Platform::Win32().queue.push_front(QueuedMessage{c, false, 0});
     }
     return TRUE;
 }
@@ -136,19 +135,20 @@ LRESULT DispatchMessageW(const MSG* msg) {
 BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (window == HWND_BROADCAST) {
         for (HWND w : Platform::Windows())
-            if (!(w->data->style & WS_CHILD)) g_queue.push_back(Queued{Stamp(w, message, wParam, lParam), false, 0});
+            if (!(w->data->style & WS_CHILD))
+                Platform::Win32().queue.push_back(QueuedMessage{Stamp(w, message, wParam, lParam), false, 0});
         return TRUE;
     }
     if (window && !Platform::IsOwnWindow(window)) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
-    g_queue.push_back(Queued{Stamp(window, message, wParam, lParam), false, 0});
+    Platform::Win32().queue.push_back(QueuedMessage{Stamp(window, message, wParam, lParam), false, 0});
     return TRUE;
 }
 
 BOOL WaitMessage() {
-    if (g_queue.empty()) Platform::PumpSdlEvents(true);
+    if (Platform::Win32().queue.empty()) Platform::PumpSdlEvents(true);
     return TRUE;
 }
 

@@ -4,24 +4,16 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
 #include <string>
 
 #include "platform/sdl/SdlSession.h"
 #include "platform/unicode/Unicode.h"
 #include "platform/win32/window/Win32Keyboard.h"
-#include "platform/win32/window/Win32WindowState.h"
+#include "platform/win32/window/internal/Win32State.h"
+#include "platform/win32/window/internal/Win32WindowState.h"
 
 namespace {
 
-struct WindowClass {
-    WNDCLASSEXW info;
-};
-
-std::map<ATOM, WindowClass> g_classes;
-std::vector<HWND> g_windows;
-HWND g_foreground = nullptr;
-HWND g_focus = nullptr;
 // Stands for a window of another program: the display server moved the focus there.
 HWND__ g_otherProgram;
 
@@ -37,6 +29,12 @@ bool IsWithin(HWND window, HWND ancestor) {
     for (HWND w = window; Platform::IsOwnWindow(w); w = IsChild(w) ? w->data->parent : nullptr)
         if (w == ancestor) return true;
     return false;
+}
+
+// Whether the keyboard focus is on the window or one of its children.
+bool FocusWithin(HWND window) {
+    HWND focus = Platform::Win32().focus;
+    return Platform::IsOwnWindow(focus) && IsWithin(focus, window);
 }
 
 LONG Width(const RECT& r) { return r.right - r.left; }
@@ -91,29 +89,28 @@ void ApplyToSdl(HWND window) {
 
 // The activation leaves this program's windows: for another program's window (`next`) or none.
 void Deactivate(HWND window, HWND next) {
-    g_foreground = next;
+    Platform::Win32().foreground = next;
     Platform::Deliver(window, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, window->data->minimized ? 1 : 0), 0);
-    if (Platform::IsOwnWindow(g_focus) && IsWithin(g_focus, window)) SetFocus(nullptr);
+    if (FocusWithin(window)) SetFocus(nullptr);
 }
 
 // As on Windows the window losing activation hears of it first, then the window gaining it, whose
 // default procedure moves the focus over (WM_KILLFOCUS, then WM_SETFOCUS).
 void Activate(HWND top) {
-    HWND previous = g_foreground;
+    HWND previous = Platform::Win32().foreground;
     if (previous == top) return;
-    g_foreground = top;
+    Platform::Win32().foreground = top;
     const bool previousIsOwn = Platform::IsOwnWindow(previous);
     if (previousIsOwn)
         Platform::Deliver(previous, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, previous->data->minimized ? 1 : 0),
                           reinterpret_cast<LPARAM>(top));
-    if (Platform::IsOwnWindow(top) && g_foreground == top) {
+    if (Platform::IsOwnWindow(top) && Platform::Win32().foreground == top) {
         if (IsVisible(top) && Platform::DisplayAvailable()) SDL_RaiseWindow(top->gl.window);
         Platform::Deliver(top, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, top->data->minimized ? 1 : 0),
                           reinterpret_cast<LPARAM>(previousIsOwn ? previous : nullptr));
     }
     // A procedure that kept the focus from moving still loses it with the activation.
-    if (Platform::IsOwnWindow(previous) && Platform::IsOwnWindow(g_focus) && IsWithin(g_focus, previous))
-        SetFocus(nullptr);
+    if (Platform::IsOwnWindow(previous) && FocusWithin(previous)) SetFocus(nullptr);
 }
 
 void Show(HWND window) {
@@ -127,8 +124,8 @@ void Hide(HWND window) {
     if (!IsVisible(window)) return;
     window->data->style &= ~WS_VISIBLE;
     SDL_HideWindow(window->gl.window);
-    if (g_foreground == window) Deactivate(window, nullptr);
-    if (Platform::IsOwnWindow(g_focus) && IsWithin(g_focus, window)) SetFocus(nullptr);
+    if (Platform::Win32().foreground == window) Deactivate(window, nullptr);
+    if (FocusWithin(window)) SetFocus(nullptr);
 }
 
 void Minimize(HWND window) {
@@ -139,7 +136,7 @@ void Minimize(HWND window) {
     SDL_MinimizeWindow(window->gl.window);
     Platform::Deliver(window, WM_SIZE, SIZE_MINIMIZED, 0);
     // Windows hands the activation on; here it goes to whatever the display server chooses.
-    if (Platform::IsOwnWindow(window) && g_foreground == window) Deactivate(window, &g_otherProgram);
+    if (Platform::IsOwnWindow(window) && Platform::Win32().foreground == window) Deactivate(window, &g_otherProgram);
 }
 
 void Maximize(HWND window) {
@@ -167,27 +164,29 @@ void Restore(HWND window) {
     Platform::Deliver(window, WM_SIZE, toMaximized ? SIZE_MAXIMIZED : SIZE_RESTORED, ClientSizeParam(window));
 }
 
-const WindowClass* FindClass(LPCWSTR name) {
+const WNDCLASSEXW* FindClass(LPCWSTR name) {
     if (!name) return nullptr;
     const ATOM atom = IS_INTRESOURCE(name) ? LOWORD(reinterpret_cast<ULONG_PTR>(name)) : Platform::FindAtom(name);
-    auto it = g_classes.find(atom);
-    return it == g_classes.end() ? nullptr : &it->second;
+    const auto& classes = Platform::Win32().classes;
+    auto it = classes.find(atom);
+    return it == classes.end() ? nullptr : &it->second;
 }
 
 }  // namespace
 
 namespace Platform {
 
-const std::vector<HWND>& Windows() { return g_windows; }
+const std::vector<HWND>& Windows() { return Win32().windows; }
 
 bool IsOwnWindow(HWND window) {
     // Only the list is consulted: a destroyed handle points at freed memory.
-    return window && std::find(g_windows.begin(), g_windows.end(), window) != g_windows.end();
+    const std::vector<HWND>& windows = Win32().windows;
+    return window && std::find(windows.begin(), windows.end(), window) != windows.end();
 }
 
 HWND WindowFromSdlId(std::uint32_t id) {
     if (id == 0) return nullptr;
-    for (HWND w : g_windows)
+    for (HWND w : Platform::Win32().windows)
         if (w->gl.window && SDL_GetWindowID(w->gl.window) == id) return w;
     return nullptr;
 }
@@ -212,12 +211,12 @@ LRESULT Deliver(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 
 void SystemFocusGained(HWND window) {
     HWND top = TopLevel(window);
-    if (g_foreground != top) Activate(top);
+    if (Platform::Win32().foreground != top) Activate(top);
 }
 
 void SystemFocusLost(HWND window) {
     HWND top = TopLevel(window);
-    if (g_foreground == top) Deactivate(top, &g_otherProgram);
+    if (Platform::Win32().foreground == top) Deactivate(top, &g_otherProgram);
 }
 
 void SystemMinimized(HWND window) { Minimize(window); }
@@ -267,14 +266,14 @@ ATOM RegisterClassExW(const WNDCLASSEXW* windowClass) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return 0;
     }
-    if (g_classes.count(atom)) {
+    if (Platform::Win32().classes.count(atom)) {
         SetLastError(ERROR_CLASS_ALREADY_EXISTS);
         return 0;
     }
-    WindowClass c{*windowClass};
-    c.info.lpszClassName = nullptr;  // the caller's text need not outlive the call
-    c.info.lpszMenuName = nullptr;
-    g_classes.emplace(atom, c);
+    WNDCLASSEXW c = *windowClass;
+    c.lpszClassName = nullptr;  // the caller's text need not outlive the call
+    c.lpszMenuName = nullptr;
+    Platform::Win32().classes.emplace(atom, c);
     return atom;
 }
 
@@ -291,25 +290,25 @@ ATOM RegisterClassW(const WNDCLASSW* windowClass) {
 }
 
 BOOL UnregisterClassW(LPCWSTR className, HINSTANCE) {
-    const WindowClass* c = FindClass(className);
+    const WNDCLASSEXW* c = FindClass(className);
     if (!c) {
         SetLastError(ERROR_CLASS_DOES_NOT_EXIST);
         return FALSE;
     }
     const ATOM atom =
         IS_INTRESOURCE(className) ? LOWORD(reinterpret_cast<ULONG_PTR>(className)) : Platform::FindAtom(className);
-    for (HWND w : g_windows)
+    for (HWND w : Platform::Win32().windows)
         if (w->data->classAtom == atom) {
             SetLastError(ERROR_CLASS_HAS_WINDOWS);
             return FALSE;
         }
-    g_classes.erase(atom);
+    Platform::Win32().classes.erase(atom);
     return TRUE;
 }
 
 HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR title, DWORD style, int x, int y, int width, int height,
                      HWND parent, HMENU menu, HINSTANCE module, LPVOID param) {
-    const WindowClass* c = FindClass(className);
+    const WNDCLASSEXW* c = FindClass(className);
     if (!c) {
         SetLastError(ERROR_CANNOT_FIND_WND_CLASS);
         return nullptr;
@@ -331,8 +330,8 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR title, DWORD styl
     auto* data = new Platform::WindowData;
     data->classAtom =
         IS_INTRESOURCE(className) ? LOWORD(reinterpret_cast<ULONG_PTR>(className)) : Platform::FindAtom(className);
-    data->proc = c->info.lpfnWndProc;
-    data->classCursor = c->info.hCursor;
+    data->proc = c->lpfnWndProc;
+    data->classCursor = c->hCursor;
     const bool wantVisible = style & WS_VISIBLE;
     data->style = style & ~(WS_VISIBLE | WS_MINIMIZE | WS_MAXIMIZE);
     data->exStyle = exStyle;
@@ -358,7 +357,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR title, DWORD styl
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
-    g_windows.push_back(window);
+    Platform::Win32().windows.push_back(window);
     ApplyToSdl(window);
 
     CREATESTRUCTW create{param, module,    menu,   parent, height, width, y, x, static_cast<LONG>(style),
@@ -383,18 +382,18 @@ BOOL DestroyWindow(HWND window) {
     Platform::WindowData& d = *window->data;
     if (d.destroying) return TRUE;
     d.destroying = true;
-    if (g_foreground == window) Deactivate(window, nullptr);
-    if (Platform::IsOwnWindow(g_focus) && IsWithin(g_focus, window)) SetFocus(nullptr);
+    if (Platform::Win32().foreground == window) Deactivate(window, nullptr);
+    if (FocusWithin(window)) SetFocus(nullptr);
     if (IsVisible(window)) SDL_HideWindow(window->gl.window);
     Platform::Deliver(window, WM_DESTROY, 0, 0);
     // Children and owned windows go with their parent.
-    const std::vector<HWND> all = g_windows;
+    const std::vector<HWND> all = Platform::Win32().windows;
     for (HWND w : all)
         if (Platform::IsOwnWindow(w) && w->data->parent == window) DestroyWindow(w);
-    g_windows.erase(std::remove(g_windows.begin(), g_windows.end(), window), g_windows.end());
+    std::erase(Platform::Win32().windows, window);
     Platform::DropMessagesFor(window);
-    if (g_focus == window) g_focus = nullptr;
-    if (g_foreground == window) g_foreground = nullptr;
+    if (Platform::Win32().focus == window) Platform::Win32().focus = nullptr;
+    if (Platform::Win32().foreground == window) Platform::Win32().foreground = nullptr;
     Platform::DestroyGlWindow(window->gl);
     delete window->data;
     delete window;
@@ -570,8 +569,7 @@ BOOL ShowWindow(HWND window, int command) {
             if (activates && Platform::IsOwnWindow(window)) {
                 Activate(window);
                 // An active window that was minimised had no focus; coming back, it takes it.
-                if (g_foreground == window && !(Platform::IsOwnWindow(g_focus) && IsWithin(g_focus, window)))
-                    SetFocus(window);
+                if (Platform::Win32().foreground == window && !FocusWithin(window)) SetFocus(window);
             }
             break;
         case SW_SHOW:
@@ -609,12 +607,12 @@ BOOL SetForegroundWindow(HWND window) {
     return TRUE;
 }
 
-HWND GetForegroundWindow() { return g_foreground; }
+HWND GetForegroundWindow() { return Platform::Win32().foreground; }
 
 HWND SetFocus(HWND window) {
-    HWND previous = g_focus;
+    HWND previous = Platform::Win32().focus;
     if (!window) {
-        g_focus = nullptr;
+        Platform::Win32().focus = nullptr;
         if (Platform::IsOwnWindow(previous)) Platform::Deliver(previous, WM_KILLFOCUS, 0, 0);
         return previous;
     }
@@ -624,24 +622,24 @@ HWND SetFocus(HWND window) {
     }
     if (window == previous) return previous;
     HWND top = TopLevel(window);
-    if (g_foreground != top) {
+    if (Platform::Win32().foreground != top) {
         Activate(top);
-        if (!Platform::IsOwnWindow(window) || g_focus == window) return previous;
+        if (!Platform::IsOwnWindow(window) || Platform::Win32().focus == window) return previous;
     }
-    HWND from = g_focus;
-    g_focus = window;
+    HWND from = Platform::Win32().focus;
+    Platform::Win32().focus = window;
     if (Platform::IsOwnWindow(from)) Platform::Deliver(from, WM_KILLFOCUS, reinterpret_cast<WPARAM>(window), 0);
-    if (g_focus == window)
+    if (Platform::Win32().focus == window)
         Platform::Deliver(window, WM_SETFOCUS, reinterpret_cast<WPARAM>(Platform::IsOwnWindow(from) ? from : nullptr),
                           0);
     return previous;
 }
 
-HWND GetFocus() { return g_focus; }
+HWND GetFocus() { return Platform::Win32().focus; }
 
 LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (window == HWND_BROADCAST) {
-        const std::vector<HWND> all = g_windows;
+        const std::vector<HWND> all = Platform::Win32().windows;
         for (HWND w : all)
             if (Platform::IsOwnWindow(w) && !IsChild(w)) Platform::Deliver(w, message, wParam, lParam);
         return 0;

@@ -13,13 +13,6 @@
 #include "platform/win32/window/Win32Gdi.h"
 #include "platform/win32/window/Win32ShowCommands.h"
 
-#ifndef CALLBACK
-#define CALLBACK
-#endif
-#ifndef WINAPI
-#define WINAPI
-#endif
-
 using ATOM = WORD;
 struct HMENU__;
 using HMENU = HMENU__*;
@@ -264,3 +257,13 @@ LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // maximises and restores; Alt+F4 (WM_SYSKEYDOWN) becomes SC_CLOSE; an activated window takes the
 // focus; WM_SETCURSOR in the client area sets the class cursor. Everything else gives 0.
 LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+namespace Platform {
+
+// For tests that share a process: frees every window without a message and forgets the classes,
+// the message queue, activation and focus, the event observers, the keyboard's and the pointer's
+// state, and the events waiting in SDL's queue. Registered names keep their numbers and system
+// cursors their handles, as they do for a whole session on Windows.
+void ResetWin32State();
+
+}  // namespace Platform

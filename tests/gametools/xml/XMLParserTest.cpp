@@ -198,7 +198,7 @@ TEST_F(XMLParserTest, LoadersFindLooseFilesBeforePacksAndDiskFilesByAbsolutePath
     // A loose file is named in messages by its path.
     Loose("data/cut.xml", "<a><b>text");
     EXPECT_EQ(ThrownText<FileError>([&] { m_parser.LoadFile("data\\cut.xml", root); }),
-              L"XML format error in file '" + W(m_root) + L"\\data\\cut.xml' at position 9: Start-end tags mismatch");
+              L"XML format error in file '" + W(m_root) + L"/data/cut.xml' at position 9: Start-end tags mismatch");
 }
 
 TEST_F(XMLParserTest, AttributeReadersKeepTheTargetWhenTheAttributeIsMissing) {

@@ -24,16 +24,16 @@ constexpr double kToneRms = 0.5 * 32768 / M_SQRT2;  // a sine at half of full sc
 class StreamTest : public OfflineBass {
 protected:
     // Five seconds of 440 Hz, then five of 880 Hz: mono Vorbis at half the output rate.
-    static void SetUpTestSuite() { s_ogg = BassTest::OggTones(kOggRate, 1, {440.0, 880.0}, kToneSeconds, 0.5f); }
+    static void SetUpTestSuite() { m_ogg = BassTest::OggTones(kOggRate, 1, {440.0, 880.0}, kToneSeconds, 0.5f); }
 
     HSTREAM Create(UserFile& file, DWORD flags = 0) {
         return BASS_StreamCreateFileUser(STREAMFILE_NOBUFFER, flags, &UserFile::kProcs, &file);
     }
 
-    static std::vector<std::uint8_t> s_ogg;
+    static std::vector<std::uint8_t> m_ogg;
 };
 
-std::vector<std::uint8_t> StreamTest::s_ogg;
+std::vector<std::uint8_t> StreamTest::m_ogg;
 
 // A tone within a tenth of a second of output: its frequency from the zero crossings, and its level.
 void ExpectTone(const std::vector<std::int16_t>& out, std::size_t first, double hertz, double rms) {
@@ -43,7 +43,7 @@ void ExpectTone(const std::vector<std::int16_t>& out, std::size_t first, double 
 }
 
 TEST_F(StreamTest, OggPlaysItsTonesAndJumpsFiveSeconds) {
-    UserFile file(s_ogg);
+    UserFile file(m_ogg);
     const HSTREAM stream = Create(file);
     ASSERT_NE(stream, 0u) << BASS_ErrorGetCode();
     const QWORD length = BASS_ChannelGetLength(stream, BASS_POS_BYTE);
@@ -142,7 +142,7 @@ TEST_F(StreamTest, FailedCreationClosesTheCallersFile) {
 
 TEST_F(StreamTest, FreeClosesEveryStream) {
     UserFile first(BassTest::Wav(1, 1, 44100, 16, std::vector<int>(5000, 7)));
-    UserFile second(s_ogg);
+    UserFile second(m_ogg);
     const HSTREAM a = Create(first);
     const HSTREAM b = Create(second);
     ASSERT_NE(a, 0u);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/dinput8/DInput8.h"
+#include "platform/win32/base/ReleasePtr.h"
 #include "platform/win32/window/Win32Message.h"
 #include "platform/win32/window/Win32Window.h"
 #include "tests/support/SdlEventInjection.h"
@@ -20,35 +21,35 @@ protected:
         c.lpfnWndProc = &DefWindowProcW;
         c.lpszClassName = L"DirectInput test window";
         ASSERT_NE(RegisterClassW(&c), 0);
-        window =
+        m_window =
             CreateWindowExW(0, c.lpszClassName, L"", WS_CAPTION, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
-        ASSERT_NE(window, nullptr);
-        ShowWindow(window, SW_SHOW);
-        ASSERT_EQ(GetForegroundWindow(), window);
+        ASSERT_NE(m_window, nullptr);
+        ShowWindow(m_window, SW_SHOW);
+        ASSERT_EQ(GetForegroundWindow(), m_window);
         void* created = nullptr;
         ASSERT_EQ(
             DirectInput8Create(GetModuleHandleW(nullptr), DIRECTINPUT_VERSION, IID_IDirectInput8W, &created, nullptr),
             DI_OK);
-        input = static_cast<IDirectInput8W*>(created);
+        m_input.reset(static_cast<IDirectInput8W*>(created));
     }
 
     void TearDown() override {
-        ReleaseEverything();
-        for (IDirectInputDevice8W* device : m_devices) device->Release();
-        input->Release();
-        DestroyWindow(window);
-        Pump();
+        m_devices.clear();
+        m_input.reset();
+        DestroyWindow(m_window);
         EXPECT_TRUE(UnregisterClassW(L"DirectInput test window", nullptr));
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        // The keys and buttons a test left down go up with the rest of the state.
+        Platform::ResetDInput8State();
+        Platform::ResetWin32State();
     }
 
     IDirectInputDevice8W* Device(const GUID& kind, DWORD bufferSize,
                                  DWORD level = DISCL_NONEXCLUSIVE | DISCL_FOREGROUND) {
         IDirectInputDevice8W* device = nullptr;
-        EXPECT_EQ(input->CreateDevice(kind, &device, nullptr), DI_OK);
-        m_devices.push_back(device);
+        EXPECT_EQ(m_input->CreateDevice(kind, &device, nullptr), DI_OK);
+        m_devices.emplace_back(device);
         EXPECT_EQ(device->SetDataFormat(kind == GUID_SysKeyboard ? &c_dfDIKeyboard : &c_dfDIMouse2), DI_OK);
-        EXPECT_EQ(device->SetCooperativeLevel(window, level), DI_OK);
+        EXPECT_EQ(device->SetCooperativeLevel(m_window, level), DI_OK);
         if (bufferSize) {
             EXPECT_EQ(SetBufferSize(device, bufferSize), DI_OK);
         }
@@ -76,19 +77,15 @@ protected:
     }
 
     void Key(SDL_Scancode position, bool down, bool repeat = false) {
-        PushKey(window, SDL_GetKeyFromScancode(position), position, down, KMOD_NONE, repeat);
-        if (down) m_held.push_back(position);
+        PushKey(m_window, SDL_GetKeyFromScancode(position), position, down, KMOD_NONE, repeat);
     }
 
-    void Button(Uint8 button, bool down) {
-        PushButton(window, button, down);
-        if (down) m_buttons.push_back(button);
-    }
+    void Button(Uint8 button, bool down) { PushButton(m_window, button, down); }
 
     void Motion(int dx, int dy) {
         SDL_Event e{};
         e.type = SDL_MOUSEMOTION;
-        e.motion.windowID = SDL_GetWindowID(window->gl.window);
+        e.motion.windowID = SDL_GetWindowID(m_window->gl.window);
         e.motion.xrel = dx;
         e.motion.yrel = dy;
         ASSERT_EQ(SDL_PushEvent(&e), 1);
@@ -97,31 +94,21 @@ protected:
     void Wheel(int notches) {
         SDL_Event e{};
         e.type = SDL_MOUSEWHEEL;
-        e.wheel.windowID = SDL_GetWindowID(window->gl.window);
+        e.wheel.windowID = SDL_GetWindowID(m_window->gl.window);
         e.wheel.y = notches;
         ASSERT_EQ(SDL_PushEvent(&e), 1);
     }
 
     void Focus(bool gained) {
-        PushWindowEvent(window, gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST);
+        PushWindowEvent(m_window, gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST);
         Pump();
     }
 
-    HWND window = nullptr;
-    IDirectInput8W* input = nullptr;
+    HWND m_window = nullptr;
+    ReleasePtr<IDirectInput8W> m_input;
 
 private:
-    // The keyboard's state is the system's: what a test pressed it releases.
-    void ReleaseEverything() {
-        if (GetForegroundWindow() != window) SetForegroundWindow(window);
-        for (SDL_Scancode key : m_held) Key(key, false);
-        for (Uint8 button : m_buttons) Button(button, false);
-        Pump();
-    }
-
-    std::vector<IDirectInputDevice8W*> m_devices;
-    std::vector<SDL_Scancode> m_held;
-    std::vector<Uint8> m_buttons;
+    std::vector<ReleasePtr<IDirectInputDevice8W>> m_devices;
 };
 
 TEST(DirectInputCreate, OnlyVersion8OfTheWideInterfaceForTheProgram) {
@@ -142,15 +129,15 @@ TEST(DirectInputCreate, OnlyVersion8OfTheWideInterfaceForTheProgram) {
 
 TEST_F(DirectInputDevices, SetUpIsCheckedAndFrozenWhileAcquired) {
     IDirectInputDevice8W* keyboard = nullptr;
-    ASSERT_EQ(input->CreateDevice(GUID_SysKeyboard, &keyboard, nullptr), DI_OK);
+    ASSERT_EQ(m_input->CreateDevice(GUID_SysKeyboard, &keyboard, nullptr), DI_OK);
     EXPECT_EQ(keyboard->Acquire(), DIERR_INVALIDPARAM);  // no data format yet
     EXPECT_EQ(keyboard->SetDataFormat(&c_dfDIMouse2), DIERR_INVALIDPARAM);
     EXPECT_EQ(keyboard->SetDataFormat(&c_dfDIKeyboard), DI_OK);
-    EXPECT_EQ(keyboard->SetCooperativeLevel(window, DISCL_NONEXCLUSIVE), DIERR_INVALIDPARAM);
-    EXPECT_EQ(keyboard->SetCooperativeLevel(window, DISCL_EXCLUSIVE | DISCL_NONEXCLUSIVE | DISCL_FOREGROUND),
+    EXPECT_EQ(keyboard->SetCooperativeLevel(m_window, DISCL_NONEXCLUSIVE), DIERR_INVALIDPARAM);
+    EXPECT_EQ(keyboard->SetCooperativeLevel(m_window, DISCL_EXCLUSIVE | DISCL_NONEXCLUSIVE | DISCL_FOREGROUND),
               DIERR_INVALIDPARAM);
     EXPECT_NE(keyboard->SetCooperativeLevel(nullptr, DISCL_NONEXCLUSIVE | DISCL_FOREGROUND), DI_OK);
-    EXPECT_EQ(keyboard->SetCooperativeLevel(window, DISCL_NONEXCLUSIVE | DISCL_FOREGROUND), DI_OK);
+    EXPECT_EQ(keyboard->SetCooperativeLevel(m_window, DISCL_NONEXCLUSIVE | DISCL_FOREGROUND), DI_OK);
     DIPROPDWORD wrongSize{{sizeof(DIPROPHEADER), sizeof(DIPROPHEADER), 0, DIPH_DEVICE}, 8};
     EXPECT_EQ(keyboard->SetProperty(DIPROP_BUFFERSIZE, &wrongSize.diph), DIERR_INVALIDPARAM);
     DWORD count = 8;
@@ -239,6 +226,32 @@ TEST_F(DirectInputDevices, TheImmediateStateIsWhatIsDownNowWithoutRepeats) {
     EXPECT_EQ(state[DIK_Q], 0);
     EXPECT_EQ(state[DIK_E], 0);
     EXPECT_EQ(Read(keyboard, 8).size(), 3u);
+}
+
+// Suites that share a process start with every key and button up and records numbered afresh;
+// a device left behind by an earlier suite hears nothing more.
+TEST_F(DirectInputDevices, ResetLetsGoOfKeysButtonsAndDevicesLeftBehind) {
+    IDirectInputDevice8W* leftBehind = Device(GUID_SysKeyboard, 8);
+    Key(SDL_SCANCODE_W, true);
+    Button(SDL_BUTTON_LEFT, true);
+    Pump();
+    ASSERT_EQ(Read(leftBehind, 8).size(), 1u);
+
+    Platform::ResetDInput8State();
+    IDirectInputDevice8W* keyboard = Device(GUID_SysKeyboard, 8);
+    IDirectInputDevice8W* mouse = Device(GUID_SysMouse, 8);
+    BYTE keys[256] = {};
+    ASSERT_EQ(keyboard->GetDeviceState(sizeof keys, keys), DI_OK);
+    EXPECT_EQ(keys[DIK_W], 0);
+    DIMOUSESTATE2 buttons{};
+    ASSERT_EQ(mouse->GetDeviceState(sizeof buttons, &buttons), DI_OK);
+    EXPECT_EQ(buttons.rgbButtons[0], 0);
+    Key(SDL_SCANCODE_E, true);
+    Pump();
+    const auto records = Read(keyboard, 8);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].dwSequence, 1u);
+    EXPECT_TRUE(Read(leftBehind, 8).empty());
 }
 
 TEST_F(DirectInputDevices, AFullBufferDropsTheRestAndReportsTheOverflowOnce) {

@@ -51,9 +51,8 @@ protected:
         answer = nullptr;
         for (HWND w : m_created)
             if (IsWindow(w)) DestroyWindow(w);
-        Pump();
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         EXPECT_TRUE(UnregisterClassW(kClass, nullptr));
+        Platform::ResetWin32State();
     }
 
     static constexpr DWORD kWindowed = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;

@@ -15,16 +15,16 @@ public:
         source.counterPresent = present;
         source.counterReadable = readable;
         source.processors = 4;
-        previous_ = Platform::SetTimeSource(source);
+        m_previous = Platform::SetTimeSource(source);
     }
-    ~FixedClock() { Platform::SetTimeSource(previous_); }
+    ~FixedClock() { Platform::SetTimeSource(m_previous); }
     FixedClock(const FixedClock&) = delete;
     FixedClock& operator=(const FixedClock&) = delete;
 
     std::int64_t ns;
 
 private:
-    Platform::TimeSource previous_;
+    Platform::TimeSource m_previous;
 };
 
 TEST(Win32Time, MonotonicClockMovesForward) {

@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include "platform/win32/window/Win32Display.h"
+#include "platform/win32/window/Win32EventPump.h"
+#include "platform/win32/window/Win32Keyboard.h"
 #include "tests/platform/win32/Win32TestWindow.h"
 
 namespace {
@@ -326,6 +328,46 @@ TEST_F(Win32Window, TitleReachesTheSdlWindowAsUtf8) {
     EXPECT_STREQ(SDL_GetWindowTitle(w->gl.window),
                  "Gr\xc3\xbc\xc3\x9f"
                  "e \xe2\x80\x94 Spiel");
+}
+
+// Suites that share a process start from nothing: windows (freed without a message), classes,
+// activation and focus, queued messages and waiting events, observers, key and pointer states.
+// Registered names keep their numbers, as programs hold on to them.
+TEST_F(Win32Window, ResetLeavesNothingButRegisteredNames) {
+    const UINT registered = RegisterWindowMessageW(L"Reset test message");
+    HWND w = Create();
+    ShowWindow(w, SW_SHOW);
+    ASSERT_EQ(GetForegroundWindow(), w);
+    PushKey(w, SDLK_a, SDL_SCANCODE_A, true);
+    Pump();
+    ASSERT_LT(GetKeyState('A'), 0);
+    int observed = 0;
+    const auto observer = [](const SDL_Event&, void* count) { ++*static_cast<int*>(count); };
+    Platform::AddSdlEventObserver(observer, &observed);
+    PostMessageW(nullptr, WM_USER, 0, 0);
+    PushKey(w, SDLK_b, SDL_SCANCODE_B, true);
+    ShowCursor(FALSE);
+    received.clear();
+
+    Platform::ResetWin32State();
+    EXPECT_TRUE(received.empty());
+    EXPECT_FALSE(IsWindow(w));
+    EXPECT_EQ(GetForegroundWindow(), nullptr);
+    EXPECT_EQ(GetFocus(), nullptr);
+    EXPECT_EQ(GetKeyState('A'), 0);
+    EXPECT_FALSE(SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT));
+    MSG msg;
+    EXPECT_FALSE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+    WNDCLASSW c{};
+    c.lpfnWndProc = &Procedure;
+    c.lpszClassName = kClass;
+    EXPECT_NE(RegisterClassW(&c), 0);  // the class went with the windows
+    PushMotion(Create(), 1, 1);
+    Pump();
+    EXPECT_EQ(observed, 0);
+    EXPECT_EQ(ShowCursor(TRUE), 1);
+    ShowCursor(FALSE);
+    EXPECT_EQ(RegisterWindowMessageW(L"RESET TEST MESSAGE"), registered);
 }
 
 }  // namespace

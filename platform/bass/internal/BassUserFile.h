@@ -3,7 +3,7 @@
 #pragma once
 
 #include "platform/bass/Bass.h"
-#include "platform/bass/BassByteSource.h"
+#include "platform/bass/internal/BassByteSource.h"
 
 namespace Platform {
 

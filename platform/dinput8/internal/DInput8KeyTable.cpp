@@ -1,6 +1,8 @@
-#include "platform/dinput8/DInput8KeyTable.h"
+#include "platform/dinput8/internal/DInput8KeyTable.h"
 
 #include <SDL.h>
+
+#include <iterator>
 
 #include "platform/dinput8/DInput8.h"
 
@@ -8,11 +10,13 @@ namespace Platform {
 
 BYTE DikFromSdlScancode(int scancode) {
     // SDL numbers letters, digits and F1 to F12 in runs; DirectInput follows the keyboard's rows.
-    static constexpr BYTE kLetters[26] = {DIK_A, DIK_B, DIK_C, DIK_D, DIK_E, DIK_F, DIK_G, DIK_H, DIK_I,
-                                          DIK_J, DIK_K, DIK_L, DIK_M, DIK_N, DIK_O, DIK_P, DIK_Q, DIK_R,
-                                          DIK_S, DIK_T, DIK_U, DIK_V, DIK_W, DIK_X, DIK_Y, DIK_Z};
-    static constexpr BYTE kFunctionKeys[12] = {DIK_F1, DIK_F2, DIK_F3, DIK_F4,  DIK_F5,  DIK_F6,
-                                               DIK_F7, DIK_F8, DIK_F9, DIK_F10, DIK_F11, DIK_F12};
+    static constexpr BYTE kLetters[] = {DIK_A, DIK_B, DIK_C, DIK_D, DIK_E, DIK_F, DIK_G, DIK_H, DIK_I,
+                                        DIK_J, DIK_K, DIK_L, DIK_M, DIK_N, DIK_O, DIK_P, DIK_Q, DIK_R,
+                                        DIK_S, DIK_T, DIK_U, DIK_V, DIK_W, DIK_X, DIK_Y, DIK_Z};
+    static constexpr BYTE kFunctionKeys[] = {DIK_F1, DIK_F2, DIK_F3, DIK_F4,  DIK_F5,  DIK_F6,
+                                             DIK_F7, DIK_F8, DIK_F9, DIK_F10, DIK_F11, DIK_F12};
+    static_assert(std::size(kLetters) == SDL_SCANCODE_Z - SDL_SCANCODE_A + 1);
+    static_assert(std::size(kFunctionKeys) == SDL_SCANCODE_F12 - SDL_SCANCODE_F1 + 1);
     if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z) return kLetters[scancode - SDL_SCANCODE_A];
     // 1 to 9, then 0, in both numberings.
     if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_0)

@@ -1,4 +1,4 @@
-#include "platform/bass/BassUserFile.h"
+#include "platform/bass/internal/BassUserFile.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "platform/bass/BassMemoryFile.h"
+#include "platform/bass/internal/BassMemoryFile.h"
 
 #include <algorithm>
 #include <cstring>

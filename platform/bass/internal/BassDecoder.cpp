@@ -1,4 +1,4 @@
-#include "platform/bass/BassDecoder.h"
+#include "platform/bass/internal/BassDecoder.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,9 +6,9 @@
 
 #include "platform/audio/AudioPcm.h"
 #include "platform/bass/Bass.h"
-#include "platform/bass/BassByteSource.h"
-#include "platform/bass/BassVorbisSource.h"
-#include "platform/bass/BassWaveSource.h"
+#include "platform/bass/internal/BassByteSource.h"
+#include "platform/bass/internal/BassVorbisSource.h"
+#include "platform/bass/internal/BassWaveSource.h"
 
 namespace Platform {
 

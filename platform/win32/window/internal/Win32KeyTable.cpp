@@ -1,4 +1,4 @@
-#include "platform/win32/window/Win32KeyTable.h"
+#include "platform/win32/window/internal/Win32KeyTable.h"
 
 #include <SDL.h>
 

@@ -1,10 +1,10 @@
-#include "platform/bass/BassWaveSource.h"
+#include "platform/bass/internal/BassWaveSource.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "platform/bass/Bass.h"
-#include "platform/bass/BassByteSource.h"
+#include "platform/bass/internal/BassByteSource.h"
 
 namespace Platform {
 

@@ -1,4 +1,4 @@
-#include "platform/win32/base/Win32Errno.h"
+#include "platform/win32/base/internal/Win32Errno.h"
 
 #include <errno.h>
 #include <sys/stat.h>

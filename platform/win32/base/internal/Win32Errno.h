@@ -5,12 +5,6 @@
 
 #include "platform/win32/base/Win32Base.h"
 
-constexpr DWORD ERROR_TOO_MANY_OPEN_FILES = 4;
-constexpr DWORD ERROR_GEN_FAILURE = 31;
-constexpr DWORD ERROR_SHARING_VIOLATION = 32;
-constexpr DWORD ERROR_NEGATIVE_SEEK = 131;
-constexpr DWORD ERROR_DIR_NOT_EMPTY = 145;
-
 namespace Platform {
 
 // Sets the thread's last error from `error` (an errno value). `path` is the native path the call

@@ -1,4 +1,4 @@
-#include "platform/win32/files/Win32Path.h"
+#include "platform/win32/files/internal/Win32Path.h"
 
 #include <dirent.h>
 #include <strings.h>

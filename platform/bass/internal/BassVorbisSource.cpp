@@ -1,4 +1,4 @@
-#include "platform/bass/BassVorbisSource.h"
+#include "platform/bass/internal/BassVorbisSource.h"
 
 #include <vorbis/vorbisfile.h>
 
@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "platform/bass/Bass.h"
-#include "platform/bass/BassByteSource.h"
+#include "platform/bass/internal/BassByteSource.h"
 
 namespace Platform {
 

@@ -2,7 +2,7 @@
 // caller's memory does (BASS_SampleLoad decodes it before returning).
 #pragma once
 
-#include "platform/bass/BassByteSource.h"
+#include "platform/bass/internal/BassByteSource.h"
 
 namespace Platform {
 
