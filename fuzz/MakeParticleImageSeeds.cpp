@@ -1,5 +1,5 @@
 // Writes the particle image tests' own pictures into a folder, as seeds for particles_image_fuzz:
-//   particles_image_seeds fuzz/seeds/particles_image
+//   build/test/fuzz/fuzz_make_particle_image_seeds fuzz/seeds/particles_image
 #include <cctype>
 #include <cstdio>
 #include <fstream>
