@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "engine/core/base/Error.h"
@@ -111,8 +112,11 @@ void Image::Free() {
 
 void Image::Create(std::uint32_t w, std::uint32_t h, std::uint32_t bpp, bool allocate, std::uint32_t byteSize,
                    std::uint32_t fmt) {
+    // Computed in 64 bits: a size wrapped to 32 bits would give an array that the pixels overrun.
+    const std::uint64_t computed = (std::uint64_t{w} * h * bpp) >> 3;
+    if (!byteSize && computed > UINT32_MAX) throw std::bad_array_new_length();
     if (!empty && (w != width || h != height || bpp != bitsPerPixel)) Free();
-    const std::uint32_t newSize = byteSize ? byteSize : (w * h * bpp) >> 3;
+    const std::uint32_t newSize = byteSize ? byteSize : static_cast<std::uint32_t>(computed);
     // An array of another size would be overrun (or under-used) by the new layout.
     if (data && newSize != size) {
         delete[] data;

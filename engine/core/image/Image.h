@@ -22,6 +22,8 @@ public:
     void Free();
     // Sets up the image. A size of 0 is computed from the dimensions; a format of 0 is derived
     // from the depth. The pixel array is reused only when it already has exactly the needed size.
+    // Dimensions whose byte size does not fit the 32-bit size throw std::bad_array_new_length
+    // before the image changes.
     void Create(std::uint32_t width, std::uint32_t height, std::uint32_t bitsPerPixel, bool allocate,
                 std::uint32_t size = 0, std::uint32_t format = 0);
 

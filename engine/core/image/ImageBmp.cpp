@@ -35,7 +35,8 @@ bool LoadBmp(Image& image, FileBinary& file, bool loadPixels) {
     const std::uint32_t dataOffset = ReadField<std::uint32_t>(file);
     const std::uint32_t infoSize = ReadField<std::uint32_t>(file);
     const std::uint32_t width = ReadField<std::uint32_t>(file);
-    const std::uint32_t height = ReadField<std::uint32_t>(file);
+    // A negative height marks rows stored top-down.
+    const std::int32_t storedHeight = ReadField<std::int32_t>(file);
     ReadField<std::uint16_t>(file);  // planes
     const std::uint16_t bits = ReadField<std::uint16_t>(file);
     const std::uint16_t compression = ReadField<std::uint16_t>(file);
@@ -48,6 +49,9 @@ bool LoadBmp(Image& image, FileBinary& file, bool loadPixels) {
 
     if (bits != 8 && bits != 24 && bits != 32) throw FileError(UnsupportedFormatText(file));
     if (bits == 8 && compression != 0) throw FileError(UnsupportedFormatText(file));
+    const bool negativeHeight = storedHeight < 0;
+    const std::uint32_t height =
+        negativeHeight ? 0u - static_cast<std::uint32_t>(storedHeight) : static_cast<std::uint32_t>(storedHeight);
 
     // The palette follows the information header, whatever its size.
     const std::uint64_t paletteStart =
@@ -55,18 +59,18 @@ bool LoadBmp(Image& image, FileBinary& file, bool loadPixels) {
     const std::uint32_t entries =
         bits != 8 ? 0 : (coloursUsed == 0 || coloursUsed > kPaletteEntries ? kPaletteEntries : coloursUsed);
     const std::uint64_t paletteEnd = paletteStart + 4 * entries;
-    // Older versions of the engine wrote 8-bit files with the data offset pointing at the palette
-    // and the rows top-down without padding; such an offset marks that layout.
-    const bool engineLayout = bits == 8 && dataOffset < paletteEnd;
+    // Older versions of the engine wrote 8-bit files with a positive height, the data offset
+    // pointing at the palette and the rows top-down without padding; such an offset marks that
+    // layout.
+    const bool engineLayout = bits == 8 && dataOffset < paletteEnd && !negativeHeight;
+    const bool topDown = engineLayout || negativeHeight;
     const std::uint64_t start = dataOffset < paletteEnd ? paletteEnd : dataOffset;
     const std::uint64_t rowBytes = std::uint64_t{width} * (bits / 8);
     const std::uint64_t stride = engineLayout ? rowBytes : PaddedRow(rowBytes);
     // The last row may lack its padding.
     const std::uint64_t needed = height == 0 ? 0 : stride * (height - 1) + rowBytes;
     const std::uint32_t imageBits = bits == 32 ? 32 : 24;
-    // An empty side would leave billions of empty rows to walk through.
-    if (width == 0 || height == 0 || !FitsImageSize(width, height, imageBits) || start > file.GetSize() ||
-        needed > file.GetSize() - start)
+    if (!AcceptableImageSize(width, height, imageBits) || start > file.GetSize() || needed > file.GetSize() - start)
         throw FileError(IncorrectFormatText(file));
 
     image.Create(width, height, imageBits, loadPixels, 0, 0);
@@ -84,7 +88,7 @@ bool LoadBmp(Image& image, FileBinary& file, bool loadPixels) {
         for (std::uint32_t r = 0; r < height; ++r) {
             seek(start + stride * r);
             file.Read(row.data(), 1, width);
-            std::uint8_t* target = image.data + std::size_t{imageRow} * (engineLayout ? height - 1 - r : r);
+            std::uint8_t* target = image.data + std::size_t{imageRow} * (topDown ? height - 1 - r : r);
             for (std::uint32_t x = 0; x < width; ++x) {
                 if (row[x] >= entries) throw FileError(IncorrectFormatText(file));
                 // Palette entries are blue, green, red, reserved.
@@ -98,7 +102,7 @@ bool LoadBmp(Image& image, FileBinary& file, bool loadPixels) {
     }
     for (std::uint32_t r = 0; r < height; ++r) {
         seek(start + stride * r);
-        file.Read(image.data + std::size_t{imageRow} * r, 1, imageRow);
+        file.Read(image.data + std::size_t{imageRow} * (topDown ? height - 1 - r : r), 1, imageRow);
     }
     image.SwapRedBlue();
     return true;

@@ -4,6 +4,7 @@
 #include "engine/core/files/PathUtils.h"
 #include "engine/core/image/Image.h"
 #include "engine/core/log/MessageManager.h"
+#include "engine/core/strings/StringUtils.h"
 #include "platform/win32/base/Win32Stdio.h"
 
 namespace Halvorn {
@@ -16,10 +17,14 @@ std::wstring UnsupportedFormatText(const FileBinary& file) {
 
 std::wstring FailedToSaveText(const std::wstring& name) { return L"Failed to save '" + name + L"'"; }
 
-bool FitsImageSize(std::uint64_t width, std::uint64_t height, std::uint32_t bitsPerPixel) {
-    // Both dimensions come from 32-bit fields, so neither product can overflow 64 bits.
-    const std::uint64_t pixels = width * height;
-    return pixels <= UINT32_MAX && pixels * (bitsPerPixel / 8) <= UINT32_MAX;
+void LogLibraryMessage(const std::wstring& name, const char* message) {
+    LogWarning(L"Image '" + name + L"': " + ToWide(message));
+}
+
+bool AcceptableImageSize(std::uint64_t width, std::uint64_t height, std::uint32_t bitsPerPixel) {
+    if (width == 0 || height == 0 || width > kMaxImageSide || height > kMaxImageSide) return false;
+    // Both sides are at most 16384 here, so the product cannot overflow.
+    return width * height * (bitsPerPixel / 8) <= kMaxImageBytes;
 }
 
 std::FILE* OpenImageForWriting(const Image& image, const std::wstring& name) {

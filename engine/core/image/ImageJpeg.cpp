@@ -20,13 +20,39 @@ namespace {
 constexpr std::uint32_t kBlockBytes = 4096;
 constexpr int kQuality = 85;
 
-// The library's default error exit ends the process; ours jumps back to the call that set `jump`.
+// The library's default handlers print to standard error and end the process on an error; ours log
+// the message with the file's name and jump back to the call that set `jump`.
 struct ErrorManager {
     jpeg_error_mgr pub;
     std::jmp_buf jump;
+    const std::wstring* name;
 };
 
-[[noreturn]] void ErrorExit(j_common_ptr info) { std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1); }
+void OutputMessage(j_common_ptr info) {
+    char text[JMSG_LENGTH_MAX];
+    (*info->err->format_message)(info, text);
+    LogLibraryMessage(*reinterpret_cast<ErrorManager*>(info->err)->name, text);
+}
+
+[[noreturn]] void ErrorExit(j_common_ptr info) {
+    OutputMessage(info);
+    std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1);
+}
+
+// Level -1 is a warning about damaged data, which the library repairs as it goes; a damaged file
+// can raise one per block, so only the first is logged. Trace messages (0 and up) are dropped.
+void EmitMessage(j_common_ptr info, int level) {
+    if (level >= 0) return;
+    if (info->err->num_warnings++ == 0) OutputMessage(info);
+}
+
+void UseErrorManager(ErrorManager& error, const std::wstring& name) {
+    jpeg_std_error(&error.pub);
+    error.pub.error_exit = ErrorExit;
+    error.pub.emit_message = EmitMessage;
+    error.pub.output_message = OutputMessage;
+    error.name = &name;
+}
 
 // The library's source manager followed by ours; lives in the decompressor's permanent pool.
 struct SourceManager {
@@ -117,14 +143,32 @@ struct Compressor {
     ErrorManager error;
 };
 
+enum class DecodeResult { Loaded, Incorrect, Unsupported };
+
+// Four components are CMYK, or YCCK that the library turns into CMYK. Image editors store them
+// inverted (255 is no ink) and mark their files with an Adobe marker; without one, what the
+// values mean is unknown.
+bool ConvertibleCmyk(const jpeg_decompress_struct& info) {
+    return info.num_components == 4 && info.saw_Adobe_marker &&
+           (info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK);
+}
+
+// Inverted CMYK to RGB: each colour is what its ink and the black ink leave of the light.
+void CmykToRgb(const JSAMPLE* cmyk, std::uint32_t width, std::uint8_t* rgb) {
+    for (std::uint32_t x = 0; x < width; ++x, cmyk += 4, rgb += 3) {
+        const std::uint32_t k = cmyk[3];
+        for (int c = 0; c < 3; ++c) rgb[c] = static_cast<std::uint8_t>((cmyk[c] * k + 127) / 255);
+    }
+}
+
 // A library error jumps back to the setjmp here, past every frame called since: this function
 // keeps no objects with destructors, and its state lives in the caller's `d`.
-bool Decode(Decompressor& d, Image& image, FileBinary& file, bool loadPixels) {
-    d.info.err = jpeg_std_error(&d.error.pub);
-    d.error.pub.error_exit = ErrorExit;
+DecodeResult Decode(Decompressor& d, Image& image, FileBinary& file, bool loadPixels) {
+    d.info.err = &d.error.pub;
+    UseErrorManager(d.error, file.GetName());
     if (setjmp(d.error.jump)) {
         jpeg_destroy_decompress(&d.info);
-        return false;
+        return DecodeResult::Incorrect;
     }
     jpeg_create_decompress(&d.info);
     SetSource(d.info, file);
@@ -132,34 +176,48 @@ bool Decode(Decompressor& d, Image& image, FileBinary& file, bool loadPixels) {
     const std::uint32_t width = d.info.image_width;
     const std::uint32_t height = d.info.image_height;
     const int components = d.info.num_components;
-    const std::uint32_t bits = 8u * static_cast<std::uint32_t>(components);
-    if (width == 0 || height == 0 || (components != 1 && components != 3 && components != 4) ||
-        !FitsImageSize(width, height, bits)) {
+    if (components == 4 && !ConvertibleCmyk(d.info)) {
         jpeg_destroy_decompress(&d.info);
-        return false;
+        return DecodeResult::Unsupported;
+    }
+    const bool cmyk = components == 4;
+    const std::uint32_t bits = components == 1 ? 8 : 24;
+    if ((components != 1 && components != 3 && !cmyk) || !AcceptableImageSize(width, height, bits)) {
+        jpeg_destroy_decompress(&d.info);
+        return DecodeResult::Incorrect;
     }
     image.Create(width, height, bits, loadPixels, 0, 0);
     if (loadPixels) {
+        if (cmyk) d.info.out_color_space = JCS_CMYK;
         jpeg_start_decompress(&d.info);
         if (d.info.output_width != width || d.info.output_height != height || d.info.output_components != components) {
             jpeg_destroy_decompress(&d.info);
-            return false;
+            return DecodeResult::Incorrect;
         }
+        // CMYK lines go through a line of the library's pool, freed with the decompressor.
+        JSAMPARRAY cmykLine =
+            cmyk ? (*d.info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&d.info), JPOOL_IMAGE, width * 4, 1)
+                 : nullptr;
         const std::uint32_t rowBytes = image.RowBytes();
         while (d.info.output_scanline < d.info.output_height) {
             JSAMPROW row = image.data + std::size_t{rowBytes} * (height - 1 - d.info.output_scanline);
-            jpeg_read_scanlines(&d.info, &row, 1);
+            if (!cmyk) {
+                jpeg_read_scanlines(&d.info, &row, 1);
+                continue;
+            }
+            jpeg_read_scanlines(&d.info, cmykLine, 1);
+            CmykToRgb(cmykLine[0], width, row);
         }
         jpeg_finish_decompress(&d.info);
     }
     jpeg_destroy_decompress(&d.info);
-    return true;
+    return DecodeResult::Loaded;
 }
 
 // As Decode: no objects with destructors past the setjmp.
-bool Encode(Compressor& c, const Image& image, std::FILE* out) {
-    c.info.err = jpeg_std_error(&c.error.pub);
-    c.error.pub.error_exit = ErrorExit;
+bool Encode(Compressor& c, const Image& image, std::FILE* out, const std::wstring& name) {
+    c.info.err = &c.error.pub;
+    UseErrorManager(c.error, name);
     if (setjmp(c.error.jump)) {
         jpeg_destroy_compress(&c.info);
         return false;
@@ -189,7 +247,15 @@ bool Encode(Compressor& c, const Image& image, std::FILE* out) {
 
 bool LoadJpeg(Image& image, FileBinary& file, bool loadPixels) {
     Decompressor d{};
-    if (Decode(d, image, file, loadPixels)) return true;
+    switch (Decode(d, image, file, loadPixels)) {
+        case DecodeResult::Loaded:
+            return true;
+        case DecodeResult::Unsupported:
+            LogError(UnsupportedFormatText(file));
+            return false;
+        case DecodeResult::Incorrect:
+            break;
+    }
     LogError(IncorrectFormatText(file));
     return false;
 }
@@ -204,7 +270,7 @@ bool SaveJpeg(const Image& image, const std::wstring& name) {
         const_cast<Image&>(image).ConvertTo(24, &converted);
     }
     Compressor c{};
-    const bool written = Encode(c, bits == 32 ? converted : image, out);
+    const bool written = Encode(c, bits == 32 ? converted : image, out, name);
     std::fclose(out);
     if (!written) LogError(FailedToSaveText(name));
     return written;

@@ -8,6 +8,7 @@
 #include "engine/core/files/FileBinary.h"
 #include "engine/core/image/Image.h"
 #include "engine/core/image/ImageCodec.h"
+#include "engine/core/log/MessageManager.h"
 
 namespace Halvorn {
 
@@ -18,6 +19,18 @@ void ReadData(png_structp png, png_bytep data, png_size_t length) {
     std::uint32_t got = 0;
     if (length <= UINT32_MAX) file->Read(data, 1, static_cast<std::uint32_t>(length), &got);
     if (got != length) png_error(png, "Read Error");
+}
+
+// The library's default handlers print to standard error; ours log the message with the file's
+// name (the error pointer), and on an error jump back to the call that set the library's jump
+// buffer.
+[[noreturn]] void ErrorFunction(png_structp png, png_const_charp message) {
+    LogLibraryMessage(*static_cast<const std::wstring*>(png_get_error_ptr(png)), message);
+    png_longjmp(png, 1);
+}
+
+void WarningFunction(png_structp png, png_const_charp message) {
+    LogLibraryMessage(*static_cast<const std::wstring*>(png_get_error_ptr(png)), message);
 }
 
 struct Reader {
@@ -33,7 +46,8 @@ struct Writer {
 // A library error jumps back to the setjmp here, past every frame called since: this function
 // keeps no objects with destructors, and its state lives in the caller's objects.
 bool Decode(Reader& r, Image& image, FileBinary& file, bool loadPixels, std::vector<png_bytep>& rows) {
-    r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    r.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, const_cast<std::wstring*>(&file.GetName()), ErrorFunction,
+                                   WarningFunction);
     if (!r.png) return false;
     r.info = png_create_info_struct(r.png);
     if (!r.info) {
@@ -45,6 +59,8 @@ bool Decode(Reader& r, Image& image, FileBinary& file, bool loadPixels, std::vec
         return false;
     }
     png_set_read_fn(r.png, &file, ReadData);
+    // The library refuses a wider or taller picture while it reads the header.
+    png_set_user_limits(r.png, kMaxImageSide, kMaxImageSide);
     png_read_info(r.png, r.info);
     png_uint_32 width = 0;
     png_uint_32 height = 0;
@@ -61,7 +77,7 @@ bool Decode(Reader& r, Image& image, FileBinary& file, bool loadPixels, std::vec
     png_read_update_info(r.png, r.info);
     png_get_IHDR(r.png, r.info, &width, &height, &depth, &colourType, nullptr, nullptr, nullptr);
     const std::uint32_t bits = 8u * png_get_channels(r.png, r.info);
-    if (depth != 8 || (bits != 24 && bits != 32) || !FitsImageSize(width, height, bits) ||
+    if (depth != 8 || (bits != 24 && bits != 32) || !AcceptableImageSize(width, height, bits) ||
         png_get_rowbytes(r.png, r.info) != std::size_t{width} * (bits / 8)) {
         png_destroy_read_struct(&r.png, &r.info, nullptr);
         return false;
@@ -79,8 +95,9 @@ bool Decode(Reader& r, Image& image, FileBinary& file, bool loadPixels, std::vec
 }
 
 // As Decode: no objects with destructors past the setjmp.
-bool Encode(Writer& w, const Image& image, std::FILE* out) {
-    w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+bool Encode(Writer& w, const Image& image, std::FILE* out, const std::wstring& name) {
+    w.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, const_cast<std::wstring*>(&name), ErrorFunction,
+                                    WarningFunction);
     if (!w.png) return false;
     w.info = png_create_info_struct(w.png);
     if (!w.info) {
@@ -120,14 +137,16 @@ bool Encode(Writer& w, const Image& image, std::FILE* out) {
 bool LoadPng(Image& image, FileBinary& file, bool loadPixels) {
     Reader r{};
     std::vector<png_bytep> rows;
-    return Decode(r, image, file, loadPixels, rows);
+    if (Decode(r, image, file, loadPixels, rows)) return true;
+    LogError(IncorrectFormatText(file));
+    return false;
 }
 
 bool SavePng(const Image& image, const std::wstring& name) {
     std::FILE* out = OpenImageForWriting(image, name);
     if (!out) return false;
     Writer w{};
-    const bool written = Encode(w, image, out);
+    const bool written = Encode(w, image, out, name);
     std::fclose(out);
     return written;
 }

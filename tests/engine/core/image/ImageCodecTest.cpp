@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include "engine/core/image/Image.h"
 #include "engine/core/log/MessageManager.h"
 #include "engine/core/strings/StringUtils.h"
+#include "tests/support/JpegWriter.h"
 #include "tests/support/PackWriter.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestStrings.h"
@@ -128,18 +130,19 @@ void Fill(Image& image, const Picture& p) {
 
 // --- BMP, as other programs write it: rows bottom-up, each padded to four bytes.
 
-std::string BmpFile(const Picture& p, std::uint32_t paletteEntries = 256) {
+// A top-down file has a negative height and its top row first.
+std::string BmpFile(const Picture& p, bool topDown = false) {
     const std::uint32_t rowBytes = p.width * p.PixelBytes();
     const std::uint32_t stride = (rowBytes + 3) & ~3u;
-    const std::uint32_t palette = p.bits == 8 ? 4 * paletteEntries : 0;
+    const std::uint32_t palette = p.bits == 8 ? 4 * 256 : 0;
     Bytes b;
     b.U16(0x4D42).U32(54 + palette + stride * p.height).U16(0).U16(0).U32(54 + palette);
-    b.U32(40).U32(p.width).U32(p.height).U16(1).U16(p.bits).U32(0).U32(stride * p.height);
-    b.U32(2835).U32(2835).U32(p.bits == 8 ? paletteEntries : 0).U32(0);
+    b.U32(40).U32(p.width).U32(topDown ? 0 - p.height : p.height).U16(1).U16(p.bits).U32(0).U32(stride * p.height);
+    b.U32(2835).U32(2835).U32(p.bits == 8 ? 256 : 0).U32(0);
     // A coloured palette: blue k, green 3k, red 255 - k.
     for (std::uint32_t k = 0; k < palette / 4; ++k) b.U8(k).U8(3 * k).U8(255 - k).U8(0);
     for (std::uint32_t y = 0; y < p.height; ++y) {
-        const std::uint8_t* row = p.Row(y);
+        const std::uint8_t* row = p.Row(topDown ? p.height - 1 - y : y);
         for (std::uint32_t x = 0; x < p.width; ++x) {
             const std::uint8_t* px = row + x * p.PixelBytes();
             if (p.bits == 8)
@@ -170,7 +173,14 @@ struct TgaOptions {
     bool topLeft = false;
     bool runLength = false;
     std::uint8_t idLength = 0;
-    std::uint16_t mapEntries = 0;  // a colour map of 24-bit entries
+    std::uint16_t mapEntries = 0;  // a colour map of 24-bit grey entries, entry k = k
+};
+
+// A colour map given entry by entry as stored (blue, green, red, alpha), for the first index.
+struct TgaMap {
+    std::string entries;
+    std::uint8_t bits = 24;
+    std::uint16_t first = 0;
 };
 
 std::string TgaPixel(const Picture& p, std::uint32_t x, std::uint32_t y) {
@@ -184,13 +194,17 @@ std::string TgaPixel(const Picture& p, std::uint32_t x, std::uint32_t y) {
     return b.Str();
 }
 
-std::string TgaFile(const Picture& p, const TgaOptions& o = {}) {
-    const std::uint8_t type = (p.bits == 8 ? (o.mapEntries ? 1 : 3) : 2) | (o.runLength ? 8 : 0);
+// 8-bit pictures are grey, or colour-map indices when the options give a map.
+std::string TgaFile(const Picture& p, const TgaOptions& o = {}, const TgaMap& map = {}) {
+    const std::uint32_t entries = map.entries.empty() ? o.mapEntries : map.entries.size() / (map.bits / 8);
+    const std::uint8_t type = (p.bits == 8 ? (entries ? 1 : 3) : 2) | (o.runLength ? 8 : 0);
     Bytes b;
-    b.U8(o.idLength).U8(o.mapEntries ? 1 : 0).U8(type).U16(0).U16(o.mapEntries).U8(o.mapEntries ? 24 : 0);
+    b.U8(o.idLength).U8(entries ? 1 : 0).U8(type).U16(map.first).U16(entries).U8(entries ? map.bits : 0);
     b.U16(0).U16(0).U16(p.width).U16(p.height).U8(p.bits).U8(o.topLeft ? 0x20 : 0);
     b.Raw(std::string(o.idLength, 'i'));
-    for (std::uint32_t k = 0; k < o.mapEntries; ++k) b.U8(k).U8(k).U8(k);
+    b.Raw(map.entries);
+    if (map.entries.empty())
+        for (std::uint32_t k = 0; k < o.mapEntries; ++k) b.U8(k).U8(k).U8(k);
     std::vector<std::string> pixels;
     for (std::uint32_t r = 0; r < p.height; ++r)
         for (std::uint32_t x = 0; x < p.width; ++x) pixels.push_back(TgaPixel(p, x, o.topLeft ? p.height - 1 - r : r));
@@ -216,6 +230,27 @@ std::string TgaFile(const Picture& p, const TgaOptions& o = {}) {
         i += literal;
     }
     return b.Str();
+}
+
+// Four colour-map entries stored blue, green, red (alpha): entry k is red 30k + 3, green 20k + 2,
+// blue 10k + 1 and alpha 255 - 60k.
+std::string ColourMap(std::uint32_t bits) {
+    Bytes b;
+    for (std::uint32_t k = 0; k < 4; ++k) {
+        b.U8(10 * k + 1).U8(20 * k + 2).U8(30 * k + 3);
+        if (bits == 32) b.U8(255 - 60 * k);
+    }
+    return b.Str();
+}
+
+Picture ThroughColourMap(const Picture& indices, std::uint32_t bits) {
+    Picture p{indices.width, indices.height, bits, {}};
+    for (std::uint32_t k : indices.bytes) {
+        const std::uint8_t rgba[4] = {static_cast<std::uint8_t>(30 * k + 3), static_cast<std::uint8_t>(20 * k + 2),
+                                      static_cast<std::uint8_t>(10 * k + 1), static_cast<std::uint8_t>(255 - 60 * k)};
+        p.bytes.insert(p.bytes.end(), rgba, rgba + bits / 8);
+    }
+    return p;
 }
 
 // --- PNG, with stored (uncompressed) deflate blocks so that no compressor is needed.
@@ -303,6 +338,14 @@ protected:
 
     std::string Put(const std::string& name, const std::string& bytes) { return m_dir.Write("root/" + name, bytes); }
     std::wstring FullPath(const std::string& name) { return FileManager::Instance()->GetFullPath(W(name)); }
+    // The bytes of the smooth 24-bit picture as the engine writes it in the given format.
+    std::string WrittenGradient(const std::string& extension) {
+        Image image;
+        Fill(image, Gradient(24));
+        const std::string name = "written." + extension;
+        EXPECT_TRUE(Image::Save(W(name), image));
+        return TempDir::Read(m_root + "/" + name);
+    }
     std::wstring LastError() {
         const auto& messages = MessageManager::Instance()->GetMessages();
         return messages.empty() ? L"<none>" : messages.back()->text;
@@ -348,8 +391,17 @@ TEST_F(ImageCodecTest, SavedImagesLoadBackAtEveryDepth) {
 
 TEST_F(ImageCodecTest, FilesFromOtherProgramsLoadBottomRowFirst) {
     const Picture grey = Reference(8), rgb = Reference(24), rgba = Reference(32);
+    // A side of 16384 pixels is the largest taken.
+    const Picture wide = Reference(24, 16384, 1), tall = Reference(32, 1, 16384);
     Picture jpegExpected{8, 16, 8, std::vector<std::uint8_t>(64, 0)};
     jpegExpected.bytes.resize(128, 255);
+    const Picture indices{4, 2, 8, {0, 1, 2, 3, 3, 3, 3, 1}};
+    Picture shifted = indices, inverted = indices;
+    for (std::uint8_t& index : shifted.bytes) index += 5;
+    for (std::uint8_t& value : inverted.bytes) value = static_cast<std::uint8_t>(255 - value);
+    // Entry k is 255 - k: a grey map that is not the identity.
+    Bytes greyMap;
+    for (std::uint32_t k = 0; k < 256; ++k) greyMap.U8(255 - k).U8(255 - k).U8(255 - k);
     struct Case {
         const char* name;
         std::string file;
@@ -359,12 +411,26 @@ TEST_F(ImageCodecTest, FilesFromOtherProgramsLoadBottomRowFirst) {
         {"bmp8.bmp", BmpFile(grey), ThroughBmpPalette(grey)},
         {"bmp24.bmp", BmpFile(rgb), rgb},
         {"bmp32.bmp", BmpFile(rgba), rgba},
+        {"bmp8-top-down.bmp", BmpFile(grey, true), ThroughBmpPalette(grey)},
+        {"bmp24-top-down.bmp", BmpFile(rgb, true), rgb},
+        {"bmp32-top-down.bmp", BmpFile(rgba, true), rgba},
+        {"bmp-wide.bmp", BmpFile(wide), wide},
         {"tga8.tga", TgaFile(grey), grey},
         {"tga24.tga", TgaFile(rgb), rgb},
         {"tga32.tga", TgaFile(rgba), rgba},
+        {"tga-tall.tga", TgaFile(tall, {false, true, 0, 0}), tall},
+        {"tga-map24.tga", TgaFile(indices, {}, {ColourMap(24), 24, 0}), ThroughColourMap(indices, 24)},
+        {"tga-map24-run-length.tga", TgaFile(indices, {false, true, 0, 0}, {ColourMap(24), 24, 0}),
+         ThroughColourMap(indices, 24)},
+        {"tga-map24-top-left.tga", TgaFile(indices, {true, false, 2, 0}, {ColourMap(24), 24, 0}),
+         ThroughColourMap(indices, 24)},
+        {"tga-map32.tga", TgaFile(indices, {}, {ColourMap(32), 32, 0}), ThroughColourMap(indices, 32)},
+        {"tga-map-from-entry-5.tga", TgaFile(shifted, {}, {ColourMap(24), 24, 5}), ThroughColourMap(indices, 24)},
+        {"tga-grey-map.tga", TgaFile(indices, {}, {greyMap.Str(), 24, 0}), inverted},
         {"png8.png", PngFile(grey), Expand(grey, 24)},
         {"png24.png", PngFile(rgb), rgb},
         {"png32.png", PngFile(rgba), rgba},
+        {"png-wide.png", PngFile(wide), wide},
         {"grey.jpg", JpegWhiteOverBlack(), jpegExpected},
     };
     for (const Case& c : cases) {
@@ -390,7 +456,7 @@ TEST_F(ImageCodecTest, EveryTgaLayoutLoadsTheSamePicture) {
         Picture p = Reference(bits, 40, 3);
         for (std::size_t i = 0; i < p.bytes.size() / 2; ++i) p.bytes[i] = p.bytes[i % p.PixelBytes()];
         const TgaOptions layouts[] = {
-            {true, false, 0, 0}, {false, true, 0, 0}, {true, true, 0, 0}, {false, false, 7, 0}, {false, false, 3, 5},
+            {true, false, 0, 0}, {false, true, 0, 0}, {true, true, 0, 0}, {false, false, 7, 0}, {false, false, 3, 256},
         };
         for (const TgaOptions& o : layouts) {
             SCOPED_TRACE(testing::Message()
@@ -406,13 +472,27 @@ TEST_F(ImageCodecTest, EveryTgaLayoutLoadsTheSamePicture) {
 }
 
 TEST_F(ImageCodecTest, SixteenBitTgaBecomesThirtyTwoBit) {
-    Put("16.tga", Bytes().Zeros(2).U8(2).Zeros(9).U16(2).U16(1).U8(16).U8(0).U16(0x7FFF).U16(0xFFFF).Str());
-    Image image;
-    ASSERT_TRUE(Image::Load("16.tga", image, true));
-    EXPECT_EQ(Of(image).bytes, (std::vector<std::uint8_t>{248, 248, 248, 0, 248, 248, 248, 255}));
-    Image header;
-    ASSERT_TRUE(Image::Load("16.tga", header, false));
-    EXPECT_EQ(header.bitsPerPixel, 32u);
+    struct Case {
+        const char* name;
+        std::uint8_t type;
+        std::vector<std::uint8_t> expected;
+    };
+    const Case cases[] = {
+        // Colour: 5 bits each of red, green and blue, and an alpha bit.
+        {"colour.tga", 2, {248, 248, 248, 0, 248, 248, 248, 255}},
+        // Grey: a grey byte and an alpha byte.
+        {"grey.tga", 3, {255, 255, 255, 127, 255, 255, 255, 255}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Put(c.name, Bytes().Zeros(2).U8(c.type).Zeros(9).U16(2).U16(1).U8(16).U8(0).U16(0x7FFF).U16(0xFFFF).Str());
+        Image image;
+        ASSERT_TRUE(Image::Load(c.name, image, true));
+        EXPECT_EQ(Of(image).bytes, c.expected);
+        Image header;
+        ASSERT_TRUE(Image::Load(c.name, header, false));
+        EXPECT_EQ(header.bitsPerPixel, 32u);
+    }
 }
 
 TEST_F(ImageCodecTest, PngPaletteAndGreyTransparencyGainAlpha) {
@@ -475,12 +555,8 @@ TEST_F(ImageCodecTest, DamagedFilesAreRefused) {
     for (std::size_t i = 0; i < flat.bytes.size() / 2; ++i) flat.bytes[i] = flat.bytes[i % 3];
     const std::string runLength = TgaFile(flat, {false, true, 0, 0});
 
-    Image source;
-    Fill(source, Gradient(24));
-    ASSERT_TRUE(Image::Save(L"good.jpg", source));
-    ASSERT_TRUE(Image::Save(L"good.png", source));
-    const std::string jpeg = TempDir::Read(m_root + "/good.jpg");
-    const std::string png = TempDir::Read(m_root + "/good.png");
+    const std::string jpeg = WrittenGradient("jpg");
+    const std::string png = WrittenGradient("png");
     const std::size_t sof = jpeg.find("\xFF\xC0");
     ASSERT_NE(sof, std::string::npos);
 
@@ -497,18 +573,23 @@ TEST_F(ImageCodecTest, DamagedFilesAreRefused) {
     pngHuge.U32BE(100000).U32BE(100000).U8(8).U8(2).U8(0).U8(0).U8(0);
     std::string corruptPng = png;
     corruptPng[png.find("IDAT") + 10] ^= 0x55;
+    // Indices 0 to 7 into a map of six colour entries.
+    Picture indices{8, 1, 8, {0, 1, 2, 3, 4, 5, 6, 7}};
+    Bytes sixEntries;
+    for (std::uint32_t k = 0; k < 6; ++k) sixEntries.U8(10 * k).U8(20 * k + 1).U8(30 * k + 2);
+    const std::string colourMap = sixEntries.Str();
 
     struct Case {
         const char* name;
         std::string file;
-        std::wstring error;  // empty: the library's failure, not logged
+        std::wstring error;
     };
     const Case cases[] = {
         {"truncated-header.bmp", bmp.substr(0, 20), shortRead},
         {"not-a-bitmap.bmp", patch(bmp, 0, "MB"), incorrect},
         {"huge.bmp", patch(bmp, 18, Bytes().U32(0x10000).U32(0x10000).Str()), incorrect},
         {"zero-width.bmp", patch(bmp, 18, Bytes().U32(0).U32(0xFFFFFFFF).Str()), incorrect},
-        {"top-down.bmp", patch(bmp, 22, Bytes().U32(0xFFFFFFFD).Str()), incorrect},
+        {"most-negative-height.bmp", patch(bmp, 22, Bytes().U32(0x80000000).Str()), incorrect},
         {"rows-past-the-end.bmp", bmp.substr(0, bmp.size() - 4), incorrect},
         {"offset-past-the-end.bmp", patch(bmp, 10, Bytes().U32(100000).Str()), incorrect},
         {"bad-palette-index.bmp", badIndex.Str(), incorrect},
@@ -521,12 +602,19 @@ TEST_F(ImageCodecTest, DamagedFilesAreRefused) {
         {"run-past-the-image.tga", patch(runLength, 12, Bytes().U16(2).U16(1).Str()), incorrect},
         {"colour-map-past-the-end.tga", patch(tga, 1, Bytes().U8(1).U8(2).U16(0).U16(5000).U8(24).Str()), incorrect},
         {"odd-depth.tga", patch(tga, 16, Bytes().U8(15).Str()), unsupported},
+        {"index-past-the-map.tga", TgaFile(indices, {}, {colourMap, 24, 0}), incorrect},
+        {"index-before-the-map.tga", TgaFile(indices, {}, {colourMap + colourMap, 24, 1}), incorrect},
+        {"run-of-an-index-past-the-map.tga", TgaFile(indices, {false, true, 0, 0}, {colourMap, 24, 0}), incorrect},
+        {"sixteen-bit-map.tga", TgaFile(indices, {}, {colourMap + colourMap, 16, 0}), unsupported},
+        {"sixteen-bit-indices.tga", patch(TgaFile(indices, {}, {colourMap, 24, 0}), 16, "\x10"), unsupported},
+        {"map-type-missing.tga", patch(TgaFile(indices, {}, {colourMap, 24, 0}), 1, std::string(1, '\0')), incorrect},
+        {"empty-map.tga", patch(TgaFile(indices, {}, {colourMap, 24, 0}), 5, std::string(2, '\0')), incorrect},
         {"not-a-jpeg.jpg", patch(jpeg, 0, "XX"), incorrect},
         {"cut-in-the-header.jpg", jpeg.substr(0, sof + 6), incorrect},
         {"huge.jpg", patch(jpeg, sof + 5, Bytes().U16BE(65000).U16BE(65000).Str()), incorrect},
-        {"corrupt.png", corruptPng, L""},
-        {"truncated.png", png.substr(0, png.size() / 2), L""},
-        {"huge.png", patch(png, 8, Chunk("IHDR", pngHuge.Str())), L""},
+        {"corrupt.png", corruptPng, incorrect},
+        {"truncated.png", png.substr(0, png.size() / 2), incorrect},
+        {"huge.png", patch(png, 8, Chunk("IHDR", pngHuge.Str())), incorrect},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -537,7 +625,165 @@ TEST_F(ImageCodecTest, DamagedFilesAreRefused) {
         std::wstring expected = c.error;
         if (const std::size_t at = expected.find(L'%'); at != std::wstring::npos)
             expected.replace(at, 1, FullPath(c.name));
-        EXPECT_EQ(LastError(), expected.empty() ? L"<none>" : Logged(expected));
+        EXPECT_EQ(LastError(), Logged(expected));
+    }
+}
+
+TEST_F(ImageCodecTest, PicturesWithoutPixelsOrPastTheLimitsAreRefusedFromTheHeader) {
+    const std::string jpeg = WrittenGradient("jpg");
+    const std::string grey = JpegWhiteOverBlack();
+    const std::size_t sof = jpeg.find("\xFF\xC0"), greySof = grey.find("\xFF\xC0");
+    ASSERT_NE(sof, std::string::npos);
+    // Height, then width, after the segment length and the precision.
+    const auto jpegSized = [](std::string file, std::size_t at, std::uint32_t width, std::uint32_t height) {
+        return file.replace(at + 5, 4, Bytes().U16BE(height).U16BE(width).Str());
+    };
+    const auto pngHeader = [](std::uint32_t width, std::uint32_t height, int colourType) {
+        return PngFile(width, height, colourType, {});
+    };
+    const auto tgaSized = [](std::string file, std::uint32_t width, std::uint32_t height) {
+        return file.replace(12, 4, Bytes().U16(width).U16(height).Str());
+    };
+    const std::string tga = TgaFile(Reference(24));
+    const std::string runLength = TgaFile(Reference(24), {false, true, 0, 0});
+    // 16384 x 4097 pixels of 32 bits are past 256 MiB; repeat packets of 128 pixels cover them.
+    Bytes largeTga;
+    largeTga.U8(0).U8(0).U8(10).Zeros(9).U16(16384).U16(4097).U8(32).U8(0);
+    const std::string packet = Bytes().U8(0xFF).U32(0x80402010).Str();
+    std::string packets;
+    for (std::uint32_t k = 0; k < (16384u * 4097u + 127) / 128; ++k) packets += packet;
+    largeTga.Raw(packets);
+
+    struct Case {
+        const char* name;
+        std::string file;
+    };
+    const Case cases[] = {
+        {"zero-width.bmp", BmpFile(Reference(24, 0, 3))},
+        {"zero-height.bmp", BmpFile(Reference(24, 5, 0))},
+        {"wide.bmp", BmpFile(Reference(24, 16385, 1))},
+        {"zero-width.tga", tgaSized(tga, 0, 3)},
+        {"zero-height.tga", tgaSized(tga, 5, 0)},
+        {"zero-width-run-length.tga", tgaSized(runLength, 0, 3)},
+        {"wide.tga", TgaFile(Reference(8, 16385, 1))},
+        {"tall-run-length.tga", TgaFile(Reference(24, 1, 16385), {false, true, 0, 0})},
+        {"past-256-MiB.tga", largeTga.Str()},
+        {"zero-height.jpg", jpegSized(jpeg, sof, 16, 0)},
+        {"wide.jpg", jpegSized(jpeg, sof, 16385, 16)},
+        {"grey-65500-square.jpg", jpegSized(grey, greySof, 65500, 65500)},
+        {"past-256-MiB.jpg", jpegSized(jpeg, sof, 9500, 9500)},
+        {"zero-width.png", pngHeader(0, 3, 2)},
+        {"wide.png", PngFile(Reference(24, 16385, 1))},
+        {"huge.png", pngHeader(32768, 32767, 6)},
+        {"past-256-MiB.png", pngHeader(9500, 9500, 2)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Put(c.name, c.file);
+        const std::wstring expected = Logged(L"Incorrect '" + FullPath(c.name) + L"' file format");
+        Image header;
+        EXPECT_FALSE(Image::Load(c.name, header, false));
+        EXPECT_EQ(LastError(), expected);
+        EXPECT_EQ(header.data, nullptr);
+        MessageManager::Instance()->ClearMessages();
+        Image image;
+        EXPECT_FALSE(Image::Load(c.name, image, true));
+        EXPECT_EQ(LastError(), expected);
+    }
+}
+
+TEST_F(ImageCodecTest, JpegHeadersWithinTheLimitsAreAccepted) {
+    std::string grey = JpegWhiteOverBlack();
+    Put("wide.jpg", grey.replace(grey.find("\xFF\xC0") + 5, 4, Bytes().U16BE(16).U16BE(16384).Str()));
+    // 9000 x 9000 RGB pixels are just below 256 MiB.
+    std::string colour = WrittenGradient("jpg");
+    Put("large.jpg", colour.replace(colour.find("\xFF\xC0") + 5, 4, Bytes().U16BE(9000).U16BE(9000).Str()));
+    for (const char* name : {"wide.jpg", "large.jpg"}) {
+        SCOPED_TRACE(name);
+        Image header;
+        ASSERT_TRUE(Image::Load(name, header, false)) << Halvorn::ToNarrow(LastError());
+        EXPECT_EQ(header.data, nullptr);
+    }
+}
+
+TEST_F(ImageCodecTest, CmykJpegOfImageEditorsBecomesRgb) {
+    // Inverted inks as stored (255 is no ink): white on the left, a brown on the right, each half
+    // whole blocks of subsampled colour.
+    std::vector<std::uint8_t> inks;
+    Picture expected{32, 16, 24, {}};
+    for (std::uint32_t y = 0; y < 16; ++y)
+        for (std::uint32_t x = 0; x < 32; ++x) {
+            const bool left = x < 16;
+            const std::uint8_t stored[4] = {
+                static_cast<std::uint8_t>(left ? 255 : 200), static_cast<std::uint8_t>(left ? 255 : 100),
+                static_cast<std::uint8_t>(left ? 255 : 50), static_cast<std::uint8_t>(left ? 255 : 128)};
+            inks.insert(inks.end(), stored, stored + 4);
+            // Each colour is its ink's share of the light times black's: 200 * 128 / 255 = 100.
+            const std::uint8_t rgb[3] = {static_cast<std::uint8_t>(left ? 255 : 100),
+                                         static_cast<std::uint8_t>(left ? 255 : 50),
+                                         static_cast<std::uint8_t>(left ? 255 : 25)};
+            expected.bytes.insert(expected.bytes.end(), rgb, rgb + 3);
+        }
+    for (const TestSupport::JpegColours colours : {TestSupport::JpegColours::Cmyk, TestSupport::JpegColours::Ycck}) {
+        SCOPED_TRACE(static_cast<int>(colours));
+        Put("cmyk.jpg", TestSupport::EncodeJpeg(32, 16, colours, inks));
+        Image image;
+        ASSERT_TRUE(Image::Load("cmyk.jpg", image, true)) << Halvorn::ToNarrow(LastError());
+        EXPECT_TRUE(Near(Of(image), expected, 3));
+        Image header;
+        ASSERT_TRUE(Image::Load("cmyk.jpg", header, false));
+        EXPECT_EQ(header.bitsPerPixel, 24u);
+    }
+    // Without the marker nothing tells whether the inks are inverted.
+    Put("plain.jpg", TestSupport::EncodeJpeg(32, 16, TestSupport::JpegColours::CmykWithoutAdobeMarker, inks));
+    for (const bool loadPixels : {false, true}) {
+        Image image;
+        EXPECT_FALSE(Image::Load("plain.jpg", image, loadPixels));
+        EXPECT_EQ(LastError(), Logged(L"Unsupported '" + FullPath("plain.jpg") + L"' file format"));
+    }
+}
+
+TEST_F(ImageCodecTest, LibraryMessagesGoToTheLogNamingTheFile) {
+    const std::string jpeg = WrittenGradient("jpg");
+    const std::string png = WrittenGradient("png");
+    const std::size_t scan = jpeg.find("\xFF\xDA");
+    ASSERT_NE(scan, std::string::npos);
+    std::string corruptPng = png;
+    corruptPng[png.find("IDAT") + 10] ^= 0x55;
+    // An ancillary chunk whose checksum is wrong is dropped with a warning.
+    std::string badText = Chunk("tEXt", std::string("Comment\0damaged", 15));
+    badText[badText.size() - 1] ^= 0x01;
+    const std::size_t idat = png.find("IDAT") - 4;
+    const std::string pngWithBadText = png.substr(0, idat) + badText + png.substr(idat);
+
+    struct Case {
+        const char* name;
+        std::string file;
+        bool loads;  // the library repaired the picture
+    };
+    const Case cases[] = {
+        {"cut-in-the-scan.jpg", jpeg.substr(0, scan + 40), true},
+        {"corrupt.png", corruptPng, false},
+        {"truncated.png", png.substr(0, png.size() / 2), false},
+        {"bad-text-checksum.png", pngWithBadText, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Put(c.name, c.file);
+        MessageManager::Instance()->ClearMessages();
+        Image image;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(Image::Load(c.name, image, true), c.loads);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        const std::wstring prefix = L"\nImage '" + FullPath(c.name) + L"': ";
+        const auto& messages = MessageManager::Instance()->GetMessages();
+        const bool warned = std::any_of(messages.begin(), messages.end(), [&prefix](const Halvorn::LogMessage* m) {
+            return m->kind == MessageManager::KindWarning && m->text.compare(0, prefix.size(), prefix) == 0;
+        });
+        EXPECT_TRUE(warned) << Halvorn::ToNarrow(LastError());
+        if (!c.loads) {
+            EXPECT_EQ(LastError(), Logged(L"Incorrect '" + FullPath(c.name) + L"' file format"));
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "engine/core/image/Image.h"
@@ -45,6 +46,19 @@ TEST(Image, CreateComputesSizeAndFormatAndReusesTheSameArray) {
         EXPECT_EQ(other.format, c.format);
         EXPECT_EQ(other.data, nullptr);
     }
+}
+
+TEST(Image, CreateComputesSizesPastThirtyTwoBitProducts) {
+    Image image;
+    // 65536 x 32768 x 8 bits is 2^34 bits, but 2^31 bytes.
+    image.Create(65536, 32768, 8, false, 0, 0);
+    EXPECT_EQ(image.size, 0x80000000u);
+    image.Create(4, 4, 32, true, 0, 0);
+    // 2^32 bytes do not fit the size field: refused before the image changes.
+    EXPECT_THROW(image.Create(65536, 65536, 8, true, 0, 0), std::bad_alloc);
+    EXPECT_EQ(image.width, 4u);
+    EXPECT_EQ(image.size, 64u);
+    EXPECT_NE(image.data, nullptr);
 }
 
 TEST(Image, CreateWithALargerExplicitSizeGetsALargerArray) {
