@@ -481,7 +481,7 @@ void RenderSystem_D3D8::UpdateTexture(std::uint32_t stage) {
     IDirect3DTexture8* deviceTexture = nullptr;
     if (auto* texture = static_cast<Texture2D_D3D8*>(stageTextures[stage])) {
         if (!texture->deviceTexture) texture->CreateDeviceTexture();
-        deviceTexture = texture->deviceTexture;
+        deviceTexture = texture->deviceTexture.get();
     }
     CheckResult("RenderSystem_D3D8::UpdateTexture", device->SetTexture(stage, deviceTexture));
 }

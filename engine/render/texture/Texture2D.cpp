@@ -1,25 +1,17 @@
 #include "engine/render/texture/Texture2D.h"
 
-#include <cstring>
-
+#include "engine/core/image/Image.h"
 #include "engine/render/device/RenderSystem.h"
 #include "engine/render/texture/TextureImage.h"
 
 namespace Halvorn {
 
-namespace {
-
-void CopyName(char (&target)[260], const char* source) {
-    std::strncpy(target, source ? source : "", sizeof target - 1);
-    target[sizeof target - 1] = '\0';
-}
-
-}  // namespace
-
 Texture2D::Texture2D(const char* textureName, bool mipmaps, bool skipSizeRead, bool isDeferred, std::int32_t limit,
                      bool showMipmaps)
-    : image(std::make_unique<TextureImage>(textureName, mipmaps, showMipmaps)), deferred(isDeferred), idleLimit(limit) {
-    CopyName(name, textureName);
+    : name(textureName ? textureName : ""),
+      image(std::make_unique<TextureImage>(textureName, mipmaps, showMipmaps)),
+      deferred(isDeferred),
+      idleLimit(limit) {
     if (deferred && !skipSizeRead) {
         image->ReadSize();
         width = image->width;
@@ -29,13 +21,13 @@ Texture2D::Texture2D(const char* textureName, bool mipmaps, bool skipSizeRead, b
 
 Texture2D::Texture2D(const char* textureName, Image* color, Image* alpha, bool mipmaps, bool isDeferred,
                      std::int32_t limit, bool showMipmaps)
-    : image(std::make_unique<TextureImage>(color, alpha, mipmaps, showMipmaps)),
+    : name(textureName ? textureName : ""),
+      image(std::make_unique<TextureImage>(std::unique_ptr<Image>(color), std::unique_ptr<Image>(alpha), mipmaps,
+                                           showMipmaps)),
       deferred(isDeferred),
       width(image->width),
       height(image->height),
-      idleLimit(limit) {
-    CopyName(name, textureName);
-}
+      idleLimit(limit) {}
 
 Texture2D::~Texture2D() { LeaveStages(); }
 

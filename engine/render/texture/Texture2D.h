@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace Halvorn {
 
@@ -21,7 +22,7 @@ public:
     virtual void ReleaseDeviceTexture() = 0;
     virtual void Upload() = 0;
 
-    char name[260] = {};
+    std::string name;
     std::unique_ptr<TextureImage> image;
     bool deferred;  // the device texture is made on first binding
     std::uint32_t width = 0;

@@ -1,9 +1,13 @@
 #include "engine/render/texture/Texture2D_D3D8.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/core/image/Image.h"
+#include "engine/core/log/MessageManager.h"
+#include "engine/core/strings/StringUtils.h"
 #include "engine/render/device/RenderSystem_D3D8.h"
 #include "engine/render/texture/TextureImage.h"
 #include "platform/d3d8/IDirect3DDevice8.h"
@@ -47,6 +51,21 @@ void WriteRow(std::uint8_t* target, const std::uint8_t* source, std::uint32_t wi
     }
 }
 
+// The picture is the device level's size and holds its 4 x 4 blocks, at least one a side: 8 bytes a
+// block for DXT1, 16 for the others.
+bool HoldsLevelBlocks(const Image& picture, const TextureImage& image, UINT level) {
+    const std::uint32_t levelWidth = std::max(image.width >> std::min(level, 31u), 1u);
+    const std::uint32_t levelHeight = std::max(image.height >> std::min(level, 31u), 1u);
+    const auto blocks = [](std::uint32_t side) { return std::max<std::uint64_t>((std::uint64_t{side} + 3) / 4, 1); };
+    const std::uint64_t bytes =
+        blocks(levelWidth) * blocks(levelHeight) * (image.format == TextureImage::FormatDXT1 ? 8 : 16);
+    return picture.data && picture.width == levelWidth && picture.height == levelHeight && picture.size == bytes;
+}
+
+void LogError(const std::wstring& text) {
+    if (MessageManager* log = MessageManager::Instance()) log->Error(text);
+}
+
 }  // namespace
 
 Texture2D_D3D8::Texture2D_D3D8(const char* textureName, bool mipmaps, bool skipSizeRead, bool isDeferred,
@@ -64,8 +83,7 @@ Texture2D_D3D8::Texture2D_D3D8(const char* textureName, Image* color, Image* alp
 Texture2D_D3D8::~Texture2D_D3D8() {
     // Off the stages first, so that the device lets go of its reference before ours goes.
     LeaveStages();
-    if (deviceTexture) deviceTexture->Release();
-    deviceTexture = nullptr;
+    deviceTexture.reset();
     memorySize = 0;
 }
 
@@ -76,18 +94,20 @@ void Texture2D_D3D8::CreateDeviceTexture() {
     image->LoadImages();
     width = image->width;
     height = image->height;
-    const std::size_t pictures = image->levels.size() + (image->colorImage ? 1 : 0);
-    const HRESULT result = renderSystem->device->CreateTexture(width, height, pictures > 1 ? 0 : 1, 0,
-                                                               DeviceFormat(*image), D3DPOOL_MANAGED, &deviceTexture);
-    if (!renderSystem->CheckResult(kCheckName, result)) deviceTexture = nullptr;
+    // As many device levels as there are pictures: a DDS file may hold fewer levels than the full
+    // chain, and a level left unfilled would leave the texture incomplete.
+    const auto pictures = static_cast<UINT>(image->levels.size() + (image->colorImage ? 1 : 0));
+    IDirect3DTexture8* created = nullptr;
+    const HRESULT result = renderSystem->device->CreateTexture(width, height, std::max(pictures, 1u), 0,
+                                                               DeviceFormat(*image), D3DPOOL_MANAGED, &created);
+    if (renderSystem->CheckResult(kCheckName, result)) deviceTexture.reset(created);
     Upload();
     image->ReleaseImages();
 }
 
 void Texture2D_D3D8::ReleaseDeviceTexture() {
     LeaveStages();
-    if (deviceTexture) deviceTexture->Release();
-    deviceTexture = nullptr;
+    deviceTexture.reset();
     memorySize = 0;
 }
 
@@ -96,11 +116,17 @@ void Texture2D_D3D8::Upload() {
     RenderSystem_D3D8* renderSystem = RenderSystem_D3D8::Get();
     memorySize = 0;
     std::vector<const Image*> pictures;
-    if (image->colorImage) pictures.push_back(image->colorImage);
-    pictures.insert(pictures.end(), image->levels.begin(), image->levels.end());
+    if (image->colorImage) pictures.push_back(image->colorImage.get());
+    for (const auto& level : image->levels) pictures.push_back(level.get());
     const bool compressed = IsCompressed(image->format);
     for (UINT level = 0; level < pictures.size(); ++level) {
         const Image& picture = *pictures[level];
+        // The lock hands out exactly the level's blocks; anything else would be copied past them.
+        if (compressed && !HoldsLevelBlocks(picture, *image, level)) {
+            LogError(L"Texture2D_D3D8: level " + std::to_wstring(level) + L" of '" + ToWide(name) +
+                     L"' does not hold the blocks of its size");
+            continue;
+        }
         const RECT whole{0, 0, static_cast<LONG>(picture.width), static_cast<LONG>(picture.height)};
         D3DLOCKED_RECT locked{};
         // A level that cannot be locked keeps what it had; the failure is logged.
@@ -109,7 +135,7 @@ void Texture2D_D3D8::Upload() {
             std::memcpy(locked.pBits, picture.data, picture.size);
             memorySize += picture.size;
         } else {
-            const Image* alpha = level == 0 && image->colorImage ? image->alphaImage : nullptr;
+            const Image* alpha = level == 0 && image->colorImage ? image->alphaImage.get() : nullptr;
             const std::uint32_t n = picture.BytesPerPixel();
             auto* target = static_cast<std::uint8_t*>(locked.pBits);
             if (n == 1 || n == 3 || n == 4) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/render/texture/Texture2D.h"
+#include "platform/win32/base/ReleasePtr.h"
 
 class IDirect3DTexture8;
 
@@ -21,10 +22,11 @@ public:
     // pictures are held only for the upload.
     void CreateDeviceTexture();
     void ReleaseDeviceTexture() override;
-    // Copies every picture level into the device texture.
+    // Copies every picture level into the device texture. A compressed level whose byte size is
+    // not that of its blocks is logged and left out rather than copied.
     void Upload() override;
 
-    IDirect3DTexture8* deviceTexture = nullptr;
+    ReleasePtr<IDirect3DTexture8> deviceTexture;
 };
 
 }  // namespace Halvorn

@@ -4,11 +4,14 @@
 #include <cstring>
 #include <string>
 
+#include "engine/core/base/Error.h"
 #include "engine/core/image/Image.h"
 #include "engine/core/log/MessageManager.h"
 #include "engine/core/math/Color.h"
 #include "engine/core/strings/StringUtils.h"
 #include "engine/render/device/RenderSystem.h"
+#include "engine/render/texture/FileDDS.h"
+#include "engine/render/texture/TextureInfoBox.h"
 
 namespace Halvorn {
 
@@ -20,12 +23,22 @@ void Warn(const std::string& text) {
     if (MessageManager* log = MessageManager::Instance()) log->Warning(ToWide(text));
 }
 
+void LogPlain(const std::wstring& text) {
+    if (MessageManager* log = MessageManager::Instance()) log->AddMessage(text, MessageManager::KindMessage);
+}
+
+// The text after the last '.', compared as written.
+bool IsDdsFile(const std::string& file) {
+    const std::size_t dot = file.rfind('.');
+    return dot != std::string::npos && file.compare(dot + 1, std::string::npos, "dds") == 0;
+}
+
 // Half the size, each pixel the rounded mean of a 2 x 2 block; a one-pixel side repeats its only
 // row or column. With an alpha picture the level has 32 bits and takes its alpha from there.
-Image* HalveImage(const Image& source, const Image* alpha) {
+std::unique_ptr<Image> HalveImage(const Image& source, const Image* alpha) {
     const std::uint32_t w = std::max(source.width / 2, 1u);
     const std::uint32_t h = std::max(source.height / 2, 1u);
-    auto* level = new Image;
+    auto level = std::make_unique<Image>();
     level->Create(w, h, alpha ? 32 : source.bitsPerPixel, true);
     const std::uint32_t n = source.BytesPerPixel();
     const std::uint32_t out = level->BytesPerPixel();
@@ -56,13 +69,12 @@ Image* HalveImage(const Image& source, const Image* alpha) {
 
 // The picture padded with transparent black to the next powers of two; the picture is not
 // stretched.
-void PadToPowerOfTwo(Image*& image, std::uint32_t width, std::uint32_t height) {
-    auto* padded = new Image;
+void PadToPowerOfTwo(std::unique_ptr<Image>& image, std::uint32_t width, std::uint32_t height) {
+    auto padded = std::make_unique<Image>();
     padded->Create(width, height, image->bitsPerPixel, true);
     padded->Fill(Color{0.0f, 0.0f, 0.0f, 0.0f});
     padded->CopyFrom(0, 0, *image);
-    delete image;
-    image = padded;
+    image = std::move(padded);
 }
 
 }  // namespace
@@ -77,13 +89,24 @@ std::uint32_t NextPowerOfTwo(std::uint32_t n) {
 bool IsPowerOfTwo(std::uint32_t n) { return n == NextPowerOfTwo(n); }
 
 TextureImage::TextureImage(const char* textureName, bool mipmaps, bool showMipmaps)
-    : settings(Config::Instance()->GetEngineVariables()), fromFile(true) {
+    : settings(Config::Instance()->GetEngineVariables()), name(textureName ? textureName : ""), fromFile(true) {
     SetMipmapFlags(mipmaps, showMipmaps);
-    std::strncpy(name, textureName ? textureName : "", sizeof name - 1);
+    const TextureInfoBox* registry = TextureInfoBox::Instance();
+    if (!registry) return;
+    if (const TextureInfoBox::Entry* entry = registry->FindTexture(name, &colorFile, &alphaFile)) {
+        width = entry->Width();
+        height = entry->Height();
+        bitsPerPixel = entry->BitsPerPixel();
+        format = entry->Format();
+        registryFlag = entry->Flag();
+    }
 }
 
-TextureImage::TextureImage(Image* color, Image* alpha, bool mipmaps, bool showMipmaps)
-    : settings(Config::Instance()->GetEngineVariables()), fromFile(false), colorImage(color), alphaImage(alpha) {
+TextureImage::TextureImage(std::unique_ptr<Image> color, std::unique_ptr<Image> alpha, bool mipmaps, bool showMipmaps)
+    : settings(Config::Instance()->GetEngineVariables()),
+      fromFile(false),
+      colorImage(std::move(color)),
+      alphaImage(std::move(alpha)) {
     SetMipmapFlags(mipmaps, showMipmaps);
     const RenderSystem* renderSystem = RenderSystem::Instance();
     width = std::min(colorImage->width, renderSystem->maxTextureWidth);
@@ -91,21 +114,12 @@ TextureImage::TextureImage(Image* color, Image* alpha, bool mipmaps, bool showMi
     TakeDepthFromImages();
 }
 
-TextureImage::~TextureImage() {
-    delete colorImage;
-    delete alphaImage;
-    DeleteLevels();
-}
+TextureImage::~TextureImage() = default;
 
 void TextureImage::SetMipmapFlags(bool mipmaps, bool showMipmaps) {
     const bool useMipMapping = *settings->useMipMapping;
     wantsMipmaps = mipmaps && useMipMapping;
     marksMipmaps = showMipmaps && useMipMapping;
-}
-
-void TextureImage::DeleteLevels() {
-    for (Image* level : levels) delete level;
-    levels.clear();
 }
 
 void TextureImage::TakeDepthFromImages() {
@@ -115,6 +129,10 @@ void TextureImage::TakeDepthFromImages() {
 
 void TextureImage::ReadSize() {
     if (width && height && bitsPerPixel) return;
+    if (IsDdsFile(colorFile)) {
+        ReadDdsSize();
+        return;
+    }
     Image header;
     if (!Image::Load(colorFile, header, false)) header.CreateCheckerboard();
     if (!IsPowerOfTwo(header.width) || !IsPowerOfTwo(header.height))
@@ -126,16 +144,68 @@ void TextureImage::ReadSize() {
     format = bitsPerPixel == 32 ? Format32 : Format24;
 }
 
+void TextureImage::ReadDdsSize() {
+    try {
+        const FileDDS dds(colorFile);
+        width = dds.Width();
+        height = dds.Height();
+        bitsPerPixel = 32;
+        format = dds.formatCode;
+        const bool hasLevels = dds.LevelCount() > 1;
+        wantsMipmaps = hasLevels;
+        marksMipmaps = marksMipmaps && hasLevels;
+    } catch (const FileError& error) {
+        LogPlain(error.GetText());
+    }
+}
+
+bool TextureImage::LoadDds() {
+    colorImage = std::make_unique<Image>();
+    bool loaded = false;
+    std::uint32_t levelCount = 1;
+    std::uint32_t code = 0;
+    try {
+        FileDDS dds(colorFile);
+        levelCount = dds.LevelCount();
+        code = dds.formatCode;
+        loaded = dds.ReadLevel(*colorImage, 0);
+        for (std::uint32_t i = 1; loaded && wantsMipmaps && i < levelCount; ++i) {
+            levels.push_back(std::make_unique<Image>());
+            loaded = dds.ReadLevel(*levels.back(), i);
+        }
+    } catch (const FileError& error) {
+        LogPlain(error.GetText());
+        loaded = false;
+    }
+    if (loaded) {
+        width = colorImage->width;
+        height = colorImage->height;
+        bitsPerPixel = colorImage->bitsPerPixel == 32 ? 32 : 24;
+        format = code;
+        const bool hasLevels = levelCount > 1;
+        wantsMipmaps = hasLevels;
+        marksMipmaps = marksMipmaps && hasLevels;
+        return true;
+    }
+    if (fromFile) {
+        colorImage.reset();
+        alphaImage.reset();
+    }
+    levels.clear();
+    colorImage = std::make_unique<Image>();
+    colorImage->CreateCheckerboard();
+    return false;
+}
+
 void TextureImage::LoadImages() {
+    // The blocks of a DDS file go to the device as stored: no padding, no limit, no generated levels.
+    if (!colorImage && IsDdsFile(colorFile) && LoadDds()) return;
     if (!colorImage) {
-        colorImage = new Image;
+        colorImage = std::make_unique<Image>();
         if (!Image::Load(colorFile, *colorImage, true)) colorImage->CreateCheckerboard();
-        if (alphaFile[0]) {
-            alphaImage = new Image;
-            if (!Image::Load(alphaFile, *alphaImage, true)) {
-                delete alphaImage;
-                alphaImage = nullptr;
-            }
+        if (!alphaFile.empty()) {
+            alphaImage = std::make_unique<Image>();
+            if (!Image::Load(alphaFile, *alphaImage, true)) alphaImage.reset();
         }
     }
     if (alphaImage && (alphaImage->width != colorImage->width || alphaImage->height != colorImage->height)) {
@@ -169,12 +239,13 @@ void TextureImage::FitToDevice() {
 
 void TextureImage::GenerateMipmaps() {
     if (!wantsMipmaps && !marksMipmaps) return;
-    DeleteLevels();
+    levels.clear();
     std::uint32_t n = std::max(colorImage->width, colorImage->height);
     while (n >= 2) {
         n /= 2;
-        Image* level = levels.empty() ? HalveImage(*colorImage, alphaImage) : HalveImage(*levels.back(), nullptr);
-        levels.push_back(level);
+        levels.push_back(levels.empty() ? HalveImage(*colorImage, alphaImage.get())
+                                        : HalveImage(*levels.back(), nullptr));
+        Image* level = levels.back().get();
         if (!*settings->showMipMaps || level->BytesPerPixel() < 3) continue;
         // Green for textures that want the chain, red for those that only show it.
         const std::uint8_t mark[3] = {static_cast<std::uint8_t>(wantsMipmaps ? 0 : 255),
@@ -186,12 +257,10 @@ void TextureImage::GenerateMipmaps() {
 
 void TextureImage::ReleaseImages() {
     if (fromFile) {
-        delete colorImage;
-        delete alphaImage;
-        colorImage = nullptr;
-        alphaImage = nullptr;
+        colorImage.reset();
+        alphaImage.reset();
     }
-    DeleteLevels();
+    levels.clear();
 }
 
 }  // namespace Halvorn

@@ -1,9 +1,12 @@
-// The memory side of one texture: its colour and alpha pictures, size, depth, pixel format and
-// mip levels. The pictures are held only while the device texture is being filled, unless the
-// texture was made from pictures its owner keeps filling.
+// The memory side of one texture: the files it is made of (a colour picture and an optional alpha
+// picture, or one compressed DDS file), its size, depth, pixel format and mip levels. The pictures
+// are held only while the device texture is being filled, unless the texture was made from
+// pictures its owner keeps filling.
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/config/Config.h"
@@ -19,41 +22,54 @@ bool IsPowerOfTwo(std::uint32_t n);
 class TextureImage {
 public:
     // Pixel-format codes of the engine's texture formats.
-    enum { Format24 = 1, Format32 = 3, FormatDXT1 = 7, FormatDXT5 = 11 };
+    enum {
+        Format24 = 1,
+        Format32 = 3,
+        FormatDXT1 = 7,
+        FormatDXT2 = 8,
+        FormatDXT3 = 9,
+        FormatDXT4 = 10,
+        FormatDXT5 = 11,
+    };
 
+    // From a texture name: the registry names its files and may know its size in advance.
     TextureImage(const char* name, bool mipmaps, bool showMipmaps);
-    // Takes both pictures over; the alpha picture may be null.
-    TextureImage(Image* color, Image* alpha, bool mipmaps, bool showMipmaps);
+    // From pictures that the texture keeps for its whole life; the alpha picture may be null.
+    TextureImage(std::unique_ptr<Image> color, std::unique_ptr<Image> alpha, bool mipmaps, bool showMipmaps);
     virtual ~TextureImage();
     TextureImage(const TextureImage&) = delete;
     TextureImage& operator=(const TextureImage&) = delete;
 
-    // The size without keeping any picture.
+    // The size, depth and format from the file headers, without keeping any picture.
     void ReadSize();
-    // The pictures, padded to powers of two and fitted to the device, with the mip chain.
+    // The pictures, or the DDS levels as stored, padded to powers of two and fitted to the device,
+    // with the mip chain. A picture that cannot be read becomes the placeholder.
     void LoadImages();
     void GenerateMipmaps();
     // A texture made from a name drops its pictures; every texture drops its mip levels.
     void ReleaseImages();
 
     Config::EngineVariables* settings;
-    char name[260] = {};
-    char colorFile[260] = {};
-    char alphaFile[260] = {};
+    std::string name;
+    std::string colorFile;
+    std::string alphaFile;  // empty: no alpha picture
     bool fromFile;
-    Image* colorImage = nullptr;
-    Image* alphaImage = nullptr;
+    std::unique_ptr<Image> colorImage;
+    std::unique_ptr<Image> alphaImage;
     bool wantsMipmaps;
     bool marksMipmaps;
-    std::vector<Image*> levels;  // below the base picture, largest first
+    std::vector<std::unique_ptr<Image>> levels;  // below the base picture, largest first
     std::uint32_t width = 0;
     std::uint32_t height = 0;
     std::uint32_t bitsPerPixel = 0;
     std::uint32_t format = 0;
+    std::uint8_t registryFlag = 0;  // the registry entry's flag, kept as read
 
 private:
     void SetMipmapFlags(bool mipmaps, bool showMipmaps);
-    void DeleteLevels();
+    // The DDS levels into colorImage and levels; false after a failure, which is logged.
+    bool LoadDds();
+    void ReadDdsSize();
     void FitToDevice();
     void TakeDepthFromImages();
 };

@@ -48,7 +48,7 @@ TEST_F(TextureStages, AReleasedDeviceTextureLeavesItsStageAndTheNextBindingReach
     Open();
     RecordingDevice& device = Record();
     FilledTexture texture(kGreen);
-    IDirect3DTexture8* const deviceTexture = texture.deviceTexture;
+    IDirect3DTexture8* const deviceTexture = texture.deviceTexture.get();
 
     Rs().SetTexture(0, &texture);
     ASSERT_FALSE(device.textures.empty());
@@ -87,7 +87,7 @@ TEST_F(TextureStages, ADestroyedTextureLeavesEveryStageItWasBoundTo) {
     // Whatever lands at the freed address next is bound like any new texture.
     FilledTexture next(kGreen);
     Rs().SetTexture(0, &next);
-    EXPECT_EQ(device.textures.back(), (std::pair<DWORD, IDirect3DTexture8*>{0, next.deviceTexture}));
+    EXPECT_EQ(device.textures.back(), (std::pair<DWORD, IDirect3DTexture8*>{0, next.deviceTexture.get()}));
     EXPECT_EQ(DrawWhiteQuad(), kGreen) << ColorText(DrawWhiteQuad());
 }
 

@@ -67,7 +67,7 @@ TEST_F(TextureUpload, PictureLayoutsBecomeDeviceTexels) {
         Image* alpha = c.alphaBits ? Picture(c.alphaBits, c.alphaPixel) : nullptr;
         Texture2D_D3D8* texture = Make(Picture(c.bits, c.pixel, c.format), alpha);
         ASSERT_NE(texture->deviceTexture, nullptr) << c.name;
-        EXPECT_EQ(Texel(texture->deviceTexture), c.texel) << c.name;
+        EXPECT_EQ(Texel(texture->deviceTexture.get()), c.texel) << c.name;
         EXPECT_EQ(texture->memorySize, 4u * 4u * 4u) << c.name;
         delete texture;
     }
@@ -80,7 +80,7 @@ TEST_F(TextureUpload, MipLevelsFillTheWholeChain) {
     ASSERT_NE(texture->deviceTexture, nullptr);
     // 32, 16, 8, 4, 2, 1.
     EXPECT_EQ(texture->deviceTexture->GetLevelCount(), 6u);
-    EXPECT_EQ(Texel(texture->deviceTexture, 5), (std::vector<std::uint8_t>{0, 100, 200, 255}));
+    EXPECT_EQ(Texel(texture->deviceTexture.get(), 5), (std::vector<std::uint8_t>{0, 100, 200, 255}));
     EXPECT_EQ(texture->memorySize, 4u * (32 * 32 + 16 * 16 + 8 * 8 + 4 * 4 + 2 * 2 + 1));
     EXPECT_TRUE(texture->image->levels.empty()) << "levels are dropped after the upload";
     delete texture;
@@ -132,7 +132,7 @@ TEST_F(TextureUpload, UnreadablePictureGivesThePlaceholder) {
         ASSERT_NE(texture->deviceTexture, nullptr) << deferred;
         EXPECT_EQ(texture->memorySize, 64u * 64u * 4u) << deferred;
         EXPECT_EQ(texture->image->colorImage, nullptr) << "a named texture drops its pictures after the upload";
-        EXPECT_STREQ(texture->name, "data\\missing");
+        EXPECT_EQ(texture->name, "data\\missing");
     }
 }
 
