@@ -182,7 +182,7 @@ void FileDDS::ReadCompressedLevel(Image& image, std::uint32_t level) {
 void FileDDS::DecodeLevel(Image& image, std::uint32_t level) {
     const auto [w, h] = LevelDimensions(level);
     const std::uint64_t offset = LevelOffset(level);
-    if (offset + GetLevelSize(level) > m_file->GetSize() || offset > INT32_MAX || !FitsImageSize(w, h, 32))
+    if (offset + GetLevelSize(level) > m_file->GetSize() || offset > INT32_MAX || !AcceptableImageSize(w, h, 32))
         throw Incorrect(m_name);
     image.Create(w, h, 32, true, std::max<std::uint32_t>(w * h * 4, 64));
     m_file->Seek(0, static_cast<std::int32_t>(offset));

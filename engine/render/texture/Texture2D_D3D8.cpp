@@ -62,10 +62,6 @@ bool HoldsLevelBlocks(const Image& picture, const TextureImage& image, UINT leve
     return picture.data && picture.width == levelWidth && picture.height == levelHeight && picture.size == bytes;
 }
 
-void LogError(const std::wstring& text) {
-    if (MessageManager* log = MessageManager::Instance()) log->Error(text);
-}
-
 }  // namespace
 
 Texture2D_D3D8::Texture2D_D3D8(const char* textureName, bool mipmaps, bool skipSizeRead, bool isDeferred,
