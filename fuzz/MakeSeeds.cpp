@@ -91,8 +91,20 @@ void Sounds() {
         BassTest::Wav(1, 2, 22050, 16, {0, 0, 16000, -16000, 32767, -32768, -16000, 16000}),
         BassTest::OggTones(8000, 1, {440.0}, 0.1, 0.5f),
         BassTest::OggTones(11025, 2, {440.0, 880.0}, 0.05, 0.5f),
+        BassTest::Wav(1, 1, 11025, 24, {0, 0x7FFFFF, -0x800000, 0x123456, -0x123456, -1}),
+        BassTest::Wav(1, 2, 22050, 24, {0, 0, 0x400000, -0x400000, 0x7FFFFF, -0x800000, -0x000180, 0x000180}),
+        BassTest::Wav(0xFFFE, 2, 22050, 16, {0, 0, 16000, -16000, 32767, -32768}, {}, BassTest::Extensible(1, 16, 3)),
+        BassTest::Wav(0xFFFE, 1, 8000, 24, {0x000010, 0x7FFFF0, -0x800000, -0x000010}, {},
+                      BassTest::Extensible(1, 20, 4)),
     };
-    const char* names[] = {"mono8.wav", "stereo16.wav", "mono.ogg", "stereo.ogg"};
+    const char* names[] = {"mono8.wav",
+                           "stereo16.wav",
+                           "mono.ogg",
+                           "stereo.ogg",
+                           "mono24.wav",
+                           "stereo24.wav",
+                           "extensible_stereo16.wav",
+                           "extensible_mono20in24.wav"};
     for (const char* folder : {"bass_sample/", "bass_stream/"})
         for (std::size_t i = 0; i < std::size(names); ++i) WriteBytes(folder + std::string(names[i]), sounds[i]);
 }

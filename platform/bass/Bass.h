@@ -1,6 +1,7 @@
 // The BASS audio calls the sound back end makes, with their documented meanings, played through
-// our own mixer. Samples and streams are recognised by content: RIFF WAVE (PCM, 8 or 16 bits, mono
-// or stereo) and Ogg Vorbis. Handles carry a generation, so a freed handle stays invalid.
+// our own mixer. Samples and streams are recognised by content: RIFF WAVE (PCM, plain or extensible,
+// 8, 16 or 24 bits, mono or stereo; 24 bits play as 16) and Ogg Vorbis. Handles carry a generation,
+// so a freed handle stays invalid.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,9 @@
-// RIFF WAVE files holding PCM, read through their chunks; the data chunk is played as it lies.
+// RIFF WAVE files holding PCM (plain or extensible), read through their chunks. 8- and 16-bit data
+// is played as it lies; 24-bit data is given out as 16 bits.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <memory>
 
 #include "platform/audio/AudioSource.h"
@@ -24,7 +27,10 @@ public:
 
 private:
     std::unique_ptr<BassByteSource> m_file;
-    AudioFormat m_format;
+    AudioFormat m_format;  // as played
+    std::uint16_t m_fileBits = 16;
+    std::uint32_t m_fileFrameBytes = 4;
+    std::array<std::uint8_t, 6 * 1024> m_packed{};  // 24-bit frames on their way to 16 bits
     std::uint64_t m_dataOffset = 0;
     std::uint64_t m_frames = 0;
     std::uint64_t m_frame = 0;

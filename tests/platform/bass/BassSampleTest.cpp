@@ -12,6 +12,7 @@
 namespace {
 
 using BassTest::Chunk;
+using BassTest::CutShort;
 using BassTest::OfflineBass;
 using BassTest::Wav;
 
@@ -98,11 +99,6 @@ TEST_P(WavLayouts, ReadAndPlayed) {
     }
 }
 
-std::vector<std::uint8_t> CutShort(std::vector<std::uint8_t> file, std::size_t bytes) {
-    file.resize(file.size() - bytes);
-    return file;
-}
-
 INSTANTIATE_TEST_SUITE_P(
     All, WavLayouts,
     ::testing::Values(
@@ -144,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RefusedCase{"NotASound", Text("neither RIFF nor Ogg"), BASS_ERROR_FILEFORM},
                       RefusedCase{"FloatData", Wav(3, 1, 44100, 32, {0}), BASS_ERROR_CODEC},
                       RefusedCase{"ThreeChannels", Wav(1, 3, 44100, 16, {0, 0, 0}), BASS_ERROR_FORMAT},
-                      RefusedCase{"TwentyFourBits", Wav(1, 1, 44100, 24, {}), BASS_ERROR_FORMAT},
+                      RefusedCase{"ThirtyTwoBits", Wav(1, 1, 44100, 32, {0}), BASS_ERROR_FORMAT},
                       RefusedCase{"AbsurdRate", Wav(1, 1, 3000000000u, 16, {0}), BASS_ERROR_FORMAT},
                       RefusedCase{"NoDataChunk", WithoutData(), BASS_ERROR_FILEFORM},
                       RefusedCase{"CutInTheHeader", CutShort(Wav(1, 1, 44100, 16, {1, 2}), 24), BASS_ERROR_FILEFORM},

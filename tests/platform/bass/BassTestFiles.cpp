@@ -66,6 +66,16 @@ std::string Chunk(const std::string& id, const std::string& body) {
     return out;
 }
 
+std::string Extensible(std::uint16_t subFormat, std::uint16_t validBits, std::uint32_t speakers) {
+    std::string extension;
+    Put16(extension, 22);
+    Put16(extension, validBits);
+    Put32(extension, speakers);
+    Put16(extension, subFormat);
+    extension += std::string("\x00\x00\x00\x00\x10\x00\x80\x00\x00\xAA\x00\x38\x9B\x71", 14);
+    return extension;
+}
+
 std::vector<std::uint8_t> Wav(std::uint16_t formatTag, std::uint16_t channels, std::uint32_t rate, std::uint16_t bits,
                               const std::vector<int>& values, const std::string& chunksBeforeFormat,
                               const std::string& formatExtra) {
@@ -78,17 +88,18 @@ std::vector<std::uint8_t> Wav(std::uint16_t formatTag, std::uint16_t channels, s
     Put16(format, bits);
     format += formatExtra;
     std::string data;
-    for (int v : values) {
-        if (bits == 8)
-            data += static_cast<char>(v);
-        else
-            Put16(data, static_cast<std::uint16_t>(v));
-    }
+    for (int v : values)
+        for (int byte = 0; byte < bits / 8; ++byte) data += static_cast<char>((v >> (8 * byte)) & 0xFF);
     const std::string body = "WAVE" + chunksBeforeFormat + Chunk("fmt ", format) + Chunk("data", data);
     std::string file = "RIFF";
     Put32(file, static_cast<std::uint32_t>(body.size()));
     file += body;
     return std::vector<std::uint8_t>(file.begin(), file.end());
+}
+
+std::vector<std::uint8_t> CutShort(std::vector<std::uint8_t> file, std::size_t bytes) {
+    file.resize(file.size() - bytes);
+    return file;
 }
 
 std::vector<std::uint8_t> OggTones(std::uint32_t rate, int channels, const std::vector<double>& frequencies,

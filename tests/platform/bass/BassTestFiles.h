@@ -23,12 +23,20 @@ protected:
     static std::vector<std::int16_t> Render(std::size_t frames);
 };
 
-// A RIFF WAVE file. `values` are stored samples (8-bit unsigned bytes or 16-bit signed);
+// A RIFF WAVE file. `values` are stored samples (8-bit unsigned bytes; 16, 24 or 32 bits signed);
 // `chunksBeforeFormat` are whole chunks (id, size, body, pad) put ahead of "fmt ", and
 // `formatExtra` follows the 16 bytes of the format chunk.
 std::vector<std::uint8_t> Wav(std::uint16_t formatTag, std::uint16_t channels, std::uint32_t rate, std::uint16_t bits,
                               const std::vector<int>& values, const std::string& chunksBeforeFormat = {},
                               const std::string& formatExtra = {});
+
+// The extension that follows the 16 bytes of a WAVE_FORMAT_EXTENSIBLE (0xFFFE) format chunk: its
+// size (22), the valid bits, the speaker mask and the subformat GUID made of `subFormat` (1 PCM, 3
+// float) and the fixed tail.
+std::string Extensible(std::uint16_t subFormat, std::uint16_t validBits, std::uint32_t speakers);
+
+// The file without its last `bytes` bytes.
+std::vector<std::uint8_t> CutShort(std::vector<std::uint8_t> file, std::size_t bytes);
 
 // A RIFF chunk with its pad byte.
 std::string Chunk(const std::string& id, const std::string& body);
