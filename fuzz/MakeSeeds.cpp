@@ -22,6 +22,7 @@
 #include "fuzz/support/BinaryFieldsFuzz.h"
 #include "tests/platform/bass/BassTestFiles.h"
 #include "tests/support/PackWriter.h"
+#include "tests/support/TextureFiles.h"
 
 namespace {
 
@@ -196,6 +197,39 @@ void BinaryFields() {
     });
 }
 
+void Materials() {
+    using TestSupport::Material;
+    using TestSupport::MaterialLayer;
+    Material font;
+    font.alphaBlend = true;
+    font.blendSource = 4;
+    font.blendDestination = 5;
+    MaterialLayer glyphs;
+    glyphs.mipmaps = true;
+    glyphs.textureName = "font";
+    font.layers.push_back(glyphs);
+    WriteBytes("material/font.srf", TestSupport::BuildMaterialFile(font));
+
+    Material animated;
+    animated.filter = false;
+    MaterialLayer atlas;
+    atlas.kind = 1;
+    atlas.columns = atlas.rows = 4;
+    atlas.frameCount = 16;
+    atlas.speed = 8.0f;
+    atlas.addressMode = 1;
+    atlas.textureName = "cells";
+    MaterialLayer sequence;
+    sequence.kind = 2;
+    sequence.frameCount = 12;
+    sequence.speed = 24.0f;
+    sequence.textureName = "data\\fx\\spark_00";
+    animated.layers = {atlas, sequence};
+    WriteBytes("material/atlas_and_sequence.srf", TestSupport::BuildMaterialFile(animated));
+
+    WriteBytes("material/no_layers.srf", TestSupport::BuildMaterialFile(Material{}));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -214,6 +248,7 @@ int main(int argc, char** argv) {
         Texts();
         Configs();
         BinaryFields();
+        Materials();
         for (const LogMessage* message : MessageManager::Instance()->GetMessages())
             if (message->kind >= MessageManager::KindWarning)
                 std::fprintf(stderr, "%s\n", ToNarrow(message->text).c_str());

@@ -3,6 +3,7 @@
 #include <snappy.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace TestSupport {
 
@@ -95,6 +96,32 @@ std::string RepeatBlock(const std::string& block, std::uint32_t width, std::uint
     blocks.reserve(block.size() * count);
     for (std::uint32_t i = 0; i < count; ++i) blocks += block;
     return blocks;
+}
+
+std::string BuildMaterialFile(const Material& material, std::uint32_t version) {
+    std::string body;
+    body.push_back(material.filter ? 1 : 0);
+    body.push_back(material.alphaBlend ? 1 : 0);
+    PutU32(body, material.blendSource);
+    PutU32(body, material.blendDestination);
+    PutU32(body, static_cast<std::uint32_t>(material.layers.size()));
+    for (const MaterialLayer& layer : material.layers) {
+        body.push_back(layer.mipmaps ? 1 : 0);
+        PutU32(body, layer.kind);
+        PutU32(body, layer.columns);
+        PutU32(body, layer.rows);
+        PutU16(body, layer.frameCount);
+        std::uint32_t speed = 0;
+        std::memcpy(&speed, &layer.speed, sizeof speed);
+        PutU32(body, speed);
+        PutU32(body, layer.addressMode);
+        PutText(body, layer.textureName);
+    }
+    std::string file;
+    PutU32(file, static_cast<std::uint32_t>(13 + body.size()));
+    file += "HVSRF";
+    PutU32(file, version);
+    return file + body;
 }
 
 }  // namespace TestSupport

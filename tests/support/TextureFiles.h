@@ -1,6 +1,6 @@
 // Writes the engine's texture files exactly as it reads them, for tests and fuzzing seeds: the
-// texture registry "data\textures.tsf" and DDS files, in the engine's snappy-compressed form or
-// with raw blocks, with single-colour DXT blocks to fill them.
+// texture registry "data\textures.tsf", DDS files, in the engine's snappy-compressed form or with
+// raw blocks, with single-colour DXT blocks to fill them, and material files (".srf").
 #pragma once
 
 #include <cstdint>
@@ -45,5 +45,27 @@ std::string SolidDxt5Block(std::uint16_t rgb565, std::uint8_t alpha = 255);
 
 // The level's blocks repeated: 4 x 4 texels a block, at least one block a side.
 std::string RepeatBlock(const std::string& block, std::uint32_t width, std::uint32_t height);
+
+struct MaterialLayer {
+    bool mipmaps = false;
+    std::uint32_t kind = 0;  // 0 one picture, 1 atlas, 2 numbered sequence
+    std::uint32_t columns = 1;
+    std::uint32_t rows = 1;
+    std::uint16_t frameCount = 1;
+    float speed = 0.0f;
+    std::uint32_t addressMode = 0;  // 0 clamp, 1 wrap
+    std::string textureName;
+};
+
+struct Material {
+    bool filter = true;
+    bool alphaBlend = false;
+    std::uint32_t blendSource = 0;
+    std::uint32_t blendDestination = 0;
+    std::vector<MaterialLayer> layers;
+};
+
+// The header (total size, "HVSRF", the version), the material's fields and its layer records.
+std::string BuildMaterialFile(const Material& material, std::uint32_t version = 302);
 
 }  // namespace TestSupport

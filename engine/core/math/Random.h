@@ -19,4 +19,15 @@ std::uint32_t RandomIntRange(std::uint32_t low, std::uint32_t high);
 // centre - spread to centre + spread.
 float RandomFloatAround(float centre, float spread);
 
+// Puts a frame animation control at a random time of its current range: (last - first), taken as an
+// unsigned 32-bit number, times a unit draw. A range key the control does not hold gets the range
+// {0, 0}, so the time becomes 0. A template over the control so that the core needs no renderer
+// header.
+template <class Control>
+void PickRandomTimeInRange(Control& control) {
+    const auto& frames = control.ranges[control.range];
+    const std::uint32_t span = frames.second - frames.first;
+    control.time = static_cast<float>(span) * RandomFloat();
+}
+
 }  // namespace Halvorn
