@@ -6,8 +6,10 @@
 // window as Present does (backbuffer:1). The stand-in's own cost is its distance from backbuffer:1.
 // Every frame is drawn to its end before the next starts, as presenting it needs. The software
 // renderer draws the pixels on worker threads unless LP_NUM_THREADS=0: the CPU column then counts
-// only the calling thread, and its wait for the workers (in the blit, or the swap) is real time.
-// Run from a Release build: SDL_VIDEODRIVER=offscreen build/bench/bench/bench_d3d8
+// only the calling thread, and its wait for the workers (in the blit, or in glFinish) is real time.
+// Run from a Release build: SDL_VIDEODRIVER=offscreen build/bench/bench/bench_d3d8, with
+// --benchmark_repetitions=5 --benchmark_enable_random_interleaving to compare the cases: the
+// renderer's memory grows over a run, so a case's time depends on the cases run before it.
 #include <SDL.h>
 #include <SDL_opengl.h>
 #include <benchmark/benchmark.h>
