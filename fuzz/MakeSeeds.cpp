@@ -20,6 +20,7 @@
 #include "engine/core/log/MessageManager.h"
 #include "engine/core/strings/StringUtils.h"
 #include "fuzz/support/BinaryFieldsFuzz.h"
+#include "gametools/script/ScriptStorage.h"
 #include "tests/platform/bass/BassTestFiles.h"
 #include "tests/support/PackWriter.h"
 #include "tests/support/TextureFiles.h"
@@ -230,6 +231,40 @@ void Materials() {
     WriteBytes("material/no_layers.srf", TestSupport::BuildMaterialFile(Material{}));
 }
 
+void ScriptStorages() {
+    using GameTools::ScriptStorage;
+    ScriptStorage().SaveToFile(L"script_storage\\empty.stor");
+
+    ScriptStorage flat;
+    flat.Set("a", true);
+    flat.Set("b", 2.5f);
+    flat.Set("name", std::string("cellar door"));
+    flat.Set("", false);
+    flat.Set(std::string(254, 'k'), std::string());
+    flat.SaveToFile(L"script_storage\\flat.stor");
+
+    ScriptStorage nested;
+    nested.Set("level", 3.0f);
+    auto items = std::make_shared<ScriptStorage>();
+    items->Set("key", std::string("found"));
+    auto deeper = std::make_shared<ScriptStorage>();
+    deeper->Set("count", 7.0f);
+    items->Set("deeper", deeper);
+    items->Set("empty", std::make_shared<ScriptStorage>());
+    nested.Set("items", items);
+    nested.SaveToFile(L"script_storage\\nested.stor");
+
+    ScriptStorage deep;
+    ScriptStorage* level = &deep;
+    for (int i = 0; i < 40; ++i) {
+        auto next = std::make_shared<ScriptStorage>();
+        level->Set("d", next);
+        level->Set("n", static_cast<float>(i));
+        level = next.get();
+    }
+    deep.SaveToFile(L"script_storage\\deep.stor");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -249,6 +284,7 @@ int main(int argc, char** argv) {
         Configs();
         BinaryFields();
         Materials();
+        ScriptStorages();
         for (const LogMessage* message : MessageManager::Instance()->GetMessages())
             if (message->kind >= MessageManager::KindWarning)
                 std::fprintf(stderr, "%s\n", ToNarrow(message->text).c_str());
