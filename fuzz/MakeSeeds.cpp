@@ -1,6 +1,7 @@
 // Writes every harness's seed folder with the project's own writers: `fuzz_make_seeds <fuzz/seeds>`.
 // Built with the tests, run by hand when a writer or a harness's input layout changes; its output is
 // kept in the repository (small files, the same bytes on every run).
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -111,7 +112,15 @@ void Sounds() {
         for (std::size_t i = 0; i < std::size(names); ++i) WriteBytes(folder + std::string(names[i]), sounds[i]);
 }
 
+// The engine's writers open files in folders that exist; a fresh seed folder has none yet.
+void MakeFolderOf(const std::string& name) {
+    std::string path = name;
+    std::replace(path.begin(), path.end(), '\\', '/');
+    std::filesystem::create_directories((g_seeds / path).parent_path());
+}
+
 void WriteText(const std::string& name, int encoding, const std::vector<std::string>& lines) {
+    MakeFolderOf(name);
     FileTextual text(std::make_unique<FileBinary>(ToWide(name), 1, 0), 1, encoding);
     for (const std::string& line : lines) {
         text.Write(line);
@@ -233,6 +242,7 @@ void Materials() {
 
 void ScriptStorages() {
     using GameTools::ScriptStorage;
+    MakeFolderOf("script_storage\\empty.stor");
     ScriptStorage().SaveToFile(L"script_storage\\empty.stor");
 
     ScriptStorage flat;
