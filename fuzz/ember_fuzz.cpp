@@ -1,5 +1,7 @@
 // The particle library's ".ember" reader over arbitrary bytes, as a host loads an effect: through
-// its stream, with a device that accepts every call, then the file's textures.
+// its stream, with a device that accepts every call, then the file's textures; then a few steps and
+// a drawing of the emitters whose particles carry no child emitters (children multiply the work of
+// a step by the file's counts, which the fuzzer would spend its time on).
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -9,6 +11,10 @@
 #include "particles/base/CEmberException.h"
 #include "particles/base/CEmberGraphicsException.h"
 #include "particles/base/IEmberFileIO.h"
+#include "particles/emitter/IEmberParticleEmitter.h"
+#include "particles/file/CEmberFile.h"
+#include "particles/file/CEmberParticleEmitterPrototype.h"
+#include "particles/file/CEmberParticleLayer.h"
 #include "particles/file/IEmberFile.h"
 #include "particles/file/IEmberParticleLibrary.h"
 #include "tests/particles/RecordingDevice.h"
@@ -59,6 +65,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         std::unique_ptr<EmberParticles::IEmberFile> file(library->LoadEmberFile(&io));
         file->CreateTextures();
+        auto& own = static_cast<EmberParticles::CEmberFile&>(*file);
+        for (std::int32_t i = 0; i < file->GetNumEmitters() && i < 4; ++i) {
+            auto& prototype = *own.prototypes[static_cast<std::size_t>(i)];
+            bool simple = true;
+            for (const auto& layer : prototype.layers) simple = simple && !layer->HasChildren();
+            if (!simple) continue;
+            std::unique_ptr<EmberParticles::IEmberParticleEmitter> emitter(file->CreateEmitter(prototype.GetName()));
+            for (int step = 1; step <= 3; ++step) {
+                emitter->MoveParticles(step * 0.02f, 0.02f);
+                emitter->Move(step * 0.02f, 0.02f, 10.0f, 20.0f, 0.0f, 1);
+            }
+            emitter->Render();
+            emitter->Render(5, 1);
+        }
     } catch (const EmberParticles::CEmberException&) {
     } catch (const EmberParticles::EmberGraphics::CEmberGraphicsException&) {
     }

@@ -1,13 +1,17 @@
 #include "particles/file/CEmberFile.h"
 
 #include <cstring>
+#include <new>
+#include <vector>
 
 #include "particles/base/CArchive.h"
 #include "particles/base/CEmberException.h"
+#include "particles/emitter/CEmberParticleEmitter.h"
 #include "particles/file/CEmberParticleEmitterPrototype.h"
 #include "particles/file/CEmberParticleLibrary.h"
 #include "particles/file/CEmberParticleShape.h"
 #include "particles/file/CEmberReader.h"
+#include "particles/render/CEmberParticleRenderer.h"
 
 namespace EmberParticles {
 
@@ -112,10 +116,54 @@ IEmberParticleEmitterPrototype* CEmberFile::GetEmitter(std::int32_t index) {
 }
 
 IEmberParticleEmitter* CEmberFile::CreateEmitter(const char* name) {
-    if (!FindEmitter(name)) throw CEmberException("Unable to find Ember emitter '%s'", name ? name : "");
-    return nullptr;
+    auto* prototype = static_cast<CEmberParticleEmitterPrototype*>(FindEmitter(name));
+    if (!prototype) throw CEmberException("Unable to find Ember emitter '%s'", name ? name : "");
+    return new (std::nothrow) CEmberParticleEmitter(prototype, nullptr);
 }
 
-std::int32_t CEmberFile::RenderEmitters(IEmberParticleEmitterList*) { return 0; }
+std::int32_t CEmberFile::RenderEmitters(IEmberParticleEmitterList* list) {
+    const std::int32_t n = list->GetCount();
+    if (n <= 0) return 0;
+    if (n == 1) return list->GetEmitter(0)->Render();
+    std::vector<CEmberParticleEmitter*> emitters;
+    auto* first = dynamic_cast<CEmberParticleEmitter*>(list->GetEmitter(0));
+    if (!first) return 0;
+    // Only emitters of the first one's prototype have the same layers.
+    for (std::int32_t i = 0; i < n; ++i) {
+        auto* emitter = dynamic_cast<CEmberParticleEmitter*>(list->GetEmitter(i));
+        if (emitter && emitter->prototype == first->prototype) emitters.push_back(emitter);
+    }
+    std::int32_t drawn = 0;
+    for (std::size_t j = 0; j < first->layers.size(); ++j) {
+        std::vector<CEmberLayerInstance*> chain;
+        for (CEmberParticleEmitter* emitter : emitters)
+            if (emitter->layers[j].newest) chain.push_back(&emitter->layers[j]);
+        if (chain.empty()) continue;
+        // One list from the first emitter's newest particle to the last one's oldest, drawn
+        // through the first; the links are undone however the drawing ends.
+        for (std::size_t i = 0; i + 1 < chain.size(); ++i) {
+            chain[i]->oldest->next = chain[i + 1]->newest;
+            chain[i + 1]->newest->previous = chain[i]->oldest;
+        }
+        CEmberParticle* const ownOldest = chain[0]->oldest;
+        std::vector<CEmberParticle*> ends;
+        for (CEmberLayerInstance* instance : chain) ends.push_back(instance->oldest);
+        chain[0]->oldest = chain.back()->oldest;
+        struct Unchain {
+            std::vector<CEmberLayerInstance*>& chain;
+            std::vector<CEmberParticle*>& ends;
+            CEmberParticle* ownOldest;
+            ~Unchain() {
+                chain[0]->oldest = ownOldest;
+                for (std::size_t i = 0; i + 1 < chain.size(); ++i) {
+                    ends[i]->next = nullptr;
+                    chain[i + 1]->newest->previous = nullptr;
+                }
+            }
+        } unchain{chain, ends, ownOldest};
+        drawn += CEmberParticleRenderer::RenderLayer(*chain[0], -1, 0);
+    }
+    return drawn;
+}
 
 }  // namespace EmberParticles
