@@ -1,0 +1,109 @@
+// What one simulation step costs per particle (MoveParticles and Move of an emitter whose particles
+// drift with noise, weight and spin) at 1,000 and 10,000 particles, and drawing them into a device
+// that accepts every call; next to the least a step can cost, the same count of positions advanced
+// by velocity x dt in a bare array.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "particles/base/CMemoryFile.h"
+#include "particles/base/IEmberFileIO.h"
+#include "particles/emitter/IEmberParticleEmitter.h"
+#include "particles/file/IEmberFile.h"
+#include "particles/file/IEmberParticleLibrary.h"
+#include "tests/particles/RecordingDevice.h"
+#include "tests/support/EmberWriter.h"
+
+namespace {
+
+using namespace EmberParticles;
+
+constexpr float kDt = 0.01f;
+
+class MemoryIO : public IEmberFileIO {
+public:
+    explicit MemoryIO(const std::string& bytes) : m_file(bytes.data(), static_cast<std::int32_t>(bytes.size())) {}
+    std::int32_t Read(void* buffer, std::int32_t size) override { return m_file.Read(buffer, size); }
+    std::int32_t Write(const void*, std::int32_t) override { return 0; }
+    std::int32_t Seek(std::int32_t offset, std::int32_t origin) override {
+        return m_file.Seek(offset, origin) < 0 ? -1 : 0;
+    }
+    std::int32_t Tell() override { return m_file.Tell(); }
+
+private:
+    Engine::CMemoryFile m_file;
+};
+
+// The library, the file and one emitter holding `count` particles of endless life.
+struct Scene {
+    explicit Scene(std::int32_t count) {
+        TestSupport::EmberFileSpec spec;
+        TestSupport::EmberPrototypeSpec prototype;
+        TestSupport::EmberLayerSpec layer;
+        layer.flags = 1 | 2;  // one burst, endless life
+        layer.burstCount = count;
+        layer.curves["Velocity"] = TestSupport::FlatCurve(20);
+        layer.curves["MotionRand"] = TestSupport::FlatCurve(30);
+        layer.curves["Weight"] = TestSupport::FlatCurve(0.01f);
+        layer.curves["Spin"] = TestSupport::FlatCurve(1);
+        prototype.curves["Spread"] = TestSupport::FlatCurve(6.28f);
+        prototype.layers.push_back(layer);
+        spec.prototypes.push_back(prototype);
+        const std::string bytes = TestSupport::WriteEmber(spec);
+
+        library.reset(CreateParticleLibrary(EMBER_SDK_VERSION, 0));
+        library->Init(&device, nullptr);
+        MemoryIO io(bytes);
+        file.reset(library->LoadEmberFile(&io));
+        emitter.reset(file->CreateEmitter("emitter"));
+        emitter->Move(0, kDt, 0, 0, 0, 1);
+    }
+
+    struct Deleter {
+        void operator()(IEmberParticleLibrary* l) const { DestroyParticleLibrary(l); }
+    };
+    ParticleTests::NullDevice device;
+    std::unique_ptr<IEmberParticleLibrary, Deleter> library;
+    std::unique_ptr<IEmberFile> file;
+    std::unique_ptr<IEmberParticleEmitter> emitter;
+};
+
+void BM_BaselineArrayStep(benchmark::State& state) {
+    const auto count = static_cast<std::size_t>(state.range(0));
+    std::vector<float> position(count * 3, 0.0f);
+    std::vector<float> velocity(count * 3, 1.5f);
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < position.size(); ++i) position[i] += velocity[i] * kDt;
+        benchmark::DoNotOptimize(position.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_BaselineArrayStep)->Arg(1000)->Arg(10000);
+
+void BM_EmitterStep(benchmark::State& state) {
+    Scene scene(static_cast<std::int32_t>(state.range(0)));
+    float time = 0.0f;
+    for (auto _ : state) {
+        time += kDt;
+        scene.emitter->MoveParticles(time, kDt);
+        scene.emitter->Move(time, kDt, 0, 0, 0, 1);
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * scene.emitter->GetNumParticles());
+}
+BENCHMARK(BM_EmitterStep)->Arg(1000)->Arg(10000);
+
+void BM_Render(benchmark::State& state) {
+    Scene scene(static_cast<std::int32_t>(state.range(0)));
+    scene.emitter->MoveParticles(kDt, kDt);
+    scene.emitter->Move(kDt, kDt, 0, 0, 0, 1);
+    for (auto _ : state) benchmark::DoNotOptimize(scene.emitter->Render());
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * scene.emitter->GetNumParticles());
+}
+BENCHMARK(BM_Render)->Arg(1000)->Arg(10000);
+
+}  // namespace
+
+BENCHMARK_MAIN();
