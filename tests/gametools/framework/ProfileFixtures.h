@@ -10,6 +10,7 @@
 #include "engine/core/files/FileBinary.h"
 #include "engine/core/files/FileManager.h"
 #include "engine/core/files/PathUtils.h"
+#include "gametools/files/LongString.h"
 #include "gametools/framework/ProfileBase.h"
 #include "gametools/framework/ProfileManagerBase.h"
 
@@ -33,6 +34,7 @@ public:
                 Halvorn::FileManager::Instance()->OpenDiskFile(StatePath(), true, 0);
             out->Write(state.data(), 1, static_cast<std::uint32_t>(state.size()));
         }
+        GameTools::WriteLongString(file, state);
         ProfileBase::Write(file);
     }
 
@@ -46,6 +48,7 @@ public:
             in->Read(state.data(), 1, static_cast<std::uint32_t>(state.size()));
         } catch (const Halvorn::FileError&) {
         }
+        GameTools::ReadLongString(file, stateInProfile);
         ProfileBase::Read(file);
     }
 
@@ -64,7 +67,9 @@ public:
     bool SecondFlag() const { return m_secondFlag; }
     std::uint8_t DataByte(std::size_t i) const { return m_dataBlock[i]; }
 
+    // Written to the state file and, as the profile's own part, to the profile file.
     std::string state = "fresh";
+    std::string stateInProfile;
 };
 
 class TestProfileManager : public GameFramework::ProfileManagerBase {
