@@ -65,6 +65,8 @@ std::unique_ptr<ProfileBase> ProfileManagerBase::LoadProfile(const std::wstring&
     std::unique_ptr<ProfileBase> profile;
     try {
         profile = CreateProfile(0, fileName, restore);
+    } catch (const Halvorn::FatalError&) {
+        throw;
     } catch (const Halvorn::Error&) {
         return nullptr;
     } catch (const std::exception&) {
