@@ -125,11 +125,15 @@ TEST_F(ProfileCrashTest, AProcessKilledWhileSavingLeavesTheOldOrTheNewState) {
             try {
                 TestProfile profile(m_saveW, 0, m_fileName, false);
                 profile.Load();
-                if (write(ready[1], "r", 1) != 1) _exit(3);
+                bool told = false;
                 for (int next = std::stoi(profile.state.substr(4)) + 1;; ++next) {
                     // Large enough that the state file takes a while to write.
                     profile.state = "gen-" + std::to_string(next) + ":" + std::string(300000, 'x');
                     if (!profile.Save()) _exit(4);
+                    // The parent's clock starts once a save has completed, so that the kills fall
+                    // among later saves however slowly a loaded machine runs this child.
+                    if (!told && write(ready[1], "r", 1) != 1) _exit(3);
+                    told = true;
                 }
             } catch (...) {
                 _exit(2);
