@@ -23,6 +23,7 @@
 #include "fuzz/support/BinaryFieldsFuzz.h"
 #include "gametools/script/ScriptStorage.h"
 #include "tests/platform/bass/BassTestFiles.h"
+#include "tests/support/ModelFiles.h"
 #include "tests/support/PackWriter.h"
 #include "tests/support/TextureFiles.h"
 
@@ -240,6 +241,51 @@ void Materials() {
     WriteBytes("material/no_layers.srf", TestSupport::BuildMaterialFile(Material{}));
 }
 
+void Models() {
+    using TestSupport::BuildModelFile;
+    using TestSupport::ModelFileContent;
+    ModelFileContent quad = TestSupport::QuadModel(-1, -1, 1, 1, -4);
+    WriteBytes("model/static_quad.mlf", BuildModelFile(quad));
+    quad.flags |= 0x1000000;
+    quad.meshScale = {2.0f, 0.5f};
+    WriteBytes("model/scaled_quad.mlf", BuildModelFile(quad));
+
+    ModelFileContent frames;
+    frames.flags = 0x2 | 0x40000;
+    frames.frameCount = 2;
+    frames.speed = 10.0f;
+    frames.indices = {0, 1, 2};
+    for (float dx : {0.0f, 2.0f}) {
+        frames.vertices.push_back({0, 0, {0, 0, 1}, {-1 + dx, -1, -4}});
+        frames.vertices.push_back({1, 0, {0, 0, 1}, {1 + dx, -1, -4}});
+        frames.vertices.push_back({0, 1, {0, 0, 1}, {dx, 1, -4}});
+        frames.boxes.push_back({{-1 + dx, -1, -4}, {1 + dx, 1, -4}});
+    }
+    WriteBytes("model/vertex_frames.mlf", BuildModelFile(frames));
+
+    // Two bones over two frames; each vertex shares itself between them.
+    for (std::uint32_t version : {201u, 203u}) {
+        ModelFileContent skinned;
+        skinned.version = version;
+        skinned.flags = 0x4 | 0x8 | 0x40000;
+        skinned.frameCount = 2;
+        skinned.speed = 5.0f;
+        skinned.bones = {{false, "root", {0, 0, 0}, {}, 1, 2}, {true, "arm", {1, 0, 0}, {}, 3, 4}};
+        for (int key = 0; key < 4; ++key)
+            skinned.skeletonKeys.insert(skinned.skeletonKeys.end(), {0, 0, -0.5f * key, 0, 0, 0, 1, 1, 1, 1});
+        skinned.indices = {0, 1, 2};
+        for (int v = 0; v < 3; ++v) {
+            TestSupport::SkinnedVertex vertex;
+            vertex.u = 0.5f * static_cast<float>(v);
+            vertex.influences = {{0, 0.75f, {0, 0, 1}, {static_cast<float>(v), 1, -4}},
+                                 {1, 0.25f, {0, 1, 0}, {static_cast<float>(v), -1, -4}}};
+            skinned.skinnedVertices.push_back(vertex);
+        }
+        skinned.boxes = {TestSupport::ModelBox{}};
+        WriteBytes("model/skinned_" + std::to_string(version) + ".mlf", BuildModelFile(skinned));
+    }
+}
+
 void ScriptStorages() {
     using GameTools::ScriptStorage;
     MakeFolderOf("script_storage\\empty.stor");
@@ -294,6 +340,7 @@ int main(int argc, char** argv) {
         Configs();
         BinaryFields();
         Materials();
+        Models();
         ScriptStorages();
         for (const LogMessage* message : MessageManager::Instance()->GetMessages())
             if (message->kind >= MessageManager::KindWarning)

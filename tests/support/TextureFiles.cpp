@@ -3,26 +3,12 @@
 #include <snappy.h>
 
 #include <algorithm>
-#include <cstring>
+
+#include "tests/support/LittleEndian.h"
 
 namespace TestSupport {
 
 namespace {
-
-void PutU32(std::string& out, std::uint32_t value) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-
-void PutU16(std::string& out, std::uint16_t value) {
-    out.push_back(static_cast<char>(value & 0xFF));
-    out.push_back(static_cast<char>(value >> 8));
-}
-
-void PutText(std::string& out, const std::string& text) {
-    out.push_back(static_cast<char>(text.size() + 1));
-    out += text;
-    out.push_back('\0');
-}
 
 // Colour block: both end points the colour, every index 0.
 std::string ColorBlock(std::uint16_t rgb565) {
@@ -111,9 +97,7 @@ std::string BuildMaterialFile(const Material& material, std::uint32_t version) {
         PutU32(body, layer.columns);
         PutU32(body, layer.rows);
         PutU16(body, layer.frameCount);
-        std::uint32_t speed = 0;
-        std::memcpy(&speed, &layer.speed, sizeof speed);
-        PutU32(body, speed);
+        PutF32(body, layer.speed);
         PutU32(body, layer.addressMode);
         PutText(body, layer.textureName);
     }

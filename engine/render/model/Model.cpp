@@ -1,6 +1,7 @@
 #include "engine/render/model/Model.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -196,6 +197,17 @@ Model::Model(const Vector3& a, const Vector3& b, std::uint32_t extraFlags)
 }
 
 Model::~Model() = default;
+
+std::uint64_t Model::NextSequence() {
+    static std::atomic<std::uint64_t> next{0};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
+std::unique_ptr<Model> Model::Create(const Model& source) { return std::make_unique<Model>(source, nullptr, 0); }
+
+std::unique_ptr<Model> Model::CreateBox(const Vector3& minCorner, const Vector3& maxCorner, std::uint32_t extraFlags) {
+    return std::make_unique<Model>(minCorner, maxCorner, extraFlags);
+}
 
 void Model::SetFlags(std::uint32_t newFlags) {
     flags |= newFlags;

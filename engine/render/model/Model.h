@@ -16,6 +16,7 @@ namespace Halvorn {
 
 class AnimationControl;
 class Camera;
+class FileBinary;
 class IndexBuffer;
 class Shader;
 class ShaderDescriptor;
@@ -74,9 +75,18 @@ public:
           Camera* camera, bool shaderFlag, bool registrationFlag);
     // An axis-aligned box of 12 triangles.
     Model(const Vector3& minCorner, const Vector3& maxCorner, std::uint32_t extraFlags);
+    // Read from a model file (".mlf"), its shader from the material file beside it when there is one.
+    // Raises Error, already logged, when the file cannot be read, is damaged or names a vertex or bone
+    // it does not hold. Extra flags must not choose the vertex data (0x1, 0x2, 0x4) or the mesh scale.
+    Model(const std::string& fileName, std::uint32_t extraFlags, bool shaderFlag);
     virtual ~Model();
     Model(const Model&) = delete;
     Model& operator=(const Model&) = delete;
+
+    // Unregistered copy of a template, through the template's camera.
+    static std::unique_ptr<Model> Create(const Model& source);
+    static std::unique_ptr<Model> CreateBox(const Vector3& minCorner, const Vector3& maxCorner,
+                                            std::uint32_t extraFlags);
 
     // The per-frame step: animation, culling, depth key, animated vertices and clipping.
     void Update(bool cullTest);
@@ -134,8 +144,12 @@ public:
     float alpha = 1.0f;
     float uvScaleU = 1.0f;
     float uvScaleV = 1.0f;
+    // Rises with every model made: what orders models whose depths are equal.
+    const std::uint64_t sequence = NextSequence();
 
 private:
+    static std::uint64_t NextSequence();
+    void ReadFile(FileBinary& file, const std::string& fileName);
     void RewriteVertices(std::uint32_t current, std::uint32_t next, float t);
     void ApplyClip();
 };
