@@ -26,6 +26,7 @@
 #include "tests/support/ModelFiles.h"
 #include "tests/support/PackWriter.h"
 #include "tests/support/TextureFiles.h"
+#include "tests/support/TexturePackFiles.h"
 
 namespace {
 
@@ -286,6 +287,33 @@ void Models() {
     }
 }
 
+void TexturePacks() {
+    using TestSupport::PackFrame;
+    using TestSupport::PackLayer;
+    PackFrame rotated;
+    rotated.page = 1;
+    rotated.uMin = 0.5f;
+    rotated.vMax = 0.5f;
+    rotated.rotated = 1;
+    rotated.offsetX = -3.0f;
+    rotated.offsetY = 7.5f;
+    rotated.maskWidth = 12;
+    rotated.maskHeight = 5;
+    rotated.mask.assign(8, 0x5A);
+    PackFrame plain;
+    plain.page = 0xFFFFFFFF;
+    TestSupport::TexturePackFile pack;
+    pack.layers = {PackLayer{"walk", 12.0f, {rotated, plain}, {}}, PackLayer{"idle", 0.0f, {plain}, {}},
+                   PackLayer{"empty", 0.0f, {}, {}}};
+    for (std::uint32_t version : {101u, 102u, 103u}) {
+        pack.version = version;
+        WriteBytes("texture_pack/v" + std::to_string(version) + ".tpf", TestSupport::BuildTexturePackFile(pack));
+    }
+    TestSupport::TexturePackFile single;
+    single.layers = {PackLayer{"a", 0.0f, {plain}, {}}};
+    WriteBytes("texture_pack/single.tpf", TestSupport::BuildTexturePackFile(single));
+}
+
 void ScriptStorages() {
     using GameTools::ScriptStorage;
     MakeFolderOf("script_storage\\empty.stor");
@@ -341,6 +369,7 @@ int main(int argc, char** argv) {
         BinaryFields();
         Materials();
         Models();
+        TexturePacks();
         ScriptStorages();
         for (const LogMessage* message : MessageManager::Instance()->GetMessages())
             if (message->kind >= MessageManager::KindWarning)
