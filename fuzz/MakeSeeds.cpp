@@ -23,6 +23,7 @@
 #include "fuzz/support/BinaryFieldsFuzz.h"
 #include "gametools/script/ScriptStorage.h"
 #include "tests/platform/bass/BassTestFiles.h"
+#include "tests/support/FontFiles.h"
 #include "tests/support/ModelFiles.h"
 #include "tests/support/PackWriter.h"
 #include "tests/support/TextureFiles.h"
@@ -242,6 +243,21 @@ void Materials() {
     WriteBytes("material/no_layers.srf", TestSupport::BuildMaterialFile(Material{}));
 }
 
+void Fonts() {
+    using TestSupport::FontFileContent;
+    using TestSupport::FontGlyph;
+    const FontGlyph a{'A', 0.0f, 0.0f, 0.25f, 0.5f, 0.5f, 1.0f, 0.0f, 0.0f, 12, 1};
+    const FontGlyph v{'V', 0.25f, 0.0f, 0.25f, 0.5f, 0.75f, -1.0f, 0.0f, 0.0f, 11, 0};
+    const FontGlyph space{' ', 0.5f, 0.0f, 0.25f, 0.5f, 0.25f, 0.0f, 0.0f, 0.0f, 6, 1};
+    for (std::uint32_t version : {202u, 203u, 300u, 301u}) {
+        FontFileContent content;
+        content.version = version;
+        content.glyphs = {v, space, a};
+        content.kerning = {{'A', 'V', -3}, {'V', 'A', -2}};
+        WriteBytes("font/version" + std::to_string(version) + ".fnt", TestSupport::BuildFontFile(content));
+    }
+}
+
 void Models() {
     using TestSupport::BuildModelFile;
     using TestSupport::ModelFileContent;
@@ -370,6 +386,7 @@ int main(int argc, char** argv) {
         Materials();
         Models();
         TexturePacks();
+        Fonts();
         ScriptStorages();
         for (const LogMessage* message : MessageManager::Instance()->GetMessages())
             if (message->kind >= MessageManager::KindWarning)
