@@ -25,6 +25,7 @@
 #include "tests/platform/bass/BassTestFiles.h"
 #include "tests/support/ModelFiles.h"
 #include "tests/support/PackWriter.h"
+#include "tests/support/ParticleSystemFiles.h"
 #include "tests/support/TextureFiles.h"
 
 namespace {
@@ -286,6 +287,19 @@ void Models() {
     }
 }
 
+void ParticleSystems() {
+    TestSupport::ParticleSystemFileContent content;
+    content.emissionRate = {3, 1, 0, 0, 2, 0};
+    content.floorEnabled = true;
+    content.gravityEnabled = true;
+    content.shapeMode = 1;
+    content.boxMax = {1, 1, 1};
+    WriteBytes("particle_system/fountain_204.psf", TestSupport::BuildParticleSystemFile(content));
+    content.version = 203;
+    content.maxParticles = 0;
+    WriteBytes("particle_system/empty_203.psf", TestSupport::BuildParticleSystemFile(content));
+}
+
 void ScriptStorages() {
     using GameTools::ScriptStorage;
     MakeFolderOf("script_storage\\empty.stor");
@@ -341,6 +355,7 @@ int main(int argc, char** argv) {
         BinaryFields();
         Materials();
         Models();
+        ParticleSystems();
         ScriptStorages();
         for (const LogMessage* message : MessageManager::Instance()->GetMessages())
             if (message->kind >= MessageManager::KindWarning)

@@ -28,7 +28,8 @@ void WritePosition(std::uint8_t* vertex, const Vector3& p) {
 SpriteGroup::SpriteGroup(std::uint32_t count, const ShaderDescriptor& descriptor, bool deferredTextures)
     : capacity(count), sprites(count), drawList(count, nullptr) {
     for (std::uint32_t i = 0; i < count; ++i) freeSlots.push_back(i);
-    camera = CameraManager::Instance()->GetDefaultCamera();
+    const CameraManager* cameras = CameraManager::Instance();
+    camera = cameras ? cameras->GetDefaultCamera() : nullptr;
     model = ModelManager::Instance()->CreateModelWithBuffers(kModelFlags, 4 * count, 6 * count, &descriptor, camera,
                                                              deferredTextures, false);
 
@@ -90,7 +91,7 @@ void SpriteGroup::FreeSprite(std::uint32_t index) {
 }
 
 void SpriteGroup::Update() {
-    if (!(model->flags & Model::kFlagVisible)) return;
+    if (!(model->flags & Model::kFlagVisible) || !camera) return;
     const Vector3 p = camera->position;
     const Vector3 right = camera->rightAxis;
     const Vector3 up = camera->upAxis;
