@@ -26,6 +26,7 @@
 #include "tests/support/FontFiles.h"
 #include "tests/support/ModelFiles.h"
 #include "tests/support/PackWriter.h"
+#include "tests/support/ParticleSystemFiles.h"
 #include "tests/support/TextureFiles.h"
 #include "tests/support/TexturePackFiles.h"
 
@@ -330,6 +331,19 @@ void TexturePacks() {
     WriteBytes("texture_pack/single.tpf", TestSupport::BuildTexturePackFile(single));
 }
 
+void ParticleSystems() {
+    TestSupport::ParticleSystemFileContent content;
+    content.emissionRate = {3, 1, 0, 0, 2, 0};
+    content.floorEnabled = true;
+    content.gravityEnabled = true;
+    content.shapeMode = 1;
+    content.boxMax = {1, 1, 1};
+    WriteBytes("particle_system/fountain_204.psf", TestSupport::BuildParticleSystemFile(content));
+    content.version = 203;
+    content.maxParticles = 0;
+    WriteBytes("particle_system/empty_203.psf", TestSupport::BuildParticleSystemFile(content));
+}
+
 void ScriptStorages() {
     using GameTools::ScriptStorage;
     MakeFolderOf("script_storage\\empty.stor");
@@ -387,6 +401,7 @@ int main(int argc, char** argv) {
         Models();
         TexturePacks();
         Fonts();
+        ParticleSystems();
         ScriptStorages();
         for (const LogMessage* message : MessageManager::Instance()->GetMessages())
             if (message->kind >= MessageManager::KindWarning)

@@ -59,8 +59,10 @@ void TransformRows(const Matrix4& m, const float* v, float weight, float* sum) {
 }
 
 std::int32_t CountPrimitives(const IndexBuffer* buffer, bool strip) {
-    if (!buffer || buffer->indexCount <= 2) return 0;
-    return static_cast<std::int32_t>(strip ? buffer->indexCount - 2 : buffer->indexCount / 3);
+    // Owners that draw only part of their buffer (sprite groups) lower the used count.
+    const std::uint32_t used = buffer ? std::min(buffer->usedCount, buffer->indexCount) : 0;
+    if (used <= 2) return 0;
+    return static_cast<std::int32_t>(strip ? used - 2 : used / 3);
 }
 
 // The default material, as every model without a material of its own gets it.
