@@ -143,6 +143,7 @@ void Texts() {
 }
 
 void Configs() {
+    MakeFolderOf("config\\saved.ini");
     Config config(FileManager::Instance()->GetFullPath(L"config"), L"saved", false, "", false, false);
     bool* watched = nullptr;
     std::int32_t* number = nullptr;
@@ -169,6 +170,7 @@ void Configs() {
 void BinaryFields() {
     using FuzzSupport::FieldTag;
     const auto write = [](const std::string& name, const auto& fields) {
+        MakeFolderOf(name);
         FileBinary file(ToWide(name), 1, 0);
         WriteFileHeader(file, 0, FuzzSupport::kFieldsMagic, FuzzSupport::kFieldsVersion);
         fields(file);
