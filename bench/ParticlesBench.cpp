@@ -39,9 +39,9 @@ private:
 // The library, the file and one emitter holding `count` particles of endless life.
 struct Scene {
     explicit Scene(std::int32_t count) {
-        TestSupport::EmberFileSpec spec;
-        TestSupport::EmberPrototypeSpec prototype;
-        TestSupport::EmberLayerSpec layer;
+        TestSupport::EmberFileLayout layout;
+        TestSupport::EmberPrototypeLayout prototype;
+        TestSupport::EmberLayerLayout layer;
         layer.flags = 1 | 2;  // one burst, endless life
         layer.burstCount = count;
         layer.curves["Velocity"] = TestSupport::FlatCurve(20);
@@ -50,8 +50,8 @@ struct Scene {
         layer.curves["Spin"] = TestSupport::FlatCurve(1);
         prototype.curves["Spread"] = TestSupport::FlatCurve(6.28f);
         prototype.layers.push_back(layer);
-        spec.prototypes.push_back(prototype);
-        const std::string bytes = TestSupport::WriteEmber(spec);
+        layout.prototypes.push_back(prototype);
+        const std::string bytes = TestSupport::WriteEmber(layout);
 
         library.reset(CreateParticleLibrary(EMBER_SDK_VERSION, 0));
         library->Init(&device, nullptr);

@@ -13,18 +13,18 @@ using namespace TestSupport;
 
 namespace {
 
-std::vector<std::pair<std::string, EmberFileSpec>> Seeds() {
-    std::vector<std::pair<std::string, EmberFileSpec>> seeds;
+std::vector<std::pair<std::string, EmberFileLayout>> Seeds() {
+    std::vector<std::pair<std::string, EmberFileLayout>> seeds;
     for (const std::int32_t version : {0x24000, 0x25000, 0x26000, 0x27000, 0x28000}) {
         char name[32];
         std::snprintf(name, sizeof name, "one_emitter_%x", version);
         seeds.emplace_back(name, ParticleTests::OneEmitter(version));
     }
 
-    EmberFileSpec meshes = ParticleTests::OneEmitter();
+    EmberFileLayout meshes = ParticleTests::OneEmitter();
     meshes.images.push_back({4, "skin", ParticleTests::TgaFrame()});
     meshes.materials.push_back({8, {4, 4}, false});
-    EmberObjectSpec object;
+    EmberObjectLayout object;
     object.id = 3;
     object.vertices = {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0};
     object.faces = {0, 1, 2, 1, 3, 2};
@@ -37,8 +37,8 @@ std::vector<std::pair<std::string, EmberFileSpec>> Seeds() {
     meshes.prototypes[0].layers[0].meshes = {{6, 1, 0.5f, true}, {6, 3, 1, false}};
     seeds.emplace_back("meshes", meshes);
 
-    EmberFileSpec children = ParticleTests::OneEmitter();
-    EmberPrototypeSpec child = children.prototypes[0];
+    EmberFileLayout children = ParticleTests::OneEmitter();
+    EmberPrototypeLayout child = children.prototypes[0];
     child.spawnMoment = 1;
     child.emissionShape = 3;
     child.uniform = true;
@@ -57,7 +57,7 @@ std::vector<std::pair<std::string, EmberFileSpec>> Seeds() {
     children.prototypes[0].curves["ShapeHeight"] = FlatCurve(20);
     seeds.emplace_back("children", children);
 
-    EmberFileSpec external = ParticleTests::OneEmitter();
+    EmberFileLayout external = ParticleTests::OneEmitter();
     external.shapes[0].external = true;
     external.shapes[0].resource = "pack";
     seeds.emplace_back("external_shape", external);
@@ -71,8 +71,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s folder\n", argv[0]);
         return 2;
     }
-    for (const auto& [name, spec] : Seeds()) {
-        const std::string bytes = WriteEmber(spec);
+    for (const auto& [name, layout] : Seeds()) {
+        const std::string bytes = WriteEmber(layout);
         std::ofstream out(std::string(argv[1]) + "/" + name + ".ember", std::ios::binary);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         if (!out) {

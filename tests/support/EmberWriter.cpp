@@ -82,9 +82,9 @@ const std::map<std::string, float>& Defaults() {
     return defaults;
 }
 
-void Curve(Bytes& out, const std::map<std::string, EmberCurveSpec>& curves, const std::string& name) {
+void Curve(Bytes& out, const std::map<std::string, EmberCurveLayout>& curves, const std::string& name) {
     const auto found = curves.find(name);
-    EmberCurveSpec curve;
+    EmberCurveLayout curve;
     if (found != curves.end()) {
         curve = found->second;
     } else {
@@ -100,14 +100,14 @@ void Curve(Bytes& out, const std::map<std::string, EmberCurveSpec>& curves, cons
     out.Bool(curve.smooth);
 }
 
-void Curves(Bytes& out, const std::map<std::string, EmberCurveSpec>& curves, std::size_t first, std::size_t last,
+void Curves(Bytes& out, const std::map<std::string, EmberCurveLayout>& curves, std::size_t first, std::size_t last,
             const std::vector<std::string>& names) {
     for (std::size_t i = first; i <= last; ++i) Curve(out, curves, names[i]);
 }
 
-void Prototype(Bytes& out, const EmberPrototypeSpec& p, std::int32_t version);
+void Prototype(Bytes& out, const EmberPrototypeLayout& p, std::int32_t version);
 
-void Layer(Bytes& out, const EmberLayerSpec& l, std::int32_t version) {
+void Layer(Bytes& out, const EmberLayerLayout& l, std::int32_t version) {
     const auto& names = EmberLayerCurveNames();
     out.Bool(l.hasShape);
     if (l.hasShape) out.I32(l.shapeId);
@@ -131,12 +131,12 @@ void Layer(Bytes& out, const EmberLayerSpec& l, std::int32_t version) {
     out.Bool(l.drawNewestFirst);
     Curves(out, l.curves, 27, 29, names);
     out.U32(static_cast<std::uint32_t>(l.children.size()));
-    for (const EmberPrototypeSpec& child : l.children) Prototype(out, child, version);
+    for (const EmberPrototypeLayout& child : l.children) Prototype(out, child, version);
     out.I32(l.orientationMode);
     for (float a : l.angles) out.F32(a);
     Curves(out, l.curves, 30, 38, names);
     out.U32(static_cast<std::uint32_t>(l.meshes.size()));
-    for (const EmberMeshEntrySpec& m : l.meshes) {
+    for (const EmberMeshEntryLayout& m : l.meshes) {
         out.U32(m.record);
         out.U32(m.weight);
         out.F32(m.scale);
@@ -149,7 +149,7 @@ void Layer(Bytes& out, const EmberLayerSpec& l, std::int32_t version) {
     out.F32(l.anchor[1]);
 }
 
-void Prototype(Bytes& out, const EmberPrototypeSpec& p, std::int32_t version) {
+void Prototype(Bytes& out, const EmberPrototypeLayout& p, std::int32_t version) {
     const auto& names = EmberPrototypeCurveNames();
     Curves(out, p.curves, 0, 12, names);
     if (version >= 0x25000) Curve(out, p.curves, names[13]);
@@ -158,7 +158,7 @@ void Prototype(Bytes& out, const EmberPrototypeSpec& p, std::int32_t version) {
     out.F32(p.wind[1]);
     Curve(out, p.curves, names[16]);
     out.U32(static_cast<std::uint32_t>(p.layers.size()));
-    for (const EmberLayerSpec& layer : p.layers) Layer(out, layer, version);
+    for (const EmberLayerLayout& layer : p.layers) Layer(out, layer, version);
     out.String(p.name);
     for (float c : p.colour) out.F32(c);
     out.Bool(p.uniform);
@@ -173,7 +173,7 @@ void Prototype(Bytes& out, const EmberPrototypeSpec& p, std::int32_t version) {
     out.F32(p.extraValue);
 }
 
-void Shape(Bytes& out, const EmberShapeSpec& s, std::int32_t version) {
+void Shape(Bytes& out, const EmberShapeLayout& s, std::int32_t version) {
     if (version < 0x28000) out.U32(static_cast<std::uint32_t>(s.frames.size()));
     out.String(s.name);
     out.I32(s.id);
@@ -183,7 +183,7 @@ void Shape(Bytes& out, const EmberShapeSpec& s, std::int32_t version) {
         if (!s.external) out.U32(static_cast<std::uint32_t>(s.frames.size()));
     }
     if (!s.external)
-        for (const EmberFrameSpec& frame : s.frames) {
+        for (const EmberFrameLayout& frame : s.frames) {
             out.U32(static_cast<std::uint32_t>(frame.bytes.size()));
             out.Raw(frame.bytes);
             out.F32(frame.width);
@@ -196,16 +196,16 @@ void Shape(Bytes& out, const EmberShapeSpec& s, std::int32_t version) {
     if (version >= 0x25000) out.U8(s.randomStart);
 }
 
-void Meshes(Bytes& out, const EmberFileSpec& spec) {
-    out.U32(static_cast<std::uint32_t>(spec.images.size()));
-    for (const EmberImageSpec& image : spec.images) {
+void Meshes(Bytes& out, const EmberFileLayout& layout) {
+    out.U32(static_cast<std::uint32_t>(layout.images.size()));
+    for (const EmberImageLayout& image : layout.images) {
         out.U32(image.id);
         out.String(image.name);
         out.U32(static_cast<std::uint32_t>(image.bytes.size()));
         out.Raw(image.bytes);
     }
-    out.U32(static_cast<std::uint32_t>(spec.materials.size()));
-    for (const EmberMaterialSpec& material : spec.materials) {
+    out.U32(static_cast<std::uint32_t>(layout.materials.size()));
+    for (const EmberMaterialLayout& material : layout.materials) {
         out.U32(material.id);
         for (int i = 0; i < 13; ++i) out.U32(0);
         std::size_t next = 0;
@@ -217,8 +217,8 @@ void Meshes(Bytes& out, const EmberFileSpec& spec) {
             out.U32(material.mapImages[next++]);
         }
     }
-    out.U32(static_cast<std::uint32_t>(spec.objects.size()));
-    for (const EmberObjectSpec& object : spec.objects) {
+    out.U32(static_cast<std::uint32_t>(layout.objects.size()));
+    for (const EmberObjectLayout& object : layout.objects) {
         out.U32(object.type);
         out.U32(object.id);
         out.String(object.name);
@@ -228,7 +228,7 @@ void Meshes(Bytes& out, const EmberFileSpec& spec) {
         out.U32(static_cast<std::uint32_t>(object.faces.size() / 3));
         for (std::uint32_t index : object.faces) out.U32(index);
         out.U32(static_cast<std::uint32_t>(object.textureSets.size()));
-        for (const EmberTextureSetSpec& set : object.textureSets) {
+        for (const EmberTextureSetLayout& set : object.textureSets) {
             out.U32(static_cast<std::uint32_t>(set.uv.size() / 2));
             for (float v : set.uv) out.F32(v);
             out.U32(static_cast<std::uint32_t>(set.faces.size() / 3));
@@ -236,8 +236,8 @@ void Meshes(Bytes& out, const EmberFileSpec& spec) {
         }
         out.U32(object.materialId);
     }
-    out.U32(static_cast<std::uint32_t>(spec.records.size()));
-    for (const EmberRecordSpec& record : spec.records) {
+    out.U32(static_cast<std::uint32_t>(layout.records.size()));
+    for (const EmberRecordLayout& record : layout.records) {
         out.U32(record.id);
         out.U32(record.objectId);
         for (float s : record.scale) out.F32(s);
@@ -246,7 +246,7 @@ void Meshes(Bytes& out, const EmberFileSpec& spec) {
 
 }  // namespace
 
-EmberCurveSpec FlatCurve(float value) { return EmberCurveSpec{{{0.0f, value}}, false}; }
+EmberCurveLayout FlatCurve(float value) { return EmberCurveLayout{{{0.0f, value}}, false}; }
 
 const std::vector<std::string>& EmberLayerCurveNames() {
     static const std::vector<std::string> names = {"Life",
@@ -303,15 +303,15 @@ const std::vector<std::string>& EmberPrototypeCurveNames() {
     return names;
 }
 
-std::string WriteEmber(const EmberFileSpec& spec) {
+std::string WriteEmber(const EmberFileLayout& layout) {
     Bytes out;
-    out.U32(spec.fileId);
-    out.I32(spec.version);
-    Meshes(out, spec);
-    out.U32(static_cast<std::uint32_t>(spec.shapes.size()));
-    for (const EmberShapeSpec& shape : spec.shapes) Shape(out, shape, spec.version);
-    out.U32(static_cast<std::uint32_t>(spec.prototypes.size()));
-    for (const EmberPrototypeSpec& prototype : spec.prototypes) Prototype(out, prototype, spec.version);
+    out.U32(layout.fileId);
+    out.I32(layout.version);
+    Meshes(out, layout);
+    out.U32(static_cast<std::uint32_t>(layout.shapes.size()));
+    for (const EmberShapeLayout& shape : layout.shapes) Shape(out, shape, layout.version);
+    out.U32(static_cast<std::uint32_t>(layout.prototypes.size()));
+    for (const EmberPrototypeLayout& prototype : layout.prototypes) Prototype(out, prototype, layout.version);
     for (int i = 0; i < 13; ++i) out.U32(0);
     return out.Str();
 }

@@ -12,29 +12,29 @@
 
 namespace TestSupport {
 
-struct EmberCurveSpec {
+struct EmberCurveLayout {
     std::vector<std::pair<float, float>> keys;  // time, value
     bool smooth = false;
 };
 // One key at time 0.
-EmberCurveSpec FlatCurve(float value);
+EmberCurveLayout FlatCurve(float value);
 
-struct EmberGradientSpec {
+struct EmberGradientLayout {
     std::vector<std::array<float, 5>> keys;  // time, red, green, blue, alpha
     std::int32_t repeat = 1;
     bool pickAtBirth = false;
 };
 
-struct EmberMeshEntrySpec {
+struct EmberMeshEntryLayout {
     std::uint32_t record = 0;
     std::uint32_t weight = 1;
     float scale = 1.0f;
     bool randomOrientation = false;
 };
 
-struct EmberPrototypeSpec;
+struct EmberPrototypeLayout;
 
-struct EmberLayerSpec {
+struct EmberLayerLayout {
     bool hasShape = false;
     std::int32_t shapeId = 0;
     std::string name = "layer";
@@ -45,25 +45,25 @@ struct EmberLayerSpec {
     bool flipV = false;
     // Bit 0 burst, 1 infinite life, 2 random spin sign, 4 random orbit sign, 5 separate height.
     std::uint32_t flags = 0;
-    EmberGradientSpec gradient;
+    EmberGradientLayout gradient;
     // By the curve's name ("Life", "NumberVar", "SizeOverLife", ...).
-    std::map<std::string, EmberCurveSpec> curves;
+    std::map<std::string, EmberCurveLayout> curves;
     float attachToEmitter = 0.0f;
     bool drawNewestFirst = false;
-    std::vector<EmberPrototypeSpec> children;
+    std::vector<EmberPrototypeLayout> children;
     std::int32_t orientationMode = 0;
     std::array<float, 3> angles = {};
-    std::vector<EmberMeshEntrySpec> meshes;
+    std::vector<EmberMeshEntryLayout> meshes;
     bool sourceAlpha = true;
     std::int32_t burstCount = 1;
     std::array<float, 2> anchor = {};
 };
 
-struct EmberPrototypeSpec {
+struct EmberPrototypeLayout {
     // By the curve's name ("LifeFactor", "Direction", "ShapeWidth", ...).
-    std::map<std::string, EmberCurveSpec> curves;
+    std::map<std::string, EmberCurveLayout> curves;
     std::array<float, 2> wind = {};
-    std::vector<EmberLayerSpec> layers;
+    std::vector<EmberLayerLayout> layers;
     std::string name = "emitter";
     std::array<float, 4> colour = {1.0f, 1.0f, 1.0f, 1.0f};
     bool uniform = false;
@@ -77,18 +77,18 @@ struct EmberPrototypeSpec {
     float extraValue = 100.0f;
 };
 
-struct EmberFrameSpec {
+struct EmberFrameLayout {
     std::string bytes;  // an encoded picture
     float width = 1.0f;
     float height = 1.0f;
 };
 
-struct EmberShapeSpec {
+struct EmberShapeLayout {
     std::string name = "shape";
     std::int32_t id = 1;
     bool external = false;  // from version 0x28000
     std::string resource;
-    std::vector<EmberFrameSpec> frames;
+    std::vector<EmberFrameLayout> frames;
     std::int32_t loopCount = 0;
     float framesPerSecond = 5.0f;
     bool reverse = false;
@@ -96,52 +96,52 @@ struct EmberShapeSpec {
     bool randomStart = false;
 };
 
-struct EmberImageSpec {
+struct EmberImageLayout {
     std::uint32_t id = 1;
     std::string name = "image";
     std::string bytes;
 };
 
-struct EmberMaterialSpec {
+struct EmberMaterialLayout {
     std::uint32_t id = 1;
     std::vector<std::uint32_t> mapImages;  // one id per map, at most two
     bool secondMapOnly = false;            // the first map's flag clear, the second's set
 };
 
-struct EmberTextureSetSpec {
+struct EmberTextureSetLayout {
     std::vector<float> uv;
     std::vector<std::uint32_t> faces;
 };
 
-struct EmberObjectSpec {
+struct EmberObjectLayout {
     std::uint32_t type = 1;
     std::uint32_t id = 1;
     std::string name = "object";
     std::vector<float> vertices;       // x, y, z
     std::vector<std::uint32_t> faces;  // three vertex indices each
-    std::vector<EmberTextureSetSpec> textureSets;
+    std::vector<EmberTextureSetLayout> textureSets;
     std::uint32_t materialId = 0;
 };
 
-struct EmberRecordSpec {
+struct EmberRecordLayout {
     std::uint32_t id = 1;
     std::uint32_t objectId = 1;
     std::array<float, 3> scale = {1.0f, 1.0f, 1.0f};
 };
 
-struct EmberFileSpec {
+struct EmberFileLayout {
     std::uint32_t fileId = 0x52424D45;
     std::int32_t version = 0x28000;
-    std::vector<EmberImageSpec> images;
-    std::vector<EmberMaterialSpec> materials;
-    std::vector<EmberObjectSpec> objects;
-    std::vector<EmberRecordSpec> records;
-    std::vector<EmberShapeSpec> shapes;
-    std::vector<EmberPrototypeSpec> prototypes;
+    std::vector<EmberImageLayout> images;
+    std::vector<EmberMaterialLayout> materials;
+    std::vector<EmberObjectLayout> objects;
+    std::vector<EmberRecordLayout> records;
+    std::vector<EmberShapeLayout> shapes;
+    std::vector<EmberPrototypeLayout> prototypes;
 };
 
 // The file in the layout its version has.
-std::string WriteEmber(const EmberFileSpec& spec);
+std::string WriteEmber(const EmberFileLayout& layout);
 
 // The curve names of a layer and of a prototype, in the order of the file.
 const std::vector<std::string>& EmberLayerCurveNames();

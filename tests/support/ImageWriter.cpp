@@ -68,26 +68,26 @@ void FlushPng(png_structp) {}
 
 }  // namespace
 
-std::string EncodePng(const PngSpec& spec) {
+std::string EncodePng(const PngLayout& layout) {
     std::string bytes;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     png_set_write_fn(png, &bytes, AppendPng, FlushPng);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(spec.width), static_cast<png_uint_32>(spec.height), spec.bitDepth,
-                 spec.colorType, spec.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, static_cast<png_uint_32>(layout.width), static_cast<png_uint_32>(layout.height),
+                 layout.bitDepth, layout.colorType, layout.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     std::vector<png_color> palette;
-    for (std::size_t i = 0; i + 2 < spec.palette.size(); i += 3)
-        palette.push_back({spec.palette[i], spec.palette[i + 1], spec.palette[i + 2]});
+    for (std::size_t i = 0; i + 2 < layout.palette.size(); i += 3)
+        palette.push_back({layout.palette[i], layout.palette[i + 1], layout.palette[i + 2]});
     if (!palette.empty()) png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
-    if (!spec.transparency.empty()) {
+    if (!layout.transparency.empty()) {
         png_color_16 gray{};
-        png_set_tRNS(png, info, spec.transparency.data(), static_cast<int>(spec.transparency.size()), &gray);
+        png_set_tRNS(png, info, layout.transparency.data(), static_cast<int>(layout.transparency.size()), &gray);
     }
     png_write_info(png, info);
     const std::size_t rowBytes = png_get_rowbytes(png, info);
     std::vector<png_bytep> rows;
-    for (int y = 0; y < spec.height; ++y) rows.push_back(const_cast<png_bytep>(spec.rows.data() + y * rowBytes));
+    for (int y = 0; y < layout.height; ++y) rows.push_back(const_cast<png_bytep>(layout.rows.data() + y * rowBytes));
     png_write_image(png, rows.data());
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
@@ -168,12 +168,12 @@ std::string EncodeJp2(int width, int height, const std::vector<Jp2Component>& co
     return out.bytes;
 }
 
-std::string WriteTga(const TgaSpec& spec) {
+std::string WriteTga(const TgaLayout& layout) {
     ByteString b;
-    b.U8(static_cast<std::uint32_t>(spec.id.size())).U8(spec.mapType).U8(spec.type);
-    b.U16(0).U16(spec.mapLength).U8(spec.mapEntryBits);
-    b.U16(0).U16(0).U16(spec.width).U16(spec.height).U8(spec.depth).U8(spec.descriptor);
-    return b.Raw(spec.id).Raw(spec.map).Raw(spec.pixels).Str();
+    b.U8(static_cast<std::uint32_t>(layout.id.size())).U8(layout.mapType).U8(layout.type);
+    b.U16(0).U16(layout.mapLength).U8(layout.mapEntryBits);
+    b.U16(0).U16(0).U16(layout.width).U16(layout.height).U8(layout.depth).U8(layout.descriptor);
+    return b.Raw(layout.id).Raw(layout.map).Raw(layout.pixels).Str();
 }
 
 std::string PackBits(const std::string& bytes) {
@@ -203,41 +203,41 @@ std::string PackBits(const std::string& bytes) {
     return out;
 }
 
-std::string WritePsd(const PsdSpec& spec) {
+std::string WritePsd(const PsdLayout& layout) {
     ByteString b;
     b.Raw(std::string("8BPS")).U16BE(1).Raw(std::string(6, '\0'));
-    b.U16BE(spec.channels).U32BE(spec.height).U32BE(spec.width).U16BE(spec.depth).U16BE(spec.mode);
-    b.U32BE(static_cast<std::uint32_t>(spec.colourData.size())).Raw(spec.colourData);
+    b.U16BE(layout.channels).U32BE(layout.height).U32BE(layout.width).U16BE(layout.depth).U16BE(layout.mode);
+    b.U32BE(static_cast<std::uint32_t>(layout.colourData.size())).Raw(layout.colourData);
     b.U32BE(0).U32BE(0);  // no image resources, no layers
-    b.U16BE(spec.compression);
-    if (spec.compression != 1) {
-        for (const std::string& plane : spec.planes) b.Raw(plane);
+    b.U16BE(layout.compression);
+    if (layout.compression != 1) {
+        for (const std::string& plane : layout.planes) b.Raw(plane);
         return b.Str();
     }
-    if (!spec.packed.empty()) {
-        for (int i = 0; i < spec.channels * spec.height; ++i) b.U16BE(0);
-        return b.Raw(spec.packed).Str();
+    if (!layout.packed.empty()) {
+        for (int i = 0; i < layout.channels * layout.height; ++i) b.U16BE(0);
+        return b.Raw(layout.packed).Str();
     }
-    const std::size_t rowBytes = static_cast<std::size_t>(spec.width * spec.depth / 8);
+    const std::size_t rowBytes = static_cast<std::size_t>(layout.width * layout.depth / 8);
     std::vector<std::string> rows;
-    for (const std::string& plane : spec.planes)
-        for (int y = 0; y < spec.height; ++y) rows.push_back(PackBits(plane.substr(y * rowBytes, rowBytes)));
+    for (const std::string& plane : layout.planes)
+        for (int y = 0; y < layout.height; ++y) rows.push_back(PackBits(plane.substr(y * rowBytes, rowBytes)));
     for (const std::string& row : rows) b.U16BE(static_cast<std::uint32_t>(row.size()));
     for (const std::string& row : rows) b.Raw(row);
     return b.Str();
 }
 
-std::string WriteDds(const DdsSpec& spec) {
+std::string WriteDds(const DdsLayout& layout) {
     ByteString b;
-    b.Raw(std::string("DDS ")).U32(124).U32(spec.flags).U32(spec.height).U32(spec.width);
-    b.U32(spec.pitchOrLinearSize).U32(spec.depth).U32(0);
+    b.Raw(std::string("DDS ")).U32(124).U32(layout.flags).U32(layout.height).U32(layout.width);
+    b.U32(layout.pitchOrLinearSize).U32(layout.depth).U32(0);
     b.Raw(std::string(44, '\0'));
-    std::string fourCC = spec.fourCC;
+    std::string fourCC = layout.fourCC;
     fourCC.resize(4, '\0');
-    b.U32(32).U32(spec.formatFlags).Raw(fourCC).U32(spec.bitCount);
-    for (std::uint32_t mask : spec.masks) b.U32(mask);
-    b.U32(spec.caps).U32(spec.caps2).U32(0).U32(0).U32(0);
-    return b.Raw(spec.data).Str();
+    b.U32(32).U32(layout.formatFlags).Raw(fourCC).U32(layout.bitCount);
+    for (std::uint32_t mask : layout.masks) b.U32(mask);
+    b.U32(layout.caps).U32(layout.caps2).U32(0).U32(0).U32(0);
+    return b.Raw(layout.data).Str();
 }
 
 }  // namespace TestSupport

@@ -29,7 +29,7 @@ private:
 std::string EncodeJpeg(int width, int height, int components, const std::vector<std::uint8_t>& samples,
                        int quality = 100);
 
-struct PngSpec {
+struct PngLayout {
     int width = 1;
     int height = 1;
     int colorType = 2;  // PNG's codes: 0 gray, 2 RGB, 3 palette, 4 gray + alpha, 6 RGBA
@@ -39,7 +39,7 @@ struct PngSpec {
     std::vector<std::uint8_t> palette;  // red, green, blue per entry
     std::vector<std::uint8_t> transparency;
 };
-std::string EncodePng(const PngSpec& spec);
+std::string EncodePng(const PngLayout& layout);
 
 // One JPEG 2000 component: one sample every dx columns and dy rows of the picture.
 struct Jp2Component {
@@ -50,7 +50,7 @@ struct Jp2Component {
 // Lossless, in the JP2 container.
 std::string EncodeJp2(int width, int height, const std::vector<Jp2Component>& components);
 
-struct TgaSpec {
+struct TgaLayout {
     int type = 2;  // 1 colour-mapped, 2 colour, 3 gray; + 8 run-length encoded
     int width = 1;
     int height = 1;
@@ -63,9 +63,9 @@ struct TgaSpec {
     std::string map;
     std::string pixels;  // as stored: raw pixels or packets
 };
-std::string WriteTga(const TgaSpec& spec);
+std::string WriteTga(const TgaLayout& layout);
 
-struct PsdSpec {
+struct PsdLayout {
     int channels = 3;
     int width = 1;
     int height = 1;
@@ -77,11 +77,11 @@ struct PsdSpec {
     std::string packed;               // with PackBits: when given, stored as the data instead of packing the planes
 };
 // PackBits rows are packed one by one, with their byte counts in front.
-std::string WritePsd(const PsdSpec& spec);
+std::string WritePsd(const PsdLayout& layout);
 // PackBits as Photoshop writes it: runs of three or more as repeat packets.
 std::string PackBits(const std::string& bytes);
 
-struct DdsSpec {
+struct DdsLayout {
     std::uint32_t flags = 0x1007;  // caps, height, width, pixel format
     int width = 1;
     int height = 1;
@@ -95,6 +95,6 @@ struct DdsSpec {
     std::uint32_t caps2 = 0;
     std::string data;
 };
-std::string WriteDds(const DdsSpec& spec);
+std::string WriteDds(const DdsLayout& layout);
 
 }  // namespace TestSupport

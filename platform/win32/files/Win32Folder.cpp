@@ -44,7 +44,7 @@ bool Matches(const wchar_t* pattern, const wchar_t* name) {
     return *pattern == 0;
 }
 
-bool MatchesSpec(const std::wstring& pattern, const std::wstring& name) {
+bool MatchesPattern(const std::wstring& pattern, const std::wstring& name) {
     if (pattern == L"*" || pattern == L"*.*") return true;
     return Matches(pattern.c_str(), name.c_str());
 }
@@ -104,7 +104,7 @@ std::intptr_t _wfindfirst(const wchar_t* path, _wfinddata_t* data) {
         Platform::Utf8ToWide(wide, name);
         // Linux names are at most 255 bytes, so this never cuts; stay safe all the same.
         if (wide.empty() || wide.size() >= std::size(_wfinddata_t{}.name)) continue;
-        if (!MatchesSpec(pattern, wide)) continue;
+        if (!MatchesPattern(pattern, wide)) continue;
         _wfinddata_t found{};
         struct stat st;
         const std::string path = folder + name;

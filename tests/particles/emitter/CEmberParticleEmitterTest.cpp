@@ -9,15 +9,15 @@ namespace {
 
 using namespace ParticleTests;
 using EmberParticles::CEmberParticle;
-using TestSupport::EmberFileSpec;
+using TestSupport::EmberFileLayout;
 using TestSupport::FlatCurve;
 
 class CEmberParticleEmitterTest : public EmitterFixture {};
 
 TEST_F(CEmberParticleEmitterTest, ARateOf10EmitsOneParticleEvery10Steps) {
-    EmberFileSpec spec = Plain();
-    spec.prototypes[0].layers[0].curves["Number"] = FlatCurve(10);
-    Emitter& emitter = Start(spec);
+    EmberFileLayout layout = Plain();
+    layout.prototypes[0].layers[0].curves["Number"] = FlatCurve(10);
+    Emitter& emitter = Start(layout);
     std::vector<int> births;
     for (int i = 1; i <= 100; ++i) {
         const std::int32_t before = emitter.GetNumParticles();
@@ -45,10 +45,10 @@ TEST_F(CEmberParticleEmitterTest, ABurstEmitsOnceUntilKillParticles) {
 }
 
 TEST_F(CEmberParticleEmitterTest, EmitZeroAgesWithoutEmitting) {
-    EmberFileSpec spec = Plain();
-    spec.prototypes[0].layers[0].curves["Number"] = FlatCurve(100);
-    spec.prototypes[0].layers[0].curves["Life"] = FlatCurve(5);  // 0.1 s
-    Emitter& emitter = Start(spec);
+    EmberFileLayout layout = Plain();
+    layout.prototypes[0].layers[0].curves["Number"] = FlatCurve(100);
+    layout.prototypes[0].layers[0].curves["Life"] = FlatCurve(5);  // 0.1 s
+    Emitter& emitter = Start(layout);
     Run(emitter, 5);
     const std::int32_t emitted = emitter.GetNumParticles();
     EXPECT_GT(emitted, 0);
@@ -57,17 +57,17 @@ TEST_F(CEmberParticleEmitterTest, EmitZeroAgesWithoutEmitting) {
 }
 
 TEST_F(CEmberParticleEmitterTest, AParticleDiesAfterItsLifeAndLingersForItsDeathChild) {
-    EmberFileSpec spec = Burst(1);
-    spec.prototypes[0].layers[0].curves["Life"] = FlatCurve(50);
+    EmberFileLayout layout = Burst(1);
+    layout.prototypes[0].layers[0].curves["Life"] = FlatCurve(50);
     for (const bool withChild : {false, true}) {
         SCOPED_TRACE(withChild);
         if (withChild) {
-            EmberFileSpec child = Burst(1);
+            EmberFileLayout child = Burst(1);
             child.prototypes[0].spawnMoment = 1;
             child.prototypes[0].layers[0].curves["Life"] = FlatCurve(10);  // 0.2 s
-            spec.prototypes[0].layers[0].children.push_back(child.prototypes[0]);
+            layout.prototypes[0].layers[0].children.push_back(child.prototypes[0]);
         }
-        Emitter& emitter = Start(spec);
+        Emitter& emitter = Start(layout);
         emitter.Move(0, 0.01f, 0, 0, 0, 1);
         ASSERT_EQ(emitter.layers[0].count, 1);
         CEmberParticle* particle = emitter.layers[0].newest;
@@ -90,9 +90,9 @@ TEST_F(CEmberParticleEmitterTest, AParticleDiesAfterItsLifeAndLingersForItsDeath
 }
 
 TEST_F(CEmberParticleEmitterTest, WeightWithoutSpeedLeavesTheParticleInPlace) {
-    EmberFileSpec spec = Burst(1);
-    spec.prototypes[0].layers[0].curves["Weight"] = FlatCurve(1);
-    Emitter& emitter = Start(spec);
+    EmberFileLayout layout = Burst(1);
+    layout.prototypes[0].layers[0].curves["Weight"] = FlatCurve(1);
+    Emitter& emitter = Start(layout);
     Run(emitter, 30);
     const CEmberParticle& q = *emitter.layers[0].newest;
     EXPECT_EQ(q.position[0], 0.0f);
@@ -116,15 +116,15 @@ TEST_F(CEmberParticleEmitterTest, UniformEmissionShapesPlaceTheirPoints) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EmberFileSpec spec = Burst(1);
-        auto& p = spec.prototypes[0];
+        EmberFileLayout layout = Burst(1);
+        auto& p = layout.prototypes[0];
         p.emissionShape = c.shape;
         p.uniform = true;
         p.countA = c.countA;
         p.countB = c.countB;
         p.curves["ShapeWidth"] = FlatCurve(20);
         p.curves["ShapeHeight"] = FlatCurve(10);
-        Emitter& emitter = Start(spec);
+        Emitter& emitter = Start(layout);
         emitter.Move(0, 0.01f, 100, 50, 7, 1);
         const auto particles = Particles(emitter);
         ASSERT_EQ(particles.size(), c.points.size());
@@ -138,15 +138,15 @@ TEST_F(CEmberParticleEmitterTest, UniformEmissionShapesPlaceTheirPoints) {
 }
 
 TEST_F(CEmberParticleEmitterTest, InwardAndOutwardAlternateUniformPoints) {
-    EmberFileSpec spec = Burst(1);
-    auto& p = spec.prototypes[0];
+    EmberFileLayout layout = Burst(1);
+    auto& p = layout.prototypes[0];
     p.emissionShape = 1;
     p.uniform = true;
     p.countA = 2;
     p.inward = true;
     p.outward = true;
     p.curves["ShapeWidth"] = FlatCurve(20);
-    Emitter& emitter = Start(spec);
+    Emitter& emitter = Start(layout);
     emitter.Move(0, 0.01f, 0, 0, 0, 1);
     const auto particles = Particles(emitter);
     ASSERT_EQ(particles.size(), 4u);
@@ -160,16 +160,16 @@ TEST_F(CEmberParticleEmitterTest, InwardAndOutwardAlternateUniformPoints) {
 }
 
 TEST_F(CEmberParticleEmitterTest, MeshWeightsOneAndThreePickTheSecondThreeTimesAsOften) {
-    EmberFileSpec spec = Burst(40000);
-    TestSupport::EmberObjectSpec object;
+    EmberFileLayout layout = Burst(40000);
+    TestSupport::EmberObjectLayout object;
     object.vertices = {0, 0, 0, 1, 0, 0, 0, 1, 0};
     object.faces = {0, 1, 2};
     object.textureSets.push_back({{0, 0, 1, 0, 0, 1}, {0, 1, 2}});
-    spec.objects.push_back(object);
-    spec.records.push_back({1, 1, {1, 1, 1}});
-    spec.records.push_back({2, 1, {1, 1, 1}});
-    spec.prototypes[0].layers[0].meshes = {{1, 1, 1, false}, {2, 3, 2, true}};
-    Emitter& emitter = Start(spec);
+    layout.objects.push_back(object);
+    layout.records.push_back({1, 1, {1, 1, 1}});
+    layout.records.push_back({2, 1, {1, 1, 1}});
+    layout.prototypes[0].layers[0].meshes = {{1, 1, 1, false}, {2, 3, 2, true}};
+    Emitter& emitter = Start(layout);
     emitter.Move(0, 0.01f, 0, 0, 0, 1);
     const auto& records = static_cast<EmberParticles::CEmberFile&>(*file).meshes.records;
     int first = 0, second = 0;
@@ -189,10 +189,10 @@ TEST_F(CEmberParticleEmitterTest, MeshWeightsOneAndThreePickTheSecondThreeTimesA
 }
 
 TEST_F(CEmberParticleEmitterTest, AnUnknownNameIsRefusedAndTheCopiedValuesAreTheEmitters) {
-    EmberFileSpec spec = Plain();
-    spec.prototypes[0].colour = {0.1f, 0.2f, 0.3f, 0.4f};
-    spec.prototypes[0].wind = {5, 6};
-    Emitter& emitter = Start(spec);
+    EmberFileLayout layout = Plain();
+    layout.prototypes[0].colour = {0.1f, 0.2f, 0.3f, 0.4f};
+    layout.prototypes[0].wind = {5, 6};
+    Emitter& emitter = Start(layout);
     EXPECT_EQ(ErrorOf([&] { file->CreateEmitter("nothing"); }), "Unable to find Ember emitter 'nothing'");
     float r, g, b, a;
     emitter.GetColour(&r, &g, &b, &a);
@@ -223,9 +223,9 @@ public:
 };
 
 TEST_F(CEmberParticleEmitterTest, CollidersThatKeepHittingAtTimeZeroEndTheStep) {
-    EmberFileSpec spec = Burst(1);
-    spec.prototypes[0].layers[0].curves["Velocity"] = FlatCurve(10);
-    Emitter& emitter = Start(spec);
+    EmberFileLayout layout = Burst(1);
+    layout.prototypes[0].layers[0].curves["Velocity"] = FlatCurve(10);
+    Emitter& emitter = Start(layout);
     HitAtOnce a, b;
     emitter.AddCollider(&a);
     emitter.AddCollider(&b);
@@ -253,16 +253,16 @@ TEST_F(CEmberParticleEmitterTest, TheEmitCallbackSeesAndChangesEveryNewParticle)
 }
 
 TEST_F(CEmberParticleEmitterTest, EmittersWithChildrenGoCleanlyInAnyOrder) {
-    EmberFileSpec spec = Plain();
-    spec.prototypes[0].layers[0].curves["Number"] = FlatCurve(50);
-    spec.prototypes[0].layers[0].curves["Life"] = FlatCurve(10);
-    EmberFileSpec birth = Plain();
+    EmberFileLayout layout = Plain();
+    layout.prototypes[0].layers[0].curves["Number"] = FlatCurve(50);
+    layout.prototypes[0].layers[0].curves["Life"] = FlatCurve(10);
+    EmberFileLayout birth = Plain();
     birth.prototypes[0].layers[0].curves["Number"] = FlatCurve(30);
-    EmberFileSpec death = Burst(2);
+    EmberFileLayout death = Burst(2);
     death.prototypes[0].spawnMoment = 1;
     death.prototypes[0].layers[0].curves["Life"] = FlatCurve(20);
-    spec.prototypes[0].layers[0].children = {birth.prototypes[0], death.prototypes[0]};
-    Emitter& emitter = Start(spec);
+    layout.prototypes[0].layers[0].children = {birth.prototypes[0], death.prototypes[0]};
+    Emitter& emitter = Start(layout);
     Run(emitter, 40);
     EXPECT_GT(emitter.GetNumParticles(), emitter.layers[0].count);
     Emitter& other = Another();

@@ -27,12 +27,12 @@ protected:
     }
 
     // Loads the effect and makes an emitter of its first prototype.
-    Emitter& Start(const TestSupport::EmberFileSpec& spec, std::uint32_t flags = 0) {
+    Emitter& Start(const TestSupport::EmberFileLayout& layout, std::uint32_t flags = 0) {
         emitters.clear();
         file.reset();
         library = MakeLibrary(flags);
         library->Init(&device, nullptr);
-        file = Load(*library, TestSupport::WriteEmber(spec));
+        file = Load(*library, TestSupport::WriteEmber(layout));
         file->CreateTextures();
         return Another();
     }
@@ -63,24 +63,24 @@ protected:
 };
 
 // A plain effect: one layer without shape that lives long and emits nothing unless told.
-inline TestSupport::EmberFileSpec Plain() {
-    TestSupport::EmberFileSpec spec;
-    TestSupport::EmberPrototypeSpec prototype;
+inline TestSupport::EmberFileLayout Plain() {
+    TestSupport::EmberFileLayout layout;
+    TestSupport::EmberPrototypeLayout prototype;
     prototype.name = "plain";
-    TestSupport::EmberLayerSpec layer;
+    TestSupport::EmberLayerLayout layer;
     layer.curves["Life"] = TestSupport::FlatCurve(100000);
     layer.curves["Number"] = TestSupport::FlatCurve(0);
     prototype.layers.push_back(layer);
-    spec.prototypes.push_back(prototype);
-    return spec;
+    layout.prototypes.push_back(prototype);
+    return layout;
 }
 
 // Plain with a burst of count particles on the first step.
-inline TestSupport::EmberFileSpec Burst(std::int32_t count) {
-    TestSupport::EmberFileSpec spec = Plain();
-    spec.prototypes[0].layers[0].flags = 1;
-    spec.prototypes[0].layers[0].burstCount = count;
-    return spec;
+inline TestSupport::EmberFileLayout Burst(std::int32_t count) {
+    TestSupport::EmberFileLayout layout = Plain();
+    layout.prototypes[0].layers[0].flags = 1;
+    layout.prototypes[0].layers[0].burstCount = count;
+    return layout;
 }
 
 }  // namespace ParticleTests

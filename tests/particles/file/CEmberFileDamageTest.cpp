@@ -11,9 +11,9 @@
 namespace {
 
 using namespace ParticleTests;
-using TestSupport::EmberFileSpec;
-using TestSupport::EmberObjectSpec;
-using TestSupport::EmberPrototypeSpec;
+using TestSupport::EmberFileLayout;
+using TestSupport::EmberObjectLayout;
+using TestSupport::EmberPrototypeLayout;
 
 const std::string kCorrupted = "Invalid or corrupted .ember file ";
 
@@ -35,8 +35,8 @@ protected:
     LibraryPtr library;
 };
 
-EmberObjectSpec Square() {
-    EmberObjectSpec object;
+EmberObjectLayout Square() {
+    EmberObjectLayout object;
     object.vertices = {0, 0, 0, 1, 0, 0, 0, 1, 0};
     object.faces = {0, 1, 2};
     object.textureSets.push_back({{0, 0, 1, 0, 0, 1}, {0, 1, 2}});
@@ -44,21 +44,21 @@ EmberObjectSpec Square() {
 }
 
 // Everything the reader reads: meshes, shapes of both kinds of frame count, nested prototypes.
-EmberFileSpec Everything() {
-    EmberFileSpec spec = OneEmitter();
-    spec.images.push_back({1, "image", TgaFrame()});
-    spec.materials.push_back({1, {1, 1}, false});
-    spec.objects.push_back(Square());
-    spec.records.push_back({1, 1, {1, 1, 1}});
-    spec.shapes.push_back(spec.shapes[0]);
-    spec.shapes[1].id = 2;
-    EmberPrototypeSpec child = spec.prototypes[0];
+EmberFileLayout Everything() {
+    EmberFileLayout layout = OneEmitter();
+    layout.images.push_back({1, "image", TgaFrame()});
+    layout.materials.push_back({1, {1, 1}, false});
+    layout.objects.push_back(Square());
+    layout.records.push_back({1, 1, {1, 1, 1}});
+    layout.shapes.push_back(layout.shapes[0]);
+    layout.shapes[1].id = 2;
+    EmberPrototypeLayout child = layout.prototypes[0];
     child.layers[0].shapeId = 2;
     child.layers[0].meshes.push_back({1, 1, 1, false});
-    spec.prototypes[0].layers[0].children.push_back(child);
-    spec.prototypes[0].layers[0].gradient.keys = {{0, 1, 1, 1, 1}};
-    spec.prototypes[0].layers[0].curves["Life"] = {{{0, 1}, {1, 2}, {2, 3}, {3, 4}}, false};
-    return spec;
+    layout.prototypes[0].layers[0].children.push_back(child);
+    layout.prototypes[0].layers[0].gradient.keys = {{0, 1, 1, 1, 1}};
+    layout.prototypes[0].layers[0].curves["Life"] = {{{0, 1}, {1, 2}, {2, 3}, {3, 4}}, false};
+    return layout;
 }
 
 TEST_F(CEmberFileDamageTest, EveryTruncationFailsWithALoadMessage) {
@@ -73,28 +73,28 @@ TEST_F(CEmberFileDamageTest, EveryTruncationFailsWithALoadMessage) {
 TEST_F(CEmberFileDamageTest, IndicesAndMeshLimitsOutsideTheFormatAreRefused) {
     struct Case {
         const char* name;
-        void (*damage)(EmberObjectSpec&);
+        void (*damage)(EmberObjectLayout&);
     };
     const Case cases[] = {
-        {"vertex index past the vertices", [](EmberObjectSpec& o) { o.faces[2] = 3; }},
-        {"texture face index past the texture vertices", [](EmberObjectSpec& o) { o.textureSets[0].faces[1] = 3; }},
-        {"no texture set", [](EmberObjectSpec& o) { o.textureSets.clear(); }},
-        {"fewer texture faces than faces", [](EmberObjectSpec& o) { o.textureSets[0].faces.clear(); }},
-        {"129 texture sets", [](EmberObjectSpec& o) { o.textureSets.resize(129, o.textureSets[0]); }},
-        {"object type 2", [](EmberObjectSpec& o) { o.type = 2; }},
+        {"vertex index past the vertices", [](EmberObjectLayout& o) { o.faces[2] = 3; }},
+        {"texture face index past the texture vertices", [](EmberObjectLayout& o) { o.textureSets[0].faces[1] = 3; }},
+        {"no texture set", [](EmberObjectLayout& o) { o.textureSets.clear(); }},
+        {"fewer texture faces than faces", [](EmberObjectLayout& o) { o.textureSets[0].faces.clear(); }},
+        {"129 texture sets", [](EmberObjectLayout& o) { o.textureSets.resize(129, o.textureSets[0]); }},
+        {"object type 2", [](EmberObjectLayout& o) { o.type = 2; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EmberFileSpec spec = OneEmitter();
-        spec.objects.push_back(Square());
-        c.damage(spec.objects[0]);
-        EXPECT_EQ(LoadError(TestSupport::WriteEmber(spec)), kCorrupted);
+        EmberFileLayout layout = OneEmitter();
+        layout.objects.push_back(Square());
+        c.damage(layout.objects[0]);
+        EXPECT_EQ(LoadError(TestSupport::WriteEmber(layout)), kCorrupted);
     }
     // 128 sets are allowed.
-    EmberFileSpec spec = OneEmitter();
-    spec.objects.push_back(Square());
-    spec.objects[0].textureSets.resize(128, spec.objects[0].textureSets[0]);
-    EXPECT_EQ(LoadError(TestSupport::WriteEmber(spec)), "<none>");
+    EmberFileLayout layout = OneEmitter();
+    layout.objects.push_back(Square());
+    layout.objects[0].textureSets.resize(128, layout.objects[0].textureSets[0]);
+    EXPECT_EQ(LoadError(TestSupport::WriteEmber(layout)), "<none>");
 }
 
 // The offset of the first occurrence of a marker the writer was given.
@@ -109,12 +109,12 @@ void PutU32(std::string& bytes, std::size_t at, std::uint32_t value) {
 }
 
 TEST_F(CEmberFileDamageTest, CountsAndLengthsPastTheEndAreRefusedBeforeAllocating) {
-    EmberFileSpec spec = Everything();
-    spec.shapes[0].name = "SHAPENAME";
-    spec.prototypes[0].name = "PROTONAME";
-    spec.images[0].name = "IMAGENAME";
-    spec.objects[0].name = "OBJECTNAME";
-    const std::string valid = TestSupport::WriteEmber(spec);
+    EmberFileLayout layout = Everything();
+    layout.shapes[0].name = "SHAPENAME";
+    layout.prototypes[0].name = "PROTONAME";
+    layout.images[0].name = "IMAGENAME";
+    layout.objects[0].name = "OBJECTNAME";
+    const std::string valid = TestSupport::WriteEmber(layout);
     // Offsets of counts, found from the strings the writer put beside them.
     const std::size_t shapeName = Find(valid, "\x09SHAPENAME");
     const std::size_t imageBytes = Find(valid, "\x09IMAGENAME") + 10;
@@ -151,26 +151,26 @@ TEST_F(CEmberFileDamageTest, CountsAndLengthsPastTheEndAreRefusedBeforeAllocatin
     EXPECT_EQ(LoadError(bytes), kCorrupted);
 }
 
-EmberPrototypeSpec Nested(int depth) {
-    EmberPrototypeSpec prototype;
+EmberPrototypeLayout Nested(int depth) {
+    EmberPrototypeLayout prototype;
     prototype.layers.emplace_back();
     if (depth > 0) prototype.layers[0].children.push_back(Nested(depth - 1));
     return prototype;
 }
 
 TEST_F(CEmberFileDamageTest, ChildPrototypesNestAtMost32Deep) {
-    EmberFileSpec spec;
-    spec.prototypes.push_back(Nested(32));
-    EXPECT_EQ(LoadError(TestSupport::WriteEmber(spec)), "<none>");
-    spec.prototypes[0] = Nested(33);
-    EXPECT_EQ(LoadError(TestSupport::WriteEmber(spec)), kCorrupted);
+    EmberFileLayout layout;
+    layout.prototypes.push_back(Nested(32));
+    EXPECT_EQ(LoadError(TestSupport::WriteEmber(layout)), "<none>");
+    layout.prototypes[0] = Nested(33);
+    EXPECT_EQ(LoadError(TestSupport::WriteEmber(layout)), kCorrupted);
 }
 
 TEST_F(CEmberFileDamageTest, KeyCountsPastTheEndAreRefused) {
-    EmberFileSpec spec = OneEmitter();
-    spec.prototypes[0].curves["LifeFactor"] = {{{123.5f, 1.0f}}, false};
-    spec.prototypes[0].layers[0].gradient.keys = {{77.25f, 1, 1, 1, 1}};
-    const std::string valid = TestSupport::WriteEmber(spec);
+    EmberFileLayout layout = OneEmitter();
+    layout.prototypes[0].curves["LifeFactor"] = {{{123.5f, 1.0f}}, false};
+    layout.prototypes[0].layers[0].gradient.keys = {{77.25f, 1, 1, 1, 1}};
+    const std::string valid = TestSupport::WriteEmber(layout);
     for (const float marker : {123.5f, 77.25f}) {
         std::string pattern(4, '\0');
         std::memcpy(pattern.data(), &marker, 4);

@@ -18,10 +18,10 @@ namespace {
 
 using namespace EmberParticles;
 using namespace ParticleTests;
-using TestSupport::EmberFileSpec;
-using TestSupport::EmberLayerSpec;
-using TestSupport::EmberPrototypeSpec;
-using TestSupport::EmberShapeSpec;
+using TestSupport::EmberFileLayout;
+using TestSupport::EmberLayerLayout;
+using TestSupport::EmberPrototypeLayout;
+using TestSupport::EmberShapeLayout;
 using TestSupport::FlatCurve;
 using Layer = CEmberParticleLayer;
 using Prototype = CEmberParticleEmitterPrototype;
@@ -60,18 +60,18 @@ TEST_F(CEmberFileTest, EachVersionReadsItsOwnFieldsAndFillsInTheOthers) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.version);
-        EmberFileSpec spec = OneEmitter(c.version);
-        spec.shapes[0].randomStart = true;
-        spec.shapes[0].loopCount = 2;
-        spec.shapes[0].framesPerSecond = 12;
-        spec.shapes[0].pingPong = true;
-        EmberPrototypeSpec& p = spec.prototypes[0];
+        EmberFileLayout layout = OneEmitter(c.version);
+        layout.shapes[0].randomStart = true;
+        layout.shapes[0].loopCount = 2;
+        layout.shapes[0].framesPerSecond = 12;
+        layout.shapes[0].pingPong = true;
+        EmberPrototypeLayout& p = layout.prototypes[0];
         p.curves["ShapeWidth"] = FlatCurve(10);
         p.curves["ShapeHeight"] = FlatCurve(7);
         p.countA = 3;
         p.countB = 5;
         p.wind = {2, 3};
-        EmberLayerSpec& l = p.layers[0];
+        EmberLayerLayout& l = p.layers[0];
         l.curves["Size"] = FlatCurve(2);
         l.curves["SizeVar"] = FlatCurve(0.5f);
         l.curves["SizeOverLife"] = FlatCurve(0.25f);
@@ -81,7 +81,7 @@ TEST_F(CEmberFileTest, EachVersionReadsItsOwnFieldsAndFillsInTheOthers) {
         l.curves["OpacityVar"] = FlatCurve(0.6f);
         l.curves["MeshSpinOverLife"] = FlatCurve(0.75f);
         l.anchor = {0.5f, -0.5f};
-        FilePtr file = Load(*library, TestSupport::WriteEmber(spec));
+        FilePtr file = Load(*library, TestSupport::WriteEmber(layout));
         ASSERT_TRUE(file);
 
         const Prototype& prototype = *Own(file).prototypes[0];
@@ -117,8 +117,8 @@ TEST_F(CEmberFileTest, EachVersionReadsItsOwnFieldsAndFillsInTheOthers) {
 }
 
 TEST_F(CEmberFileTest, ReadsEveryLayerAndPrototypeField) {
-    EmberFileSpec spec = OneEmitter();
-    EmberPrototypeSpec& p = spec.prototypes[0];
+    EmberFileLayout layout = OneEmitter();
+    EmberPrototypeLayout& p = layout.prototypes[0];
     p.colour = {0.1f, 0.2f, 0.3f, 0.4f};
     p.uniform = true;
     p.inward = true;
@@ -128,7 +128,7 @@ TEST_F(CEmberFileTest, ReadsEveryLayerAndPrototypeField) {
     p.spawnMoment = 1;
     p.extraValue = 42;
     p.curves["MeshSpinFactor"] = FlatCurve(9);
-    EmberLayerSpec& l = p.layers[0];
+    EmberLayerLayout& l = p.layers[0];
     l.name = "sparks";
     l.additive = true;
     l.rotationMode = 1;
@@ -148,7 +148,7 @@ TEST_F(CEmberFileTest, ReadsEveryLayerAndPrototypeField) {
     l.curves["Life"] = {{{0, 1}, {1, 2}, {2, 3}, {3, 4}}, true};
     l.hasShape = true;
     l.shapeId = 99;  // no such shape
-    FilePtr file = Load(*library, TestSupport::WriteEmber(spec));
+    FilePtr file = Load(*library, TestSupport::WriteEmber(layout));
     const Prototype& prototype = *Own(file).prototypes[0];
     EXPECT_STREQ(const_cast<Prototype&>(prototype).GetName(), "fire");
     EXPECT_FLOAT_EQ(prototype.colour[3], 0.4f);
@@ -181,11 +181,11 @@ TEST_F(CEmberFileTest, ReadsEveryLayerAndPrototypeField) {
 
 TEST_F(CEmberFileTest, RefusesOtherFilesWithTheirMessages) {
     const std::string valid = TestSupport::WriteEmber(OneEmitter());
-    EmberFileSpec wrongId = OneEmitter();
+    EmberFileLayout wrongId = OneEmitter();
     wrongId.fileId = 0x52424D46;
-    EmberFileSpec old = OneEmitter();
+    EmberFileLayout old = OneEmitter();
     old.version = 0x23FFF;
-    EmberFileSpec newer = OneEmitter();
+    EmberFileLayout newer = OneEmitter();
     newer.version = 0x28001;
     struct Case {
         const char* name;
@@ -226,12 +226,12 @@ TEST_F(CEmberFileTest, LoadsFromAPathAndNamesThePathInItsErrors) {
 }
 
 TEST_F(CEmberFileTest, FindsPrototypesByNameAndTheUnnamedOneByNoName) {
-    EmberFileSpec spec = OneEmitter();
-    spec.prototypes.push_back(spec.prototypes[0]);
-    spec.prototypes[1].name = "";
-    spec.prototypes.push_back(spec.prototypes[0]);
-    spec.prototypes[2].name = "smoke";
-    FilePtr file = Load(*library, TestSupport::WriteEmber(spec));
+    EmberFileLayout layout = OneEmitter();
+    layout.prototypes.push_back(layout.prototypes[0]);
+    layout.prototypes[1].name = "";
+    layout.prototypes.push_back(layout.prototypes[0]);
+    layout.prototypes[2].name = "smoke";
+    FilePtr file = Load(*library, TestSupport::WriteEmber(layout));
     EXPECT_EQ(file->GetNumEmitters(), 3);
     EXPECT_EQ(file->FindEmitter("smoke"), file->GetEmitter(2));
     EXPECT_EQ(file->FindEmitter("fire"), file->GetEmitter(0));
@@ -252,18 +252,18 @@ TEST_F(CEmberFileTest, AShapeOnlyAChildUsesKeepsItsFramesAndAnUnusedOneLosesThem
         RecordingDevice ownDevice;
         LibraryPtr own = MakeLibrary(keepUnused ? EMBER_LIB_KEEP_UNUSED_SHAPES : 0);
         own->Init(&ownDevice, nullptr);
-        EmberFileSpec spec = OneEmitter();
-        spec.shapes.push_back(spec.shapes[0]);
-        spec.shapes[1].id = 2;
-        spec.shapes.push_back(spec.shapes[0]);
-        spec.shapes[2].id = 3;
+        EmberFileLayout layout = OneEmitter();
+        layout.shapes.push_back(layout.shapes[0]);
+        layout.shapes[1].id = 2;
+        layout.shapes.push_back(layout.shapes[0]);
+        layout.shapes[2].id = 3;
         // The top layer has no shape; its child's layer uses shape 2; nothing uses 1 and 3.
-        EmberPrototypeSpec child = spec.prototypes[0];
+        EmberPrototypeLayout child = layout.prototypes[0];
         child.name = "child";
         child.layers[0].shapeId = 2;
-        spec.prototypes[0].layers[0].hasShape = false;
-        spec.prototypes[0].layers[0].children.push_back(child);
-        FilePtr file = Load(*own, TestSupport::WriteEmber(spec));
+        layout.prototypes[0].layers[0].hasShape = false;
+        layout.prototypes[0].layers[0].children.push_back(child);
+        FilePtr file = Load(*own, TestSupport::WriteEmber(layout));
         const auto& shapes = Own(file).shapes;
         ASSERT_EQ(shapes.size(), 3u);
         EXPECT_EQ(shapes[0]->GetFrameCount(), keepUnused ? 1 : 0);
@@ -337,9 +337,9 @@ TEST_F(CEmberFileTest, TextureFailuresCarryTheStatus) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EmberFileSpec spec = OneEmitter();
-        spec.shapes[0].frames[0].bytes = c.frame;
-        FilePtr file = Load(*library, TestSupport::WriteEmber(spec));
+        EmberFileLayout layout = OneEmitter();
+        layout.shapes[0].frames[0].bytes = c.frame;
+        FilePtr file = Load(*library, TestSupport::WriteEmber(layout));
         device.createTextureStatus = c.textureStatus;
         device.createBitmapStatus = c.bitmapStatus;
         device.bitmapWithoutObject = c.bitmapWithoutObject;
@@ -355,10 +355,10 @@ TEST_F(CEmberFileTest, TextureFailuresCarryTheStatus) {
 }
 
 TEST_F(CEmberFileTest, TheFirstFailingFrameStopsCreateTexturesAndEarlierFramesKeepTheirs) {
-    EmberFileSpec spec = OneEmitter();
-    spec.shapes[0].frames.push_back(spec.shapes[0].frames[0]);
-    spec.shapes[0].frames.push_back(spec.shapes[0].frames[0]);
-    FilePtr file = Load(*library, TestSupport::WriteEmber(spec));
+    EmberFileLayout layout = OneEmitter();
+    layout.shapes[0].frames.push_back(layout.shapes[0].frames[0]);
+    layout.shapes[0].frames.push_back(layout.shapes[0].frames[0]);
+    FilePtr file = Load(*library, TestSupport::WriteEmber(layout));
     device.texturesLeft = 1;
     EXPECT_EQ(ErrorOf([&] { file->CreateTextures(); }), "Can't create shape texture");
     const auto& frames = Own(file).shapes[0]->frames;
@@ -404,14 +404,14 @@ TEST_F(CEmberFileTest, ExternalShapesComeFromTheProviderAndAreClosedWithTheFile)
     Provider provider;
     LibraryPtr own = MakeLibrary();
     own->Init(&device, &provider);
-    EmberFileSpec spec = OneEmitter();
-    spec.shapes[0].external = true;
-    spec.shapes[0].resource = "sparks.pack";
-    spec.shapes[0].name = "spark";
-    spec.shapes[0].frames.clear();
-    spec.shapes[0].loopCount = 3;
+    EmberFileLayout layout = OneEmitter();
+    layout.shapes[0].external = true;
+    layout.shapes[0].resource = "sparks.pack";
+    layout.shapes[0].name = "spark";
+    layout.shapes[0].frames.clear();
+    layout.shapes[0].loopCount = 3;
     {
-        FilePtr file = Load(*own, TestSupport::WriteEmber(spec));
+        FilePtr file = Load(*own, TestSupport::WriteEmber(layout));
         ASSERT_EQ(provider.opened.size(), 1u);
         EXPECT_EQ(provider.opened[0], std::make_pair(std::string("sparks.pack"), std::string("spark")));
         EXPECT_EQ(provider.source.name, "spark");
@@ -433,28 +433,28 @@ TEST_F(CEmberFileTest, ExternalShapesComeFromTheProviderAndAreClosedWithTheFile)
 
     // Without a provider, or a source, the load fails naming the shape.
     provider.giveNothing = true;
-    EXPECT_EQ(ErrorOf([&] { Load(*own, TestSupport::WriteEmber(spec)); }),
+    EXPECT_EQ(ErrorOf([&] { Load(*own, TestSupport::WriteEmber(layout)); }),
               "Unable to open external Ember shape 'spark'");
-    EXPECT_EQ(ErrorOf([&] { Load(*library, TestSupport::WriteEmber(spec)); }),
+    EXPECT_EQ(ErrorOf([&] { Load(*library, TestSupport::WriteEmber(layout)); }),
               "Unable to open external Ember shape 'spark'");
 }
 
-EmberFileSpec MeshFile() {
-    EmberFileSpec spec = OneEmitter();
-    spec.images.push_back({4, "skin", TgaFrame()});
-    spec.images.push_back({5, "spare", TgaFrame()});
-    spec.materials.push_back({8, {5}, true});
-    TestSupport::EmberObjectSpec object;
+EmberFileLayout MeshFile() {
+    EmberFileLayout layout = OneEmitter();
+    layout.images.push_back({4, "skin", TgaFrame()});
+    layout.images.push_back({5, "spare", TgaFrame()});
+    layout.materials.push_back({8, {5}, true});
+    TestSupport::EmberObjectLayout object;
     object.id = 3;
     object.vertices = {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0};
     object.faces = {0, 1, 2, 1, 3, 2};
     object.textureSets.push_back({{0, 0, 1, 0, 0, 1, 1, 1}, {3, 2, 1, 0, 1, 2}});
     object.materialId = 8;
-    spec.objects.push_back(object);
-    spec.records.push_back({6, 3, {2, 3, 4}});
-    spec.records.push_back({7, 99, {1, 1, 1}});
-    spec.prototypes[0].layers[0].meshes = {{6, 1, 0.5f, true}, {7, 3, 1, false}, {42, 2, 1, false}};
-    return spec;
+    layout.objects.push_back(object);
+    layout.records.push_back({6, 3, {2, 3, 4}});
+    layout.records.push_back({7, 99, {1, 1, 1}});
+    layout.prototypes[0].layers[0].meshes = {{6, 1, 0.5f, true}, {7, 3, 1, false}, {42, 2, 1, false}};
+    return layout;
 }
 
 TEST_F(CEmberFileTest, MeshesResolveTheirIdsAndGetAVertexBufferOfFaceCorners) {

@@ -49,7 +49,7 @@ std::string ErrorOf(const std::function<void()>& action) {
 }
 
 std::string TgaFrame() {
-    TestSupport::TgaSpec tga;
+    TestSupport::TgaLayout tga;
     tga.width = 2;
     tga.height = 2;
     tga.depth = 32;
@@ -61,20 +61,20 @@ std::string TgaFrame() {
 
 std::string TgaPixels() { return std::string("\xFF\x00\x00\xFF\x00\xFF\x00\xFF\x00\x00\xFF\xFF\xFF\xFF\xFF\x80", 16); }
 
-TestSupport::EmberFileSpec OneEmitter(std::int32_t version) {
-    TestSupport::EmberFileSpec spec;
-    spec.version = version;
-    TestSupport::EmberShapeSpec shape;
+TestSupport::EmberFileLayout OneEmitter(std::int32_t version) {
+    TestSupport::EmberFileLayout layout;
+    layout.version = version;
+    TestSupport::EmberShapeLayout shape;
     shape.frames.push_back({TgaFrame(), 32.0f, 16.0f});
-    spec.shapes.push_back(shape);
-    TestSupport::EmberLayerSpec layer;
+    layout.shapes.push_back(shape);
+    TestSupport::EmberLayerLayout layer;
     layer.hasShape = true;
     layer.shapeId = 1;
-    TestSupport::EmberPrototypeSpec prototype;
+    TestSupport::EmberPrototypeLayout prototype;
     prototype.name = "fire";
     prototype.layers.push_back(layer);
-    spec.prototypes.push_back(prototype);
-    return spec;
+    layout.prototypes.push_back(prototype);
+    return layout;
 }
 
 }  // namespace ParticleTests

@@ -47,6 +47,6 @@ std::string TgaFrame();
 std::string TgaPixels();
 
 // A file of one shape (id 1, one TGA frame) and one prototype "fire" with one layer that uses it.
-TestSupport::EmberFileSpec OneEmitter(std::int32_t version = 0x28000);
+TestSupport::EmberFileLayout OneEmitter(std::int32_t version = 0x28000);
 
 }  // namespace ParticleTests

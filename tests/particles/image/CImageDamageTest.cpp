@@ -33,7 +33,7 @@ struct Damaged {
 
 std::vector<Damaged> DamagedTga() {
     std::vector<Damaged> cases;
-    TestSupport::TgaSpec runs;
+    TestSupport::TgaLayout runs;
     runs.type = 10;
     runs.width = 2;
     runs.pixels = Chars({0x82, 1, 2, 3});
@@ -43,7 +43,7 @@ std::vector<Damaged> DamagedTga() {
     runs.pixels = Chars({0x80, 1, 2, 3, 0x00, 4, 5});
     cases.push_back({"TGA packet cut short", TestSupport::WriteTga(runs)});
 
-    TestSupport::TgaSpec mapped;
+    TestSupport::TgaLayout mapped;
     mapped.type = 1;
     mapped.width = 3;
     mapped.depth = 8;
@@ -61,7 +61,7 @@ std::vector<Damaged> DamagedTga() {
     mapped.map = std::string(2, '\x40');
     cases.push_back({"TGA 8-bit map entries", TestSupport::WriteTga(mapped)});
 
-    TestSupport::TgaSpec raw;
+    TestSupport::TgaLayout raw;
     raw.width = raw.height = 2;
     raw.pixels = std::string(11, '\x10');
     cases.push_back({"TGA raw pixels short", TestSupport::WriteTga(raw)});
@@ -70,7 +70,7 @@ std::vector<Damaged> DamagedTga() {
     raw.pixels = std::string(1000, '\x7F');
     cases.push_back({"TGA run-length data too short for its sides", TestSupport::WriteTga(raw)});
 
-    TestSupport::TgaSpec wide;
+    TestSupport::TgaLayout wide;
     wide.type = 3;
     wide.depth = 8;
     wide.width = 16385;
@@ -81,7 +81,7 @@ std::vector<Damaged> DamagedTga() {
 
 std::vector<Damaged> DamagedPsd() {
     std::vector<Damaged> cases;
-    TestSupport::PsdSpec rgb;
+    TestSupport::PsdLayout rgb;
     rgb.width = 2;
     rgb.planes = {Chars({1, 2}), Chars({3, 4}), Chars({5, 6})};
     const std::string valid = TestSupport::WritePsd(rgb);
@@ -90,7 +90,7 @@ std::vector<Damaged> DamagedPsd() {
     cases.push_back({"PSD layer section of 2^32 - 1 bytes", Patch32BE(valid, 34, 0xFFFFFFFFu)});
     cases.push_back({"PSD raw data short", valid.substr(0, valid.size() - 1)});
 
-    TestSupport::PsdSpec gray;
+    TestSupport::PsdLayout gray;
     gray.channels = 1;
     gray.mode = 1;
     gray.width = 4;
@@ -102,7 +102,7 @@ std::vector<Damaged> DamagedPsd() {
     gray.packed = Chars({0x03, 1, 2});
     cases.push_back({"PSD PackBits data ends", TestSupport::WritePsd(gray)});
 
-    TestSupport::PsdSpec indexed;
+    TestSupport::PsdLayout indexed;
     indexed.channels = 1;
     indexed.mode = 2;
     indexed.width = 2;
@@ -132,25 +132,25 @@ std::vector<Damaged> DamagedPsd() {
         {"PSD gray of two 16-bit channels", 2, 16, 1, 0},
     };
     for (const Variant& v : variants) {
-        TestSupport::PsdSpec spec;
-        spec.channels = v.channels;
-        spec.depth = v.depth;
-        spec.mode = v.mode;
-        spec.compression = v.compression;
-        spec.planes = std::vector<std::string>(static_cast<std::size_t>(v.channels), std::string(2, '\x05'));
-        cases.push_back({v.name, TestSupport::WritePsd(spec)});
+        TestSupport::PsdLayout layout;
+        layout.channels = v.channels;
+        layout.depth = v.depth;
+        layout.mode = v.mode;
+        layout.compression = v.compression;
+        layout.planes = std::vector<std::string>(static_cast<std::size_t>(v.channels), std::string(2, '\x05'));
+        cases.push_back({v.name, TestSupport::WritePsd(layout)});
     }
     std::string version2 = valid;
     version2[5] = 2;
     cases.push_back({"PSD version 2", version2});
 
-    TestSupport::PsdSpec wide;
+    TestSupport::PsdLayout wide;
     wide.channels = 1;
     wide.mode = 1;
     wide.width = 16385;
     wide.planes = {std::string(16385, '\x01')};
     cases.push_back({"PSD side over 16384", TestSupport::WritePsd(wide)});
-    TestSupport::PsdSpec huge = rgb;
+    TestSupport::PsdLayout huge = rgb;
     huge.width = huge.height = 16384;
     cases.push_back({"PSD raw data far too short for its sides", TestSupport::WritePsd(huge)});
     huge.compression = 1;
@@ -161,14 +161,14 @@ std::vector<Damaged> DamagedPsd() {
 
 std::vector<Damaged> DamagedDds() {
     std::vector<Damaged> cases;
-    TestSupport::DdsSpec pitched;
+    TestSupport::DdsLayout pitched;
     pitched.width = pitched.height = 2;
     pitched.flags |= 0x8;
     pitched.pitchOrLinearSize = 8;
     pitched.data = std::string(8, '\x22');
     cases.push_back({"DDS with a row pitch and one row of data", TestSupport::WriteDds(pitched)});
 
-    TestSupport::DdsSpec dxt1;
+    TestSupport::DdsLayout dxt1;
     dxt1.width = dxt1.height = 8;
     dxt1.formatFlags = 0x4;
     dxt1.fourCC = "DXT1";
@@ -181,12 +181,12 @@ std::vector<Damaged> DamagedDds() {
     cases.push_back({"DDS unknown FourCC", TestSupport::WriteDds(dxt1)});
 
     for (std::uint32_t bits : {0u, 4u, 12u, 48u}) {
-        TestSupport::DdsSpec odd;
+        TestSupport::DdsLayout odd;
         odd.bitCount = bits;
         odd.data = std::string(16, '\x44');
         cases.push_back({"DDS bit count " + std::to_string(bits), TestSupport::WriteDds(odd)});
     }
-    TestSupport::DdsSpec plain;
+    TestSupport::DdsLayout plain;
     plain.data = std::string(4, '\x55');
     std::string header = TestSupport::WriteDds(plain);
     header[4] = 123;
@@ -209,9 +209,9 @@ std::vector<Damaged> DamagedCodecs() {
         {"JPEG side over 16384", TestSupport::EncodeJpeg(16385, 1, 1, std::vector<std::uint8_t>(16385, 9))});
     cases.push_back({"JPEG signature only", Chars({0xFF, 0xD8, 0xFF, 0xE0, 0, 0x10, 'J', 'F', 'I', 'F'})});
 
-    TestSupport::PngSpec wide{16385, 1, 0, 1, false, std::vector<std::uint8_t>(2049, 0xFF), {}, {}};
+    TestSupport::PngLayout wide{16385, 1, 0, 1, false, std::vector<std::uint8_t>(2049, 0xFF), {}, {}};
     cases.push_back({"PNG side over 16384", TestSupport::EncodePng(wide)});
-    TestSupport::PngSpec small{2, 2, 0, 8, false, {1, 2, 3, 4}, {}, {}};
+    TestSupport::PngLayout small{2, 2, 0, 8, false, {1, 2, 3, 4}, {}, {}};
     std::string badCrc = TestSupport::EncodePng(small);
     badCrc[29] ^= 0x01;  // the IHDR checksum
     cases.push_back({"PNG header checksum wrong", badCrc});
@@ -230,7 +230,7 @@ TEST(CImageDamage, DamagedPicturesFailWithNoPixelsHeld) {
     std::vector<Damaged> cases = DamagedTga();
     for (auto* more : {&DamagedPsd, &DamagedDds, &DamagedCodecs})
         for (Damaged& d : more()) cases.push_back(std::move(d));
-    TestSupport::TgaSpec held;
+    TestSupport::TgaLayout held;
     held.pixels = "abc";
     const std::string heldBytes = TestSupport::WriteTga(held);
     for (const Damaged& d : cases) {
@@ -245,7 +245,7 @@ TEST(CImageDamage, DamagedPicturesFailWithNoPixelsHeld) {
 }
 
 TEST(CImageDamage, SidesOf16384Decode) {
-    TestSupport::TgaSpec wide;
+    TestSupport::TgaLayout wide;
     wide.type = 3;
     wide.depth = 8;
     wide.width = 16384;

@@ -98,13 +98,13 @@ TEST(CImage, DecodesFromTheStreamPosition) {
 }
 
 TEST(CImage, AlphaOnlyModeTakesAlphaFromJpegAndPng) {
-    TestSupport::TgaSpec colours;
+    TestSupport::TgaLayout colours;
     colours.width = colours.height = 2;
     colours.descriptor = 0x20;
     colours.pixels = std::string("\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0A\x0B\x0C", 12);
     const std::string base = TestSupport::WriteTga(colours);
 
-    TestSupport::PngSpec grayPng{2, 2, 0, 8, false, {10, 20, 30, 40}, {}, {}};
+    TestSupport::PngLayout grayPng{2, 2, 0, 8, false, {10, 20, 30, 40}, {}, {}};
     CImage image;
     ASSERT_TRUE(Load(image, base));
     ASSERT_TRUE(Load(image, TestSupport::EncodePng(grayPng), 255, 1));

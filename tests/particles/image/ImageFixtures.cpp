@@ -50,7 +50,7 @@ void AddJpeg(std::vector<ImageCase>& cases) {
 }
 
 void AddPng(std::vector<ImageCase>& cases) {
-    TestSupport::PngSpec oneBit{3, 2, 0, 1, false, {0xA0, 0x60}, {}, {}};
+    TestSupport::PngLayout oneBit{3, 2, 0, 1, false, {0xA0, 0x60}, {}, {}};
     cases.push_back({"PNG gray 1-bit", TestSupport::EncodePng(oneBit), 3, 2,
                      Pixels({{255, 255, 255, 255},
                              {0, 0, 0, 255},
@@ -59,26 +59,26 @@ void AddPng(std::vector<ImageCase>& cases) {
                              {255, 255, 255, 255},
                              {255, 255, 255, 255}})});
 
-    TestSupport::PngSpec palette{
+    TestSupport::PngLayout palette{
         4, 1, 3, 2, false, {0x1B}, {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120}, {0, 128, 255}};
     cases.push_back({"PNG 2-bit palette with transparency", TestSupport::EncodePng(palette), 4, 1,
                      Pixels({{10, 20, 30, 0}, {40, 50, 60, 128}, {70, 80, 90, 255}, {100, 110, 120, 255}})});
 
-    TestSupport::PngSpec paletteOpaque{2, 1, 3, 8, false, {1, 0}, {1, 2, 3, 4, 5, 6}, {}};
+    TestSupport::PngLayout paletteOpaque{2, 1, 3, 8, false, {1, 0}, {1, 2, 3, 4, 5, 6}, {}};
     ImageCase opaque{"PNG 8-bit palette", TestSupport::EncodePng(paletteOpaque), 2, 1,
                      Pixels({{4, 5, 6, 77}, {1, 2, 3, 77}})};
     opaque.alpha = 77;
     cases.push_back(opaque);
 
     // 16-bit samples keep their most significant byte.
-    TestSupport::PngSpec wide{
+    TestSupport::PngLayout wide{
         2, 1, 2, 16, false, {0x12, 0xAB, 0x34, 0x00, 0xFF, 0xFF, 0x00, 0x01, 0x80, 0x80, 0x7F, 0x00}, {}, {}};
     ImageCase sixteen{"PNG 16-bit RGB, alpha 200", TestSupport::EncodePng(wide), 2, 1,
                       Pixels({{0x12, 0x34, 0xFF, 200}, {0x00, 0x80, 0x7F, 200}})};
     sixteen.alpha = 200;
     cases.push_back(sixteen);
 
-    TestSupport::PngSpec interlaced{5, 5, 6, 8, true, {}, {}, {}};
+    TestSupport::PngLayout interlaced{5, 5, 6, 8, true, {}, {}, {}};
     Rgba interlacedPixels;
     for (int y = 0; y < 5; ++y)
         for (int x = 0; x < 5; ++x)
@@ -86,7 +86,7 @@ void AddPng(std::vector<ImageCase>& cases) {
     interlaced.rows = interlacedPixels;
     cases.push_back({"PNG interlaced RGBA", TestSupport::EncodePng(interlaced), 5, 5, interlacedPixels});
 
-    TestSupport::PngSpec grayAlpha{2, 1, 4, 8, false, {90, 10, 200, 250}, {}, {}};
+    TestSupport::PngLayout grayAlpha{2, 1, 4, 8, false, {90, 10, 200, 250}, {}, {}};
     cases.push_back({"PNG gray with alpha", TestSupport::EncodePng(grayAlpha), 2, 1,
                      Pixels({{90, 90, 90, 10}, {200, 200, 200, 250}})});
 }
@@ -127,7 +127,7 @@ void AddTga(std::vector<ImageCase>& cases) {
         for (const auto& p : pixels) out.insert(out.end(), p.begin(), p.end());
         return out;
     };
-    TestSupport::TgaSpec tga;
+    TestSupport::TgaLayout tga;
     tga.width = tga.height = 2;
     tga.pixels = stored;
     cases.push_back({"TGA bottom-up", TestSupport::WriteTga(tga), 2, 2, rows({c, d, a, b})});
@@ -139,19 +139,19 @@ void AddTga(std::vector<ImageCase>& cases) {
     tga.id = "an id field";
     cases.push_back({"TGA mirrored top-down with id", TestSupport::WriteTga(tga), 2, 2, rows({b, a, d, c})});
 
-    TestSupport::TgaSpec sixteen;
+    TestSupport::TgaLayout sixteen;
     sixteen.width = 2;
     sixteen.depth = 16;
     sixteen.pixels = ByteString().U16(0x7C00).U16(0x03E0 | 0x0001).Str();
     cases.push_back({"TGA 16-bit", TestSupport::WriteTga(sixteen), 2, 1, Pixels({{248, 0, 0, 255}, {0, 248, 8, 255}})});
 
-    TestSupport::TgaSpec withAlpha;
+    TestSupport::TgaLayout withAlpha;
     withAlpha.depth = 32;
     withAlpha.descriptor = 0x28;
     withAlpha.pixels = Bgra(9, 8, 7, 6);
     cases.push_back({"TGA 32-bit", TestSupport::WriteTga(withAlpha), 1, 1, Pixels({{9, 8, 7, 6}})});
 
-    TestSupport::TgaSpec gray;
+    TestSupport::TgaLayout gray;
     gray.type = 3;
     gray.width = 2;
     gray.depth = 8;
@@ -161,7 +161,7 @@ void AddTga(std::vector<ImageCase>& cases) {
     grayCase.alpha = 0x80;
     cases.push_back(grayCase);
 
-    TestSupport::TgaSpec mapped;
+    TestSupport::TgaLayout mapped;
     mapped.type = 1;
     mapped.width = 3;
     mapped.depth = 8;
@@ -180,7 +180,7 @@ void AddTga(std::vector<ImageCase>& cases) {
                      Pixels({{248, 248, 248, 255}, {248, 248, 248, 255}, {0, 0, 248, 255}})});
 
     // Packets run across rows: a run of three, then three raw pixels.
-    TestSupport::TgaSpec packets;
+    TestSupport::TgaLayout packets;
     packets.type = 10;
     packets.width = 3;
     packets.height = 2;
@@ -191,7 +191,7 @@ void AddTga(std::vector<ImageCase>& cases) {
          Pixels({{5, 5, 5, 255}, {5, 5, 5, 255}, {5, 5, 5, 255}, {1, 1, 1, 255}, {2, 2, 2, 255}, {3, 3, 3, 255}})});
 
     // A colour map on a true-colour picture is passed over.
-    TestSupport::TgaSpec ignoredMap;
+    TestSupport::TgaLayout ignoredMap;
     ignoredMap.mapType = 1;
     ignoredMap.mapLength = 2;
     ignoredMap.mapEntryBits = 24;
@@ -202,12 +202,12 @@ void AddTga(std::vector<ImageCase>& cases) {
 }
 
 void AddPsd(std::vector<ImageCase>& cases) {
-    TestSupport::PsdSpec rgb;
+    TestSupport::PsdLayout rgb;
     rgb.width = 2;
     rgb.planes = {Chars({10, 20}), Chars({30, 40}), Chars({50, 60})};
     cases.push_back({"PSD RGB raw", TestSupport::WritePsd(rgb), 2, 1, Pixels({{10, 30, 50, 255}, {20, 40, 60, 255}})});
 
-    TestSupport::PsdSpec rgba;
+    TestSupport::PsdLayout rgba;
     rgba.channels = 5;
     rgba.width = 3;
     rgba.height = 2;
@@ -218,7 +218,7 @@ void AddPsd(std::vector<ImageCase>& cases) {
         {"PSD RGB PackBits with alpha and an extra channel", TestSupport::WritePsd(rgba), 3, 2,
          Pixels({{1, 9, 5, 255}, {1, 9, 6, 0}, {1, 9, 7, 128}, {2, 9, 7, 128}, {3, 9, 7, 128}, {4, 9, 7, 1}})});
 
-    TestSupport::PsdSpec cmyk;
+    TestSupport::PsdLayout cmyk;
     cmyk.channels = 4;
     cmyk.mode = 4;
     cmyk.width = 2;
@@ -231,7 +231,7 @@ void AddPsd(std::vector<ImageCase>& cases) {
     cases.push_back({"PSD CMYK PackBits with alpha", TestSupport::WritePsd(cmyk), 2, 1,
                      Pixels({{100, 50, 25, 7}, {254, 254, 0, 8}})});
 
-    TestSupport::PsdSpec gray;
+    TestSupport::PsdLayout gray;
     gray.channels = 1;
     gray.mode = 1;
     gray.width = 4;
@@ -248,7 +248,7 @@ void AddPsd(std::vector<ImageCase>& cases) {
                              {3, 3, 3, 255},
                              {3, 3, 3, 255}})});
 
-    TestSupport::PsdSpec deep;
+    TestSupport::PsdLayout deep;
     deep.channels = 1;
     deep.mode = 1;
     deep.depth = 16;
@@ -258,7 +258,7 @@ void AddPsd(std::vector<ImageCase>& cases) {
         {"PSD gray 16-bit", TestSupport::WritePsd(deep), 2, 1, Pixels({{0x80, 0x80, 0x80, 255}, {0, 0, 0, 255}})});
 
     // A header of 128 repeats its sample 129 times.
-    TestSupport::PsdSpec repeat = gray;
+    TestSupport::PsdLayout repeat = gray;
     repeat.width = 129;
     repeat.height = 1;
     repeat.packed = Chars({0x80, 7});
@@ -266,7 +266,7 @@ void AddPsd(std::vector<ImageCase>& cases) {
     for (int i = 0; i < 129; ++i) sevens.insert(sevens.end(), {7, 7, 7, 255});
     cases.push_back({"PSD PackBits header 128", TestSupport::WritePsd(repeat), 129, 1, sevens});
 
-    TestSupport::PsdSpec indexed;
+    TestSupport::PsdLayout indexed;
     indexed.channels = 1;
     indexed.mode = 2;
     indexed.width = 2;
@@ -290,7 +290,7 @@ void AddDds(std::vector<ImageCase>& cases) {
         return out;
     };
 
-    TestSupport::DdsSpec dxt1;
+    TestSupport::DdsLayout dxt1;
     dxt1.width = dxt1.height = 4;
     dxt1.formatFlags = 0x4;
     dxt1.fourCC = "DXT1";
@@ -302,7 +302,7 @@ void AddDds(std::vector<ImageCase>& cases) {
                      row4(blue, red, {124, 0, 124, 255}, {165, 0, 83, 0})});
 
     // DXT3 colours always use four; alphas are explicit 4-bit values.
-    TestSupport::DdsSpec dxt3 = dxt1;
+    TestSupport::DdsLayout dxt3 = dxt1;
     dxt3.fourCC = "DXT3";
     ByteString alphas;
     for (int i = 0; i < 8; ++i) alphas.U8((2 * i) | (2 * i + 1) << 4);
@@ -313,7 +313,7 @@ void AddDds(std::vector<ImageCase>& cases) {
 
     // 5 x 3: two blocks across, the second and the bottom row clipped. The first block's alphas
     // alternate the end points 255 and 0; the second, in six-level mode, alternates levels 6 and 7.
-    TestSupport::DdsSpec dxt5 = dxt1;
+    TestSupport::DdsLayout dxt5 = dxt1;
     dxt5.fourCC = "DXT5";
     dxt5.width = 5;
     dxt5.height = 3;
@@ -342,7 +342,7 @@ void AddDds(std::vector<ImageCase>& cases) {
         }
     cases.push_back({"DXT5 5 x 3 clipped", TestSupport::WriteDds(dxt5), 5, 3, dxt5Pixels});
 
-    TestSupport::DdsSpec argb;
+    TestSupport::DdsLayout argb;
     argb.width = 2;
     argb.formatFlags = 0x41;
     argb.data = ByteString().U32(0x80112233).U32(0x00FFEEDD).Str();
@@ -356,14 +356,14 @@ void AddDds(std::vector<ImageCase>& cases) {
     cases.push_back({"DDS 32-bit with a row pitch", TestSupport::WriteDds(argb), 1, 2,
                      Pixels({{0x11, 0x22, 0x33, 0x80}, {0xFF, 0xEE, 0xDD, 0}})});
 
-    TestSupport::DdsSpec rgb24;
+    TestSupport::DdsLayout rgb24;
     rgb24.width = 2;
     rgb24.bitCount = 24;
     rgb24.masks[3] = 0;
     rgb24.data = Chars({3, 2, 1, 6, 5, 4});
     cases.push_back({"DDS 24-bit", TestSupport::WriteDds(rgb24), 2, 1, Pixels({{1, 2, 3, 255}, {4, 5, 6, 255}})});
 
-    TestSupport::DdsSpec r5g6b5 = rgb24;
+    TestSupport::DdsLayout r5g6b5 = rgb24;
     r5g6b5.bitCount = 16;
     r5g6b5.masks[0] = 0xF800;
     r5g6b5.masks[1] = 0x07E0;
@@ -371,7 +371,7 @@ void AddDds(std::vector<ImageCase>& cases) {
     r5g6b5.data = ByteString().U16(0xF800).U16(0x07E0).Str();
     cases.push_back({"DDS 5-6-5", TestSupport::WriteDds(r5g6b5), 2, 1, Pixels({{248, 0, 0, 255}, {0, 252, 0, 255}})});
 
-    TestSupport::DdsSpec a4 = r5g6b5;
+    TestSupport::DdsLayout a4 = r5g6b5;
     a4.formatFlags = 0x41;
     a4.masks[0] = 0x0F00;
     a4.masks[1] = 0x00F0;
@@ -381,7 +381,7 @@ void AddDds(std::vector<ImageCase>& cases) {
     cases.push_back(
         {"DDS 4-4-4-4", TestSupport::WriteDds(a4), 2, 1, Pixels({{0x80, 0x40, 0xC0, 0xFF}, {0, 0, 0, 0x22}})});
 
-    TestSupport::DdsSpec a1 = a4;
+    TestSupport::DdsLayout a1 = a4;
     a1.masks[0] = 0x7C00;
     a1.masks[1] = 0x03E0;
     a1.masks[2] = 0x001F;
@@ -390,14 +390,14 @@ void AddDds(std::vector<ImageCase>& cases) {
     cases.push_back({"DDS 1-5-5-5", TestSupport::WriteDds(a1), 2, 1, Pixels({{0, 0, 248, 255}, {248, 0, 0, 0}})});
 
     // An empty mask gives 0; a mask wider than 8 bits keeps its top 8.
-    TestSupport::DdsSpec luminance = rgb24;
+    TestSupport::DdsLayout luminance = rgb24;
     luminance.bitCount = 8;
     luminance.masks[0] = 0xFF;
     luminance.masks[1] = luminance.masks[2] = 0;
     luminance.data = Chars({0x42, 0x99});
     cases.push_back(
         {"DDS 8-bit", TestSupport::WriteDds(luminance), 2, 1, Pixels({{0x42, 0, 0, 255}, {0x99, 0, 0, 255}})});
-    TestSupport::DdsSpec tenBits = rgb24;
+    TestSupport::DdsLayout tenBits = rgb24;
     tenBits.bitCount = 32;
     tenBits.width = 1;
     tenBits.masks[0] = 0x3FF00000;

@@ -10,7 +10,7 @@
 namespace {
 
 using namespace ParticleTests;
-using TestSupport::EmberFileSpec;
+using TestSupport::EmberFileLayout;
 using TestSupport::FlatCurve;
 
 struct Vertex {
@@ -55,11 +55,11 @@ TEST_F(CEmberParticleRendererTest, AFullRingIsDrawnThenRestartedWithDiscard) {
 }
 
 TEST_F(CEmberParticleRendererTest, ConsecutiveLayersFollowEachOtherInTheRing) {
-    EmberFileSpec spec = Burst(10);
-    spec.prototypes[0].layers.push_back(spec.prototypes[0].layers[0]);
-    spec.prototypes[0].layers[1].additive = true;
-    spec.prototypes[0].layers[1].sourceAlpha = false;
-    Emitter& emitter = Start(spec);
+    EmberFileLayout layout = Burst(10);
+    layout.prototypes[0].layers.push_back(layout.prototypes[0].layers[0]);
+    layout.prototypes[0].layers[1].additive = true;
+    layout.prototypes[0].layers[1].sourceAlpha = false;
+    Emitter& emitter = Start(layout);
     Run(emitter, 1);
     EXPECT_EQ(emitter.Render(), 20);
     ASSERT_EQ(device.draws.size(), 2u);
@@ -75,9 +75,9 @@ TEST_F(CEmberParticleRendererTest, ConsecutiveLayersFollowEachOtherInTheRing) {
 }
 
 TEST_F(CEmberParticleRendererTest, FaintParticlesAndAZeroTintAreNotDrawn) {
-    EmberFileSpec spec = Burst(10);
-    spec.prototypes[0].layers[0].curves["Opacity"] = FlatCurve(0.005f);
-    Emitter& faint = Start(spec);
+    EmberFileLayout layout = Burst(10);
+    layout.prototypes[0].layers[0].curves["Opacity"] = FlatCurve(0.005f);
+    Emitter& faint = Start(layout);
     Run(faint, 1);
     EXPECT_EQ(faint.Render(), 0);
     EXPECT_TRUE(device.draws.empty());
@@ -114,11 +114,11 @@ TEST_F(CEmberParticleRendererTest, FlipsSwapTheTextureCoordinates) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EmberFileSpec spec = Burst(1);
-        spec.prototypes[0].flags = c.is3D ? 1 : 0;
-        spec.prototypes[0].layers[0].flipU = c.flipU;
-        spec.prototypes[0].layers[0].flipV = c.flipV;
-        Emitter& emitter = Start(spec);
+        EmberFileLayout layout = Burst(1);
+        layout.prototypes[0].flags = c.is3D ? 1 : 0;
+        layout.prototypes[0].layers[0].flipU = c.flipU;
+        layout.prototypes[0].layers[0].flipV = c.flipV;
+        Emitter& emitter = Start(layout);
         Run(emitter, 1);
         device.draws.clear();
         ASSERT_EQ(emitter.Render(), 1);
@@ -152,11 +152,11 @@ TEST_F(CEmberParticleRendererTest, ColoursArePackedInTheDevicesOrderAndHeldToABy
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EmberFileSpec spec = Burst(1);
-        spec.prototypes[0].layers[0].gradient.keys = {c.key};
-        spec.prototypes[0].layers[0].curves["Opacity"] = FlatCurve(c.opacity);
+        EmberFileLayout layout = Burst(1);
+        layout.prototypes[0].layers[0].gradient.keys = {c.key};
+        layout.prototypes[0].layers[0].curves["Opacity"] = FlatCurve(c.opacity);
         device.colorRGBA = c.rgba;
-        Emitter& emitter = Start(spec);
+        Emitter& emitter = Start(layout);
         Run(emitter, 1);
         device.draws.clear();
         ASSERT_EQ(emitter.Render(), 1);
@@ -165,10 +165,10 @@ TEST_F(CEmberParticleRendererTest, ColoursArePackedInTheDevicesOrderAndHeldToABy
 }
 
 TEST_F(CEmberParticleRendererTest, AQuadWithoutShapeIs64UnitsScaledAndOffset) {
-    EmberFileSpec spec = Burst(1);
-    spec.prototypes[0].layers[0].curves["Size"] = FlatCurve(0.5f);
-    spec.prototypes[0].layers[0].anchor = {0.5f, 0};
-    Emitter& emitter = Start(spec);
+    EmberFileLayout layout = Burst(1);
+    layout.prototypes[0].layers[0].curves["Size"] = FlatCurve(0.5f);
+    layout.prototypes[0].layers[0].anchor = {0.5f, 0};
+    Emitter& emitter = Start(layout);
     emitter.SetScale(2);
     emitter.SetOffset(5, 6, 0);
     emitter.Move(0, 0.01f, 10, 0, 0, 1);
@@ -185,14 +185,14 @@ TEST_F(CEmberParticleRendererTest, AQuadWithoutShapeIs64UnitsScaledAndOffset) {
 }
 
 TEST_F(CEmberParticleRendererTest, ShapeFramesAreTheTexturesOfTheirBatches) {
-    EmberFileSpec spec = OneEmitter();
-    spec.shapes[0].frames.push_back(spec.shapes[0].frames[0]);
-    spec.shapes[0].frames[1].width = 10;
-    spec.shapes[0].framesPerSecond = 10;
-    spec.prototypes[0].layers[0].flags = 1;
-    spec.prototypes[0].layers[0].burstCount = 1;
-    spec.prototypes[0].layers[0].curves["Life"] = FlatCurve(1000);
-    Emitter& emitter = Start(spec);
+    EmberFileLayout layout = OneEmitter();
+    layout.shapes[0].frames.push_back(layout.shapes[0].frames[0]);
+    layout.shapes[0].frames[1].width = 10;
+    layout.shapes[0].framesPerSecond = 10;
+    layout.prototypes[0].layers[0].flags = 1;
+    layout.prototypes[0].layers[0].burstCount = 1;
+    layout.prototypes[0].layers[0].curves["Life"] = FlatCurve(1000);
+    Emitter& emitter = Start(layout);
     Run(emitter, 1);
     Another();
     Emitter& second = static_cast<Emitter&>(*emitters.back());
@@ -252,17 +252,17 @@ TEST_F(CEmberParticleRendererTest, RenderEmittersDrawsOneChainAndUndoesItEvenWhe
 }
 
 TEST_F(CEmberParticleRendererTest, ThreeDimensionalMeshParticlesHandTheirMatrixToTheDevice) {
-    EmberFileSpec spec = Burst(1);
-    TestSupport::EmberObjectSpec object;
+    EmberFileLayout layout = Burst(1);
+    TestSupport::EmberObjectLayout object;
     object.vertices = {0, 0, 0, 1, 0, 0, 0, 1, 0};
     object.faces = {0, 1, 2};
     object.textureSets.push_back({{0, 0, 1, 0, 0, 1}, {0, 1, 2}});
-    spec.objects.push_back(object);
-    spec.records.push_back({1, 1, {2, 3, 4}});
-    spec.prototypes[0].flags = 1;
-    spec.prototypes[0].layers[0].orientationMode = 1;
-    spec.prototypes[0].layers[0].meshes = {{1, 1, 0.5f, false}};
-    Emitter& emitter = Start(spec, EmberParticles::EMBER_LIB_3D);
+    layout.objects.push_back(object);
+    layout.records.push_back({1, 1, {2, 3, 4}});
+    layout.prototypes[0].flags = 1;
+    layout.prototypes[0].layers[0].orientationMode = 1;
+    layout.prototypes[0].layers[0].meshes = {{1, 1, 0.5f, false}};
+    Emitter& emitter = Start(layout, EmberParticles::EMBER_LIB_3D);
     emitter.Move(0, 0.01f, 7, 8, 9, 1);
     ASSERT_EQ(emitter.Render(), 1);
     ASSERT_EQ(device.meshTransforms.size(), 2u);
