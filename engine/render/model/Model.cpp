@@ -312,6 +312,18 @@ void Model::SetClipBox(ClipBox* box) {
     clipBox = nullptr;
 }
 
+void Model::ResetPlacement() {
+    transform = baseTransform;
+    boundingBox.transform = transform;
+    boundingBox.Update(true);
+}
+
+void Model::ApplyPlacement(const Matrix4& placement) {
+    transform = Matrix4::Multiply(placement, transform);
+    boundingBox.transform = transform;
+    boundingBox.Update(true);
+}
+
 void Model::Update(bool cullTest) {
     inView = 0;
     const bool animated = (flags & (kFlagVertexAnimation | kFlagSkeleton)) != 0;

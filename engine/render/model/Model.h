@@ -105,6 +105,10 @@ public:
     void ScaleTextureCoordinates(const Vector2& scale);
     void UpdateBoundingBox(BoundingBox& box) const;
     void SetClipBox(ClipBox* box);
+    // The base transform back into the transform and the box, which is recomputed.
+    void ResetPlacement();
+    // The matrix applied after the current transform (as the left factor); the box follows.
+    void ApplyPlacement(const Matrix4& placement);
     // For models built from outside data: every index names a vertex, every vertex has at most four
     // influences naming existing bones, and the animation tables hold every frame. Returns what is
     // wrong, empty when nothing is.
