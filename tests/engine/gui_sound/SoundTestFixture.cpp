@@ -6,7 +6,7 @@
 #include "engine/core/log/MessageManager.h"
 #include "engine/core/time/TimerManager.h"
 #include "engine/gui_sound/sound/SoundManager.h"
-#include "engine/gui_sound/sound/SoundSystem_BASS.h"
+#include "engine/gui_sound/bass/SoundSystem_BASS.h"
 #include "platform/bass/BassOffline.h"
 #include "tests/platform/bass/BassTestFiles.h"
 #include "tests/support/TestStrings.h"
