@@ -73,7 +73,11 @@ GUITextLabel::GUITextLabel(GUIWindow* parentWindow, const Model* sourceModel, Ca
       fontManager(fonts),
       groupManager(groups),
       defaultRule(std::make_unique<TextRule>()),
-      textDrawnAlpha(effectiveAlpha) {}
+      textDrawnAlpha(effectiveAlpha) {
+    // A parent's clip box reached the base while it was being built, before this class could take
+    // it: text under a clipped parent (a scroll area's content) must be clipped too.
+    glyphClipBox = clipBox;
+}
 
 GUITextLabel::GUITextLabel(const GUITextLabel& source, MeasuringCopyTag)
     : GUIWindow(nullptr, nullptr, nullptr, source.position, source.size, nullptr),
@@ -117,7 +121,8 @@ void GUITextLabel::SetSize(const Vector2& newSize) {
 
 void GUITextLabel::SetCamera(Camera* newCamera) {
     GUIWindow::SetCamera(newCamera);
-    Camera* drawing = newCamera ? newCamera : CameraManager::Instance()->GetDefaultCamera();
+    const CameraManager* cameras = CameraManager::Instance();
+    Camera* drawing = newCamera ? newCamera : cameras ? cameras->GetDefaultCamera() : nullptr;
     for (Model* glyphs : glyphModels) glyphs->camera = drawing;
 }
 

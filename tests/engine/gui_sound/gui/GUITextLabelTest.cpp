@@ -15,6 +15,7 @@
 #include "engine/gui_sound/gui/GUITextLabel.h"
 #include "engine/gui_sound/gui/GUITextLabelGroupManager.h"
 #include "engine/render/material/ShaderDescriptor.h"
+#include "engine/render/model/ClipBox.h"
 #include "engine/render/model/ModelManager.h"
 #include "tests/engine/render/model/ModelFixture.h"
 #include "tests/support/FontFiles.h"
@@ -449,6 +450,31 @@ TEST_F(TextLabels, SettersOnlyActOnChanges) {
     label.SetFont(label.defaultRule.get(), "missing");
     EXPECT_EQ(label.defaultRule->font, nullptr);
     EXPECT_FLOAT_EQ(label.lineSpacing, 1.2f);
+}
+
+TEST_F(TextLabels, GlyphModelsTakeTheLabelsClipBoxAndCamera) {
+    ClipBox box(BoundingBox({0, 0, -1}, {50, 50, 1}));
+    GUIWindow parent(nullptr, nullptr, nullptr, Vector2{}, Vector2{50.0f, 50.0f}, nullptr);
+    parent.SetClipBox(&box);
+    labels.push_back(std::make_unique<GUITextLabel>(&parent, nullptr, nullptr, Vector2{}, Vector2{50.0f, 50.0f},
+                                                    nullptr, fonts.get(), groups.get()));
+    GUITextLabel& label = *labels.back();
+    label.SetFont(label.defaultRule.get(), "main");
+    label.SetText(L"ab");
+    label.GetTextBounds();
+    ASSERT_EQ(label.glyphModels.size(), 1u);
+    EXPECT_EQ(label.glyphModels[0]->clipBox, &box) << "the box the label got from its parent when it was made";
+
+    label.SetClipBox(nullptr);
+    EXPECT_EQ(label.glyphModels[0]->clipBox, nullptr) << "rebuilt at once";
+    Camera* own = Cameras().CreateCamera(true);
+    label.SetCamera(own);
+    EXPECT_EQ(label.glyphModels[0]->camera, own);
+    label.SetText(L"abc");
+    label.GetTextBounds();
+    EXPECT_EQ(label.glyphModels[0]->camera, own) << "a new text keeps the label's camera";
+    label.SetCamera(nullptr);
+    EXPECT_EQ(label.glyphModels[0]->camera, &DefaultCamera());
 }
 
 TEST_F(TextLabels, MeasuringLeavesTheLabelAndItsModelsAlone) {
