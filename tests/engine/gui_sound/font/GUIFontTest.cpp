@@ -233,7 +233,7 @@ TEST_F(FontPages, AGlyphQuadDrawsFromItsPage) {
     EXPECT_FLOAT_EQ(ReadVertex(buffer, 3).uv[0], 0.375f);
     EXPECT_FLOAT_EQ(model->boundingBox.worldMin.x, -3.0f);
     EXPECT_FLOAT_EQ(model->boundingBox.worldMax.y, 26.0f);
-    ModelManager::Instance(nullptr);
+    ModelManager::Instance(new ModelManager);  // its glyph model goes while the shaders exist
 }
 
 TEST_F(Fonts, TheManagerSharesOneFontPerFile) {

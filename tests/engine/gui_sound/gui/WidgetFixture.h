@@ -21,8 +21,9 @@ namespace RenderTest {
 class WidgetTest : public ModelTest {
 protected:
     void SetUp() override {
-        ModelTest::SetUp();
+        // Models an earlier test left behind go while the shaders they hold still exist.
         Halvorn::ModelManager::Instance(new Halvorn::ModelManager);
+        ModelTest::SetUp();
         m_soundSystem = new SoundTest::FakeSoundSystem;
         Halvorn::SoundSystem::Instance(m_soundSystem);
         Halvorn::SoundManager::Instance(new Halvorn::SoundManager);
@@ -38,7 +39,7 @@ protected:
         // The sounds go while their back end is still there; the models before the device.
         guiSounds.reset();
         Halvorn::SoundManager::Instance(new Halvorn::SoundManager);
-        Halvorn::ModelManager::Instance(nullptr);
+        Halvorn::ModelManager::Instance(new Halvorn::ModelManager);
         ModelTest::TearDown();
     }
 
