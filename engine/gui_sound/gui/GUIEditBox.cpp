@@ -85,10 +85,14 @@ void GUIEditBox::MoveViewForward() {
     caret = std::min(oldCaret + 1, std::max(maxLength - 1, 0));
     const bool overflows = Width(Part(oldFirst, caret + 1) + caretText) > maxVisibleWidth;
     firstVisible = overflows ? std::min(endView, oldFirst + kViewStep) : oldFirst;
+    // In a view narrower than five characters the jump would pass the caret and leave it out of
+    // sight, before a text that Delete could then shorten below the view's start.
+    firstVisible = std::min(firstVisible, caret);
 }
 
 void GUIEditBox::MoveViewBack() {
-    // A caret that a jump of the view left before the shown part brings the view back as well.
+    // A view too narrow for a single character starts at the caret, so Backspace leaves the caret
+    // before it: that too brings the view back.
     if (caret > firstVisible) return;
     firstVisible = std::max(firstVisible - kViewStep, 0);
     ScrollToCaret();

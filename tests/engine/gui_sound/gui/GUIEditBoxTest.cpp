@@ -272,23 +272,38 @@ TEST_F(EditBoxes, TypingAtTheEndKeepsTheEndInView) {
     EXPECT_EQ(box->firstVisible, 4);
 }
 
-TEST_F(EditBoxes, ACaretOutsideTheShownPartStaysAtItsEdge) {
-    // So narrow that the jump of five passes the caret.
+TEST_F(EditBoxes, AJumpOfTheViewNeverPassesTheCaret) {
+    // So narrow that a jump of five would pass the caret: the view stops at it.
     box->SetMaxVisibleWidth(Width(4));
     box->SetText(L"abcdefghij");
     Frame();
     Press(kHome);
     Press(kRight);
     Press(kRight);
+    EXPECT_EQ(box->firstVisible, 0);
     Press(kRight);
     EXPECT_EQ(box->caret, 3);
-    EXPECT_EQ(box->firstVisible, 5);
-    EXPECT_EQ(Shown(), L"|fghi");
+    EXPECT_EQ(box->firstVisible, 3);
+    EXPECT_EQ(Shown(), L"|defg");
     Type(L"x");
     EXPECT_EQ(box->inputText, L"abcxdefghij");
-    EXPECT_EQ(Shown(), L"|efgh");
+    EXPECT_EQ(Shown(), L"x|def");
+    Press(kDelete);
+    Press(kDelete);
+    EXPECT_EQ(box->inputText, L"abcxfghij");
+    EXPECT_EQ(Shown(), L"x|fgh");
     Press(kEnd);
     EXPECT_EQ(Shown(), L"ij|");
+
+    // A view too narrow for any character starts at the caret; Backspace brings it back along.
+    box->SetMaxVisibleWidth(0.0f);
+    box->SetText(L"");
+    Type(L"ab");
+    EXPECT_EQ(box->firstVisible, 2);
+    Press(kBackspace);
+    EXPECT_EQ(box->inputText, L"a");
+    EXPECT_EQ(box->firstVisible, 1);
+    EXPECT_EQ(Shown(), L"|");
 }
 
 TEST_F(EditBoxes, TheCaretBlinksEveryHalfSecond) {
