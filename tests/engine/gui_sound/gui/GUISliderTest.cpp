@@ -233,6 +233,25 @@ TEST_F(Sliders, HiddenOrDisabledSlidersDoNothing) {
     EXPECT_EQ(slider->tick, 0u);
 }
 
+TEST_F(Sliders, ATickCountBelowTwoIsOnePosition) {
+    for (const std::uint32_t count : {1u, 0u}) {
+        SCOPED_TRACE(count);
+        slider->tickCount = count;
+        slider->tick = 0;
+        slider->UpdateVisuals();
+        EXPECT_FLOAT_EQ(thumb->position.x, 0.0f);
+        Frame(kOnThumb, true, true);
+        Frame({kOrigin.x + 90.0f, 60.0f}, true, false);
+        EXPECT_EQ(slider->tick, 0u);
+        Frame(kNowhere, false, false);
+        Hold(kOnIncrease, 1);
+        EXPECT_EQ(slider->tick, 0u);
+        Frame(kNowhere, false, false);
+        slider->UpdateVisuals();
+        EXPECT_FLOAT_EQ(thumb->position.x, 0.0f);
+    }
+}
+
 TEST_F(Sliders, TheSliderShowsHoverAndDisabledFrames) {
     for (const std::uint16_t count : {3, 2}) {
         SCOPED_TRACE(count);
