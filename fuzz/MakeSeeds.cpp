@@ -261,6 +261,34 @@ void Fonts() {
     }
 }
 
+// Label settings (width and height in units of two, option bits, alignment bits) and a text: the
+// markup, its faulty forms, and texts that wrap, break, fit and align.
+void TextLabels() {
+    struct Seed {
+        const char* name;
+        std::uint8_t width, height, options, align;
+        std::string text;
+    };
+    const Seed seeds[] = {
+        {"markup", 150, 40, 0x00, 0x00, "{rule color(1,0,0,1)}{Red} and plain"},
+        {"rules", 150, 40, 0x00, 0x09, "a{rule font(other) scale(2) id(x)}{bc}d{rule font(missing)}{e}"},
+        {"faulty", 150, 40, 0x00, 0x00, "x{rule}{rule{rule}{a}}}{rule"},
+        {"wrapping", 20, 100, 0x01, 0x12, "aaa bbb\ncc\n\n\ndd\n"},
+        {"hard_breaks", 0, 100, 0x03, 0x00, "Averylongwordwithoutanyspace"},
+        {"no_break", 1, 100, 0x11, 0x02,
+         "one, two! three? \xC2\xA0"
+         "four."},
+        {"fit", 30, 10, 0x08, 0x11, "{rule scale(0)}{}Too long to fit"},
+        {"group", 40, 20, 0x4D, 0x08, "To AV {rule scale(1.5)}{big}"},
+        {"monospace", 60, 60, 0x25, 0x01, "mono\r\nspace"},
+    };
+    for (const Seed& seed : seeds) {
+        std::string bytes = {static_cast<char>(seed.width), static_cast<char>(seed.height),
+                             static_cast<char>(seed.options), static_cast<char>(seed.align)};
+        WriteBytes(std::string("text_label/") + seed.name + ".txt", bytes + seed.text);
+    }
+}
+
 void Models() {
     using TestSupport::BuildModelFile;
     using TestSupport::ModelFileContent;
@@ -403,6 +431,7 @@ int main(int argc, char** argv) {
         Models();
         TexturePacks();
         Fonts();
+        TextLabels();
         ParticleSystems();
         ScriptStorages();
         for (const LogMessage* message : MessageManager::Instance()->GetMessages())

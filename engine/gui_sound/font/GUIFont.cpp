@@ -4,6 +4,7 @@
 #include "engine/gui_sound/font/GUIFont.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "engine/core/base/Error.h"
@@ -226,9 +227,9 @@ void GUIFont::WriteGlyphQuad(VertexBuffer& buffer, const GUIFontGlyph& glyph, Mo
                                  {x + w, y, glyph.u + glyph.du, glyph.v}};
     for (std::uint32_t i = 0; i < 4; ++i) {
         std::uint8_t* vertex = buffer.vertices.get() + (static_cast<std::size_t>(quad) * 4 + i) * buffer.stride;
-        // Whole units keep glyph edges on pixel boundaries.
-        const float position[2] = {static_cast<float>(static_cast<std::int64_t>(corners[i][0])),
-                                   static_cast<float>(static_cast<std::int64_t>(corners[i][1]))};
+        // Whole units keep glyph edges on pixel boundaries; truncated as floats, so that a position
+        // beyond any integer (a huge or broken scale) stays what it is.
+        const float position[2] = {std::trunc(corners[i][0]), std::trunc(corners[i][1])};
         std::memcpy(vertex, position, sizeof position);
         if (buffer.colors) std::memcpy(vertex + VertexBuffer::kColorOffset, &packed, 4);
         std::memcpy(vertex + buffer.UvOffset(), &corners[i][2], 2 * sizeof(float));

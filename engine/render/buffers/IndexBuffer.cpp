@@ -81,4 +81,15 @@ void IndexBuffer::UpdateRange() {
     indexSpan = largest - smallest + 1;
 }
 
+std::uint32_t IndexBuffer::At(std::uint32_t i) const {
+    if (wide) {
+        std::uint32_t index;
+        std::memcpy(&index, indices.get() + static_cast<std::size_t>(i) * 4, 4);
+        return index;
+    }
+    std::uint16_t index;
+    std::memcpy(&index, indices.get() + static_cast<std::size_t>(i) * 2, 2);
+    return index;
+}
+
 }  // namespace Halvorn

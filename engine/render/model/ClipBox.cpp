@@ -20,17 +20,6 @@ struct Point {
     float x, y;
 };
 
-std::uint32_t ReadIndex(const IndexBuffer& buffer, std::uint32_t i) {
-    if (buffer.wide) {
-        std::uint32_t index;
-        std::memcpy(&index, buffer.indices.get() + static_cast<std::size_t>(i) * 4, 4);
-        return index;
-    }
-    std::uint16_t index;
-    std::memcpy(&index, buffer.indices.get() + static_cast<std::size_t>(i) * 2, 2);
-    return index;
-}
-
 // Sources without colours count as white.
 Vertex ReadVertex(const VertexBuffer& buffer, std::uint32_t index, std::uint32_t white) {
     const std::uint8_t* from = buffer.vertices.get() + static_cast<std::size_t>(index) * buffer.stride;
@@ -158,9 +147,9 @@ void ClipBox::ClipPolygons(const Model& model, const VertexBuffer& vertices, con
     const std::uint32_t n = indices.indexCount;
     const std::uint32_t step = model.strip ? 1 : 3;
     for (std::uint32_t i = 0; i + 2 < n; i += step) {
-        const std::uint32_t a = ReadIndex(indices, i);
-        const std::uint32_t b = ReadIndex(indices, i + 1);
-        const std::uint32_t c = ReadIndex(indices, i + 2);
+        const std::uint32_t a = indices.At(i);
+        const std::uint32_t b = indices.At(i + 1);
+        const std::uint32_t c = indices.At(i + 2);
         // A triangle naming a vertex the buffer does not have is left out.
         if (a >= vertices.vertexCount || b >= vertices.vertexCount || c >= vertices.vertexCount) continue;
         ClipTriangle(ReadVertex(vertices, a, white), ReadVertex(vertices, b, white), ReadVertex(vertices, c, white));

@@ -31,17 +31,6 @@ Camera* DefaultCamera() {
     return cameras ? cameras->GetDefaultCamera() : nullptr;
 }
 
-std::uint32_t ReadIndex(const IndexBuffer& buffer, std::uint32_t i) {
-    if (buffer.wide) {
-        std::uint32_t index;
-        std::memcpy(&index, buffer.indices.get() + static_cast<std::size_t>(i) * 4, 4);
-        return index;
-    }
-    std::uint16_t index;
-    std::memcpy(&index, buffer.indices.get() + static_cast<std::size_t>(i) * 2, 2);
-    return index;
-}
-
 void ReadFloats(const std::uint8_t* from, float* to, std::size_t count) {
     std::memcpy(to, from, count * sizeof(float));
 }
@@ -281,7 +270,7 @@ void Model::UpdateBoundingBox(BoundingBox& box) const {
     bool any = false;
     if (vertices && indices) {
         for (std::uint32_t i = 0; i < indices->indexCount; ++i) {
-            const std::uint32_t index = ReadIndex(*indices, i);
+            const std::uint32_t index = indices->At(i);
             if (index >= vertices->vertexCount) continue;
             float p[3];
             ReadFloats(vertices->vertices.get() + static_cast<std::size_t>(index) * vertices->stride, p, 3);
@@ -487,7 +476,7 @@ std::wstring Model::CheckReferences() const {
     const std::uint32_t vertexCount = vertices ? vertices->vertexCount : 0;
     if (indices) {
         for (std::uint32_t i = 0; i < indices->indexCount; ++i) {
-            if (ReadIndex(*indices, i) >= vertexCount)
+            if (indices->At(i) >= vertexCount)
                 return L"index " + std::to_wstring(i) + L" names a vertex beyond " + std::to_wstring(vertexCount);
         }
     }

@@ -233,6 +233,12 @@ TEST_F(FontPages, AGlyphQuadDrawsFromItsPage) {
     EXPECT_FLOAT_EQ(ReadVertex(buffer, 3).uv[0], 0.375f);
     EXPECT_FLOAT_EQ(model->boundingBox.worldMin.x, -3.0f);
     EXPECT_FLOAT_EQ(model->boundingBox.worldMax.y, 26.0f);
+
+    // A position no integer holds (a broken scale in a label's markup) is kept, not converted.
+    buffer.Lock(0, buffer.vertexCount);
+    GUIFont::WriteGlyphQuad(buffer, glyph, *model, 0, 1e30f, -1e30f, 1.0f, 1.0f, Color{1, 1, 1, 1});
+    EXPECT_FLOAT_EQ(ReadVertex(buffer, 0).position[0], 1e30f);
+    EXPECT_FLOAT_EQ(ReadVertex(buffer, 1).position[1], -1e30f);
     ModelManager::Instance(nullptr);
 }
 
