@@ -289,6 +289,71 @@ void TextLabels() {
     }
 }
 
+// Edit-box settings (length limit, visible width in half units, option bits) and frames of a
+// virtual-key code and a character: typing, the editing keys, a view so narrow that its jumps pass
+// the caret, the limits, overwriting, markup braces typed in, and a box disabled while it blinks.
+void EditBoxes() {
+    struct Seed {
+        const char* name;
+        std::uint8_t maxLength, visibleWidth, options;
+        std::vector<std::pair<std::uint8_t, std::uint8_t>> frames;
+    };
+    const std::uint8_t home = 36, end = 35, left = 37, right = 39, back = 8, del = 46, insert = 45;
+    const Seed seeds[] = {
+        {"typing", 0xFF, 200, 0x00, {{'A', 'a'}, {'B', 'b'}, {'C', 'c'}, {home, 0}, {'X', 'x'}, {end, 0}, {back, 8}}},
+        {"narrow_view",
+         0xFF,
+         6,
+         0x00,
+         {{0xFF, 20},
+          {home, 0},
+          {right, 0},
+          {right, 0},
+          {right, 0},
+          {right, 0},
+          {'A', 'a'},
+          {left, 0},
+          {left, 0},
+          {left, 0},
+          {end, 0},
+          {back, 8}}},
+        {"limits", 4, 200, 0x0C, {{'A', 'a'}, {'D', 'd'}, {0x20, ' '}, {'B', 'b'}, {'C', 'c'}, {del, 0}, {0xFF, 30}}},
+        {"overwrite",
+         0xFF,
+         40,
+         0x01,
+         {{0xFF, 8}, {home, 0}, {'Z', 'z'}, {insert, 0}, {'Y', 'y'}, {end, 0}, {'W', 'w'}}},
+        {"markup",
+         0xFF,
+         60,
+         0x02,
+         {{0xDB, '{'},
+          {'R', 'r'},
+          {'U', 'u'},
+          {'L', 'l'},
+          {'E', 'e'},
+          {0xDD, '}'},
+          {0xDB, '{'},
+          {left, 0},
+          {left, 0},
+          {'~', '~'}}},
+        {"disabled",
+         0,
+         20,
+         0x00,
+         {{'A', 'a'}, {0xFD, 0}, {'B', 'b'}, {0xFE, 0}, {0xFD, 0}, {9, 9}, {13, 13}, {27, 27}}},
+    };
+    for (const Seed& seed : seeds) {
+        std::string bytes = {static_cast<char>(seed.maxLength), static_cast<char>(seed.visibleWidth),
+                             static_cast<char>(seed.options)};
+        for (const auto& [key, character] : seed.frames) {
+            bytes += static_cast<char>(key);
+            bytes += static_cast<char>(character);
+        }
+        WriteBytes(std::string("edit_box/") + seed.name + ".txt", bytes);
+    }
+}
+
 void Models() {
     using TestSupport::BuildModelFile;
     using TestSupport::ModelFileContent;
@@ -432,6 +497,7 @@ int main(int argc, char** argv) {
         TexturePacks();
         Fonts();
         TextLabels();
+        EditBoxes();
         ParticleSystems();
         ScriptStorages();
         for (const LogMessage* message : MessageManager::Instance()->GetMessages())

@@ -168,6 +168,13 @@ void GUITextLabel::SetColor(const Color& newColor, TextRule* rule) {
     visualsDirty = true;
 }
 
+void GUITextLabel::SetCharacterColor(std::size_t index, const Color& newColor) {
+    if (parseDirty) ParseText();
+    if (index >= visuals.size()) return;
+    visuals[index]->color = newColor;
+    visualsDirty = true;
+}
+
 void GUITextLabel::SetRuleScale(TextRule* rule, float scale) {
     if (!rule || std::fabs(scale - rule->scale) <= kEpsilon) return;
     if (parseDirty) {

@@ -84,6 +84,9 @@ public:
     void SetFont(TextRule* rule, const std::string& name);
     void SetColor(const Color& newColor, TextRule* rule);
     void SetRuleScale(TextRule* rule, float scale);
+    // The colour of one character, by its index among the characters, as the edit box blinks its
+    // caret. An index past the characters changes nothing.
+    void SetCharacterColor(std::size_t index, const Color& newColor);
     void SetIntersymbolFactor(float factor);
     void SetLineSpacing(float factor);
     // An empty name takes the label out of its group.

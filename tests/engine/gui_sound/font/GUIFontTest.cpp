@@ -239,7 +239,7 @@ TEST_F(FontPages, AGlyphQuadDrawsFromItsPage) {
     GUIFont::WriteGlyphQuad(buffer, glyph, *model, 0, 1e30f, -1e30f, 1.0f, 1.0f, Color{1, 1, 1, 1});
     EXPECT_FLOAT_EQ(ReadVertex(buffer, 0).position[0], 1e30f);
     EXPECT_FLOAT_EQ(ReadVertex(buffer, 1).position[1], -1e30f);
-    ModelManager::Instance(nullptr);
+    ModelManager::Instance(new ModelManager);  // its glyph model goes while the shaders exist
 }
 
 TEST_F(Fonts, TheManagerSharesOneFontPerFile) {
