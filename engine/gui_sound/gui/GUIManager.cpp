@@ -9,7 +9,14 @@
 #include "engine/core/input/Controls.h"
 #include "engine/core/window/Window.h"
 #include "engine/gui_sound/font/GUIFontManager.h"
+#include "engine/gui_sound/gui/GUIButton.h"
+#include "engine/gui_sound/gui/GUICheckBox.h"
+#include "engine/gui_sound/gui/GUIEditBox.h"
+#include "engine/gui_sound/gui/GUIScrollArea.h"
+#include "engine/gui_sound/gui/GUISlider.h"
 #include "engine/gui_sound/gui/GUISoundManager.h"
+#include "engine/gui_sound/gui/GUITextLabel.h"
+#include "engine/gui_sound/gui/GUITextLabelGroupManager.h"
 #include "engine/gui_sound/gui/GUIWindow.h"
 #include "engine/render/camera/Camera.h"
 #include "engine/render/camera/CameraManager.h"
@@ -63,6 +70,7 @@ GUIManager::GUIManager() {
     }
     SetGUIExtent(4.0f, 3.0f);
     cursorPoints.resize(kCursorPointCount);
+    labelGroupManager = std::make_unique<GUITextLabelGroupManager>();
 }
 
 GUIManager::~GUIManager() {
@@ -72,10 +80,17 @@ GUIManager::~GUIManager() {
     DeleteOwnWindow(backLayer);
     for (GUIWindow*& bar : bars) DeleteOwnWindow(bar);
     bars.clear();
+    labelGroupManager.reset();
     fontManager.reset();
     soundManager.reset();
     if (CameraManager* cameras = CameraManager::Instance()) cameras->RemoveCamera(camera);
     camera = nullptr;
+    scrollAreas.DeleteAll();
+    sliders.DeleteAll();
+    editBoxes.DeleteAll();
+    textLabels.DeleteAll();
+    checkBoxes.DeleteAll();
+    buttons.DeleteAll();
     windows.DeleteAll();
 }
 
@@ -100,6 +115,61 @@ GUIWindow* GUIManager::CreateWindow(const Vector2& position, const Vector2& size
 
 GUIWindow* GUIManager::CreateContainerWindow(GUIWindow* parent) {
     return CreateWindow(Vector2{}, Vector2{}, nullptr, nullptr, parent);
+}
+
+GUIButton* GUIManager::CreateButton(const Vector2& position, const Vector2& size, const Model* sourceModel,
+                                    const ShaderDescriptor* descriptor) {
+    return MakeListed(buttons, position, size, soundManager.get(), camera, sourceModel, descriptor);
+}
+
+GUICheckBox* GUIManager::CreateCheckBox(const Vector2& position, const Vector2& size, const Model* sourceModel,
+                                        const ShaderDescriptor* descriptor) {
+    return MakeListed(checkBoxes, position, size, soundManager.get(), camera, sourceModel, descriptor);
+}
+
+GUISlider* GUIManager::CreateSlider(const Vector2& position, const Vector2& size, const Model* sourceModel,
+                                    const ShaderDescriptor* descriptor) {
+    return MakeListed(sliders, position, size, soundManager.get(), camera, sourceModel, descriptor);
+}
+
+GUITextLabel* GUIManager::CreateTextLabel(const Vector2& position, const Vector2& size, const Model* sourceModel,
+                                          const ShaderDescriptor* descriptor, GUIWindow* parent) {
+    GUITextLabel* label = MakeListed(textLabels, parent, sourceModel, camera, position, size, descriptor,
+                                     fontManager.get(), labelGroupManager.get());
+    label->hardLineBreak = hardLineBreak;
+    label->noBreakLetters = noBreakLetters;
+    return label;
+}
+
+void GUIManager::DestroyTextLabel(GUITextLabel* label) {
+    if (!label) return;
+    if (!label->groupName.empty() && labelGroupManager) labelGroupManager->RemoveLabel(label);
+    if (!textLabels.Remove(label)) return;
+    RemoveTopWindow(label);
+    delete label;
+}
+
+void GUIManager::SetNoBreakLinesLetters(const std::wstring& letters) {
+    noBreakLetters = letters;
+    for (GUITextLabel* label : textLabels.Objects()) label->noBreakLetters = letters;
+}
+
+GUIEditBox* GUIManager::CreateEditBox(const Vector2& position, const Vector2& size, const Model* sourceModel,
+                                      const ShaderDescriptor* descriptor, GUIWindow* parent) {
+    GUIEditBox* box = MakeListed(editBoxes, position, size, soundManager.get(), fontManager.get(), camera, sourceModel,
+                                 descriptor, parent);
+    box->allowedLetters = inputLetters;
+    return box;
+}
+
+void GUIManager::SetInputLetters(const std::wstring& letters) {
+    inputLetters = letters;
+    for (GUIEditBox* box : editBoxes.Objects()) box->allowedLetters = letters;
+}
+
+GUIScrollArea* GUIManager::CreateScrollArea(const Vector2& position, const Vector2& size, const Model* sourceModel,
+                                            const ShaderDescriptor* descriptor) {
+    return MakeListed(scrollAreas, position, size, camera, sourceModel, descriptor);
 }
 
 Vector2 GUIManager::GetCursorPosition() const { return cursorPoints.empty() ? noCursorPoint : cursorPoints.front(); }
@@ -199,6 +269,12 @@ void GUIManager::UpdateWidgets() {
         }
     };
     walk(windows);
+    walk(buttons);
+    walk(checkBoxes);
+    walk(textLabels);
+    walk(editBoxes);
+    walk(sliders);
+    walk(scrollAreas);
     // A top window's update may take it out of the list; walk a copy.
     const std::vector<GUIWindow*> tops = topWindows;
     for (GUIWindow* top : tops) top->Update(cursor, mouseHeld, mousePressed);
@@ -206,6 +282,12 @@ void GUIManager::UpdateWidgets() {
 
 void GUIManager::UpdateVisuals() {
     for (GUIWindow* window : windows.Objects()) window->UpdateModel();
+    for (GUIButton* button : buttons.Objects()) button->UpdateVisuals();
+    for (GUICheckBox* checkBox : checkBoxes.Objects()) checkBox->UpdateVisuals();
+    for (GUITextLabel* label : textLabels.Objects()) label->UpdateVisuals();
+    for (GUIEditBox* box : editBoxes.Objects()) box->UpdateVisuals();
+    for (GUISlider* slider : sliders.Objects()) slider->UpdateVisuals();
+    for (GUIScrollArea* area : scrollAreas.Objects()) area->UpdateModel();
 }
 
 }  // namespace Halvorn

@@ -17,8 +17,15 @@
 namespace Halvorn {
 
 class Camera;
+class GUIButton;
+class GUICheckBox;
+class GUIEditBox;
 class GUIFontManager;
+class GUIScrollArea;
+class GUISlider;
 class GUISoundManager;
+class GUITextLabel;
+class GUITextLabelGroupManager;
 class GUIWindow;
 class Model;
 class ShaderDescriptor;
@@ -43,6 +50,32 @@ public:
                             const ShaderDescriptor* descriptor, GUIWindow* parent);
     // No model, no size: a window that only groups its children.
     GUIWindow* CreateContainerWindow(GUIWindow* parent);
+    // Without a parent, with the GUI sounds.
+    GUIButton* CreateButton(const Vector2& position, const Vector2& size, const Model* sourceModel,
+                            const ShaderDescriptor* descriptor);
+    GUICheckBox* CreateCheckBox(const Vector2& position, const Vector2& size, const Model* sourceModel,
+                                const ShaderDescriptor* descriptor);
+    GUISlider* CreateSlider(const Vector2& position, const Vector2& size, const Model* sourceModel,
+                            const ShaderDescriptor* descriptor);
+    // With the fonts, the label groups and the manager's line-break settings.
+    GUITextLabel* CreateTextLabel(const Vector2& position, const Vector2& size, const Model* sourceModel,
+                                  const ShaderDescriptor* descriptor, GUIWindow* parent);
+    // With the GUI sounds, the fonts and the input letters; no label group.
+    GUIEditBox* CreateEditBox(const Vector2& position, const Vector2& size, const Model* sourceModel,
+                              const ShaderDescriptor* descriptor, GUIWindow* parent);
+    // Without a parent.
+    GUIScrollArea* CreateScrollArea(const Vector2& position, const Vector2& size, const Model* sourceModel,
+                                    const ShaderDescriptor* descriptor);
+
+    // Takes the label out of its fit group, and out of the lists and deletes it when the label list
+    // holds it; null and foreign labels are left alone.
+    void DestroyTextLabel(GUITextLabel* label);
+
+    // The letters before which no line of a text label breaks, for the labels made so far and later.
+    void SetNoBreakLinesLetters(const std::wstring& letters);
+
+    // The letters that edit boxes accept, for the boxes made so far and later.
+    void SetInputLetters(const std::wstring& letters);
 
     // The first cursor point, or `noCursorPoint` while there is none.
     Vector2 GetCursorPosition() const;
@@ -67,10 +100,21 @@ public:
     Camera* camera = nullptr;  // owned through the camera manager
     std::unique_ptr<GUIFontManager> fontManager;
     std::unique_ptr<GUISoundManager> soundManager;
+    // One owning list per widget class; a widget is in the list of its own class only.
     ObjectManager<GUIWindow> windows;
+    ObjectManager<GUIButton> buttons;
+    ObjectManager<GUICheckBox> checkBoxes;
+    ObjectManager<GUITextLabel> textLabels;
+    ObjectManager<GUIEditBox> editBoxes;
+    ObjectManager<GUISlider> sliders;
+    ObjectManager<GUIScrollArea> scrollAreas;
+    std::unique_ptr<GUITextLabelGroupManager> labelGroupManager;
     bool cursorSetByProgram = false;
     std::vector<Vector2> cursorPoints;  // only the first is computed
     Vector2 noCursorPoint{-10000.0f, -10000.0f};
+    bool hardLineBreak = false;  // copied into every text label made
+    std::wstring noBreakLetters;
+    std::wstring inputLetters;
     bool mouseHeld = false;
     bool mousePressed = false;
     std::vector<GUIWindow*> bars;

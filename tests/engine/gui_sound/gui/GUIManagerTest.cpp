@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "engine/core/input/Controls.h"
+#include "engine/gui_sound/gui/GUIEditBox.h"
 #include "engine/gui_sound/gui/GUIManager.h"
+#include "engine/gui_sound/gui/GUITextLabel.h"
+#include "engine/gui_sound/gui/GUITextLabelGroupManager.h"
 #include "engine/gui_sound/gui/GUIWindow.h"
 #include "engine/render/camera/Camera.h"
 #include "engine/render/camera/CameraManager.h"
@@ -212,6 +215,55 @@ TEST_F(GUIManagerTest, DestructionGivesBackTheCameraAndEveryWidgetModel) {
     GUIManager::Instance(new GUIManager);
     EXPECT_EQ(CameraManager::Instance()->activeSlots.size(), cameras) << "the old camera went, the new one came";
     EXPECT_EQ(ModelManager::Instance()->models.Count(), models - 1) << "the window's quad went; new bars replaced old";
+}
+
+TEST_F(GUIManagerTest, LabelsTakeTheLineBreakSettingsAndLeaveTheirGroupWhenDestroyed) {
+    Start();
+    GUIManager& gui = Gui();
+    GUITextLabel* early = gui.CreateTextLabel({0, 0}, {100, 20}, nullptr, nullptr, gui.rootWindow);
+    EXPECT_FALSE(early->hardLineBreak);
+    gui.SetNoBreakLinesLetters(L".,!");
+    EXPECT_EQ(early->noBreakLetters, L".,!") << "a label made before the call gets the letters";
+    gui.hardLineBreak = true;
+    GUITextLabel* late = gui.CreateTextLabel({0, 0}, {100, 20}, nullptr, nullptr, nullptr);
+    EXPECT_EQ(late->noBreakLetters, L".,!");
+    EXPECT_TRUE(late->hardLineBreak);
+    EXPECT_EQ(late->fontManager, gui.fontManager.get());
+    EXPECT_EQ(late->groupManager, gui.labelGroupManager.get());
+
+    late->SetInscribableGroup("titles");
+    early->SetInscribableGroup("titles");
+    gui.AddTopWindow(late);
+    gui.DestroyTextLabel(late);
+    EXPECT_EQ(gui.labelGroupManager->GetGroup("titles"), std::vector<GUITextLabel*>{early});
+    EXPECT_TRUE(gui.topWindows.empty());
+    EXPECT_EQ(gui.textLabels.Count(), 1u);
+
+    gui.DestroyTextLabel(nullptr);
+    // A label the manager did not make is left to its owner.
+    GUITextLabel own(nullptr, nullptr, nullptr, {0, 0}, {1, 1}, nullptr, gui.fontManager.get(), nullptr);
+    gui.DestroyTextLabel(&own);
+    EXPECT_EQ(gui.textLabels.Count(), 1u);
+}
+
+TEST_F(GUIManagerTest, EditBoxesTakeTheInputLettersButNoLineBreakSettings) {
+    Start();
+    GUIManager& gui = Gui();
+    gui.SetNoBreakLinesLetters(L".,");
+    gui.hardLineBreak = true;
+    GUIEditBox* early = gui.CreateEditBox({0, 0}, {100, 20}, nullptr, nullptr, gui.rootWindow);
+    EXPECT_TRUE(early->noBreakLetters.empty());
+    EXPECT_FALSE(early->hardLineBreak);
+    EXPECT_EQ(early->groupManager, nullptr);
+    EXPECT_EQ(early->soundManager, gui.soundManager.get());
+    gui.SetInputLetters(L"abc");
+    EXPECT_EQ(early->allowedLetters, L"abc") << "a box made before the call gets the letters";
+    GUIEditBox* late = gui.CreateEditBox({0, 0}, {100, 20}, nullptr, nullptr, nullptr);
+    EXPECT_EQ(late->allowedLetters, L"abc");
+    gui.SetNoBreakLinesLetters(L"!");
+    EXPECT_TRUE(late->noBreakLetters.empty());
+    EXPECT_EQ(gui.editBoxes.Count(), 2u);
+    EXPECT_EQ(gui.textLabels.Count(), 0u) << "each widget is in the list of its own class only";
 }
 
 }  // namespace

@@ -5,8 +5,15 @@
 #include "engine/core/log/MessageManager.h"
 #include "engine/core/time/TimerManager.h"
 #include "engine/gui_sound/font/GUIFontManager.h"
+#include "engine/gui_sound/gui/GUIButton.h"
+#include "engine/gui_sound/gui/GUICheckBox.h"
+#include "engine/gui_sound/gui/GUIEditBox.h"
 #include "engine/gui_sound/gui/GUIManager.h"
+#include "engine/gui_sound/gui/GUIScrollArea.h"
+#include "engine/gui_sound/gui/GUISlider.h"
 #include "engine/gui_sound/gui/GUISoundManager.h"
+#include "engine/gui_sound/gui/GUITextLabel.h"
+#include "engine/gui_sound/gui/GUITextLabelGroupManager.h"
 #include "engine/gui_sound/gui/GUIWindow.h"
 #include "engine/render/camera/CameraManager.h"
 #include "engine/render/light/Light.h"
@@ -21,24 +28,25 @@ namespace GUITest {
 
 using namespace Halvorn;
 
-namespace {
-
-// What the manager's destructor would do, done while the managers it reaches still exist: the held
-// shell then refers to nothing that a later test's managers could have reused.
 void ReleaseGui() {
     GUIManager* gui = GUIManager::Instance();
     if (!gui) return;
     gui->topWindows.clear();
     gui->rootWindow = gui->frontLayer = gui->middleLayer = gui->backLayer = nullptr;
     gui->bars.clear();
+    gui->scrollAreas.DeleteAll();
+    gui->sliders.DeleteAll();
+    gui->editBoxes.DeleteAll();
+    gui->textLabels.DeleteAll();
+    gui->checkBoxes.DeleteAll();
+    gui->buttons.DeleteAll();
     gui->windows.DeleteAll();
+    gui->labelGroupManager.reset();
     gui->fontManager.reset();
     gui->soundManager.reset();
     if (CameraManager* cameras = CameraManager::Instance()) cameras->RemoveCamera(gui->camera);
     gui->camera = nullptr;
 }
-
-}  // namespace
 
 void GUIFixture::Start(const RenderTest::Screen& screen) {
     ReleaseGui();

@@ -16,6 +16,10 @@ class GUIManager;
 
 namespace GUITest {
 
+// What the GUI manager's destructor would do, done while the managers it reaches still exist: the
+// held manager is then an empty shell that refers to nothing a later test's managers could reuse.
+void ReleaseGui();
+
 class GUIFixture : public RenderTest::RenderSystemTest {
 protected:
     void TearDown() override;
