@@ -24,7 +24,6 @@
 #include "engine/render/buffers/IndexBuffer.h"
 #include "engine/render/buffers/VertexBuffer.h"
 #include "engine/render/camera/Camera.h"
-#include "engine/render/camera/CameraManager.h"
 #include "engine/render/device/RenderSystem_D3D8.h"
 #include "engine/render/material/ShaderDescriptor.h"
 #include "engine/render/model/Model.h"
@@ -42,8 +41,6 @@ using namespace Halvorn;
 
 constexpr float kGuiWidth = 800.0f;
 constexpr float kGuiHeight = 600.0f;
-
-std::unique_ptr<GUIFontManager> g_fonts;
 
 // The digits and lower-case letters of one font page.
 void LoadFont(const TestSupport::TempDir& root) {
@@ -63,10 +60,9 @@ void LoadFont(const TestSupport::TempDir& root) {
     root.Write("root/font.dds",
                TestSupport::BuildCompressedDds({8, 8, "DXT1"},
                                                TestSupport::RepeatBlock(TestSupport::SolidDxt1Block(0xFFFF), 8, 8)));
-    g_fonts = std::make_unique<GUIFontManager>(GUIManager::Instance()->camera);
     ShaderDescriptor glyphs;
     glyphs.AddLayer("font", false, true);
-    GUIFont* font = g_fonts->LoadFont(false, "body", "font.fnt", glyphs);
+    GUIFont* font = GUIManager::Instance()->fontManager->LoadFont(false, "body", "font.fnt", glyphs);
     font->size = 12.0f;
     font->space = 0.3f;
 }
@@ -87,63 +83,57 @@ Engine* StartEngine() {
         settings.usePacks = false;
         settings.centerWindow = true;
         auto made = std::make_unique<Engine>(settings);
-        Camera* gui = CameraManager::Instance()->CreateCamera(true);
-        gui->orthoWidth = kGuiWidth;
-        gui->orthoHeight = kGuiHeight;
-        gui->nearPlane = 1500;
-        gui->farPlane = -1500;
-        GUIManager::Instance()->camera = gui;
+        GUIManager::Instance()->SetGUIExtent(kGuiWidth, kGuiHeight);
         LoadFont(root);
         return made;
     }();
     return RenderSystem::Instance()->deviceReady ? engine.get() : nullptr;
 }
 
-// N small windows in a grid under one root, each a quad of its own colour with a label on it.
+// N small windows in a grid on the GUI's middle layer, each a quad of its own colour with a label on
+// it, made through the GUI manager's factories and taken out of its lists again at the end.
 class Scene {
 public:
     explicit Scene(std::uint32_t n) {
-        Camera* gui = GUIManager::Instance()->camera;
-        m_windows.push_back(std::make_unique<GUIWindow>(nullptr, nullptr, gui, Vector2{0, 0}, Vector2{0, 0}, nullptr));
-        GUIWindow* root = m_windows.front().get();
+        GUIManager& gui = *GUIManager::Instance();
         std::uint32_t side = 1;
         while (side * side < n) ++side;
         const float w = kGuiWidth / static_cast<float>(side);
         const float h = kGuiHeight / static_cast<float>(side);
         for (std::uint32_t i = 0; i < n; ++i) {
             const Vector2 position{w * static_cast<float>(i % side), h * static_cast<float>(i / side)};
-            m_windows.push_back(
-                std::make_unique<GUIWindow>(root, nullptr, gui, position, Vector2{w * 0.8f, h * 0.8f}, &m_plain));
+            GUIWindow* window =
+                gui.CreateWindow(position, Vector2{w * 0.8f, h * 0.8f}, nullptr, &m_plain, gui.middleLayer);
             const std::uint32_t bits = i * 2654435761u;
-            GUIWindow* window = m_windows.back().get();
             window->SetColor(Color{static_cast<float>(bits & 0xFF) / 255.0f,
                                    static_cast<float>((bits >> 8) & 0xFF) / 255.0f,
                                    static_cast<float>((bits >> 16) & 0xFF) / 255.0f, 1.0f});
-            m_labels.push_back(std::make_unique<GUITextLabel>(window, nullptr, gui, Vector2{0, 0}, window->size,
-                                                              nullptr, g_fonts.get(), nullptr));
-            GUITextLabel* label = m_labels.back().get();
+            GUITextLabel* label = gui.CreateTextLabel(Vector2{0, 0}, window->size, nullptr, nullptr, window);
             label->SetFont(label->defaultRule.get(), "body");
             label->alignFlags = GUITextLabel::kAlignHorizontalCentre | GUITextLabel::kAlignVerticalCentre;
             label->SetText(L"item " + std::to_wstring(i));
+            m_windows.push_back(window);
+            m_labels.push_back(label);
         }
     }
-
-    // The GUI's visuals pass until the GUI manager runs it.
-    void UpdateVisuals() {
-        for (const auto& window : m_windows) window->UpdateModel();
-        for (const auto& label : m_labels) label->UpdateVisuals();
+    ~Scene() {
+        GUIManager& gui = *GUIManager::Instance();
+        for (GUITextLabel* label : m_labels) gui.DestroyTextLabel(label);
+        for (GUIWindow* window : m_windows) {
+            gui.windows.Remove(window);
+            delete window;
+        }
     }
 
 private:
     ShaderDescriptor m_plain;
-    std::vector<std::unique_ptr<GUIWindow>> m_windows;
-    std::vector<std::unique_ptr<GUITextLabel>> m_labels;  // deleted before the windows they lie on
+    std::vector<GUIWindow*> m_windows;
+    std::vector<GUITextLabel*> m_labels;
 };
 
-void Frame(Engine& engine, Scene& scene) {
+void Frame(Engine& engine) {
     engine.Update();
     engine.UpdateObjects();
-    scene.UpdateVisuals();
     engine.Draw();
     engine.EndFrame();
 }
@@ -167,8 +157,8 @@ void EngineFrame(benchmark::State& state) {
     }
     const auto n = static_cast<std::uint32_t>(state.range(0));
     Scene scene(n);
-    Frame(*engine, scene);  // the device's first use of these states is not the frame's cost
-    for (auto _ : state) Frame(*engine, scene);
+    Frame(*engine);  // the device's first use of these states is not the frame's cost
+    for (auto _ : state) Frame(*engine);
     Count(state, n, LastFrame());
 }
 
@@ -180,7 +170,7 @@ void BareDraws(benchmark::State& state) {
     }
     const auto n = static_cast<std::uint32_t>(state.range(0));
     Scene scene(n);
-    Frame(*engine, scene);
+    Frame(*engine);
     // The models the engine's frame drew, in the order it drew them.
     const ModelManager& models = *ModelManager::Instance();
     std::vector<Model*> drawn = models.firstList;

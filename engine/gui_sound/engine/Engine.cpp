@@ -11,6 +11,7 @@
 #include "engine/core/strings/StringUtils.h"
 #include "engine/core/time/TimerManager.h"
 #include "engine/core/window/Window_WinOS.h"
+#include "engine/gui_sound/gui/Console.h"
 #include "engine/gui_sound/gui/GUIManager.h"
 #include "engine/gui_sound/sound/SoundManager.h"
 #include "engine/gui_sound/sound/SoundSystem.h"
@@ -109,8 +110,9 @@ void Engine::Update() {
     TimerManager::Instance()->Update();
     Window::Instance()->ProcessMessages();
     Controls::Instance()->Update();
-    // GUI input (cursor in GUI units, buttons, widgets under the cursor): GUIManager::Update goes here.
-    // The console's per-frame update, when the game framework has made one, goes here.
+    GUIManager::Instance()->Update();
+    // The game framework makes the console later, if at all.
+    if (Console* console = Console::Instance()) console->Update();
     MessageManager::Instance()->ClearMessages();
 }
 
@@ -126,7 +128,7 @@ void Engine::UpdateObjects() {
 }
 
 void Engine::Draw() {
-    // The GUI's visuals pass, GUIManager::UpdateVisuals, goes here.
+    GUIManager::Instance()->UpdateVisuals();
     ModelManager* models = ModelManager::Instance();
     models->Update();
     models->Render();

@@ -6,7 +6,6 @@
 #include "engine/core/log/MessageManager.h"
 #include "engine/core/window/Window_WinOS.h"
 #include "engine/gui_sound/bass/SoundSystem_BASS.h"
-#include "engine/gui_sound/gui/GUIManager.h"
 #include "engine/render/camera/CameraManager.h"
 #include "engine/render/light/Light.h"
 #include "engine/render/light/LightManager.h"
@@ -17,6 +16,7 @@
 #include "platform/bass/BassOffline.h"
 #include "platform/win32/window/Win32Window.h"
 #include "tests/engine/gui_sound/SoundTestFixture.h"
+#include "tests/engine/gui_sound/gui/GUITestFixture.h"
 #include "tests/engine/render/RenderTestFixture.h"
 #include "tests/support/TestStrings.h"
 
@@ -44,11 +44,10 @@ EngineSettings TestSettings(const TestSupport::TempDir& dir) {
 }
 
 void ParkEngine() {
-    if (GUIManager::Instance()) GUIManager::Instance(new GUIManager());
-    SoundTest::ParkSound();
-    if (Controls::Instance()) Controls::Instance(new Controls());
     // Everything that holds device objects goes while the device is there.
     if (dynamic_cast<RenderSystem_D3D8*>(RenderSystem::Instance())) {
+        GUITest::ReleaseGui();
+        SoundTest::ParkSound();
         ParticleSystemManager::Instance(new ParticleSystemManager());
         SpriteGroupManager::Instance(new SpriteGroupManager());
         ModelManager::Instance(new ModelManager());
@@ -56,6 +55,8 @@ void ParkEngine() {
         LightManager::Instance(new LightManager());
         CameraManager::Instance(new CameraManager());
     }
+    SoundTest::ParkSound();
+    if (Controls::Instance()) Controls::Instance(new Controls());
     RenderTest::ParkWindowAndRenderSystem();
 }
 
