@@ -29,6 +29,7 @@
 #include "tests/support/ParticleSystemFiles.h"
 #include "tests/support/TextureFiles.h"
 #include "tests/support/TexturePackFiles.h"
+#include "tests/support/XmlFiles.h"
 
 namespace {
 
@@ -503,6 +504,41 @@ void ScriptStorages() {
 
 }  // namespace
 
+// The data lists of the game tools go through the XML harness: a text file with its settings and
+// nested texts, a texts configuration, a fonts list and a font's metrics, and a resource list.
+void XmlDataLists() {
+    using TestSupport::XmlElement;
+    TestSupport::TextFileContent texts;
+    texts.hardLineBreak = "1";
+    texts.inputLetters = {true, "abc\xD0\xB0"};
+    texts.noBreakLinesLetters = {true, ".,!"};
+    texts.texts = {TestSupport::Text("title", "Halls", {TestSupport::Text("ce_full", "Halls & more")}),
+                   TestSupport::Text("gameplay", "", {TestSupport::Text("dialogs", "<ask>")})};
+    WriteBytes("xml/text_file.xml", TestSupport::BuildTextFile(texts));
+    WriteBytes("xml/texts_config.xml", TestSupport::BuildTextsConfig({"texts.xml", std::nullopt, ""}));
+    WriteBytes("xml/fonts_list.xml",
+               TestSupport::BuildFontList({{"console", "console", "1 0.5 0 1"}, {"menu", std::nullopt, std::nullopt}}));
+    TestSupport::FontMetricsContent metrics;
+    metrics.size = "20";
+    metrics.virtualSize = "40";
+    metrics.lineSpacing = "1.5";
+    WriteBytes("xml/font_metrics.xml", TestSupport::BuildFontMetrics(metrics));
+    WriteBytes("xml/resource_list.xml",
+               TestSupport::BuildResourceList({XmlElement{
+                   "ui",
+                   {},
+                   {XmlElement{"shader",
+                               {{"name", "button"},
+                                {"texture_name", "button_00.png"},
+                                {"frame_count", "4"},
+                                {"net_size", "2 2"},
+                                {"alpha_blend", "1"}},
+                               {}},
+                    XmlElement{"model", {{"name", "m"}, {"file_name", "m.mlf"}, {"animation_speed", "0"}}, {}},
+                    XmlElement{"particles", {{"name", "p"}, {"file_name", "\\data\\p.psf"}}, {}},
+                    XmlElement{"texture_pack", {{"name", "t"}, {"temporary_textures", "0"}}, {}}}}}));
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <seeds folder>\n", argv[0]);
@@ -528,6 +564,7 @@ int main(int argc, char** argv) {
         Consoles();
         ParticleSystems();
         ScriptStorages();
+        XmlDataLists();
         for (const LogMessage* message : MessageManager::Instance()->GetMessages())
             if (message->kind >= MessageManager::KindWarning)
                 std::fprintf(stderr, "%s\n", ToNarrow(message->text).c_str());
