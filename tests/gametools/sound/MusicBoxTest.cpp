@@ -171,7 +171,10 @@ TEST_F(MusicBoxTest, OncePlaylistPlaysItsTrackToTheEndAndStops) {
         const std::vector<std::int16_t> out = MusicFrame(50, [&] {
             if (frame == 0) box->Play("intro", {});
         });
-        if (BassTest::Rms(out, 0, out.size() / 2) > 0) heard += 0.05;
+        if (BassTest::Rms(out, 0, out.size() / 2) > 0) {
+            heard += 0.05;
+            EXPECT_EQ(Playlist("intro").state, MusicPlaylist::kPlaying) << frame;
+        }
         EXPECT_NE(Playing(), std::vector<std::string>{"music/b"});
     }
     EXPECT_NEAR(heard, 0.3, 0.051);
@@ -243,6 +246,118 @@ TEST_F(MusicBoxTest, ShuffleDrawsFromAllEntriesWithTheSharedGenerator) {
     int repeats = 0;
     for (std::size_t i = 1; i < indices.size(); ++i) repeats += indices[i] == indices[i - 1];
     EXPECT_GT(repeats, 0);
+}
+
+TEST_F(MusicBoxTest, PlayOfTheCurrentPlaylistChangesNothing) {
+    Load(
+        "<playlists><list name='menu' play_mode='loop'><track music='music/a'/><track music='music/b'/></list>"
+        "</playlists>");
+    MusicPlaylist& menu = Playlist("menu");
+    MusicFrame(50, [&] { box->Play("menu", {}); });
+    for (const std::int32_t state : {MusicPlaylist::kPlaying, MusicPlaylist::kPaused, MusicPlaylist::kStopped}) {
+        SCOPED_TRACE(state);
+        if (state == MusicPlaylist::kPaused) menu.Pause(0);
+        if (state == MusicPlaylist::kStopped) menu.Stop(0);
+        MusicFrame(50);
+        const std::vector<std::string> playing = Playing();
+        const float time = library->GetSoundTime("music/a");
+        MusicFrame(50, [&] { box->Play("menu", {false, true}); });
+        EXPECT_EQ(menu.state, state);
+        EXPECT_EQ(Playing(), playing);
+        if (state == MusicPlaylist::kPaused) {
+            EXPECT_EQ(library->GetSoundTime("music/a"), time);
+        }
+    }
+}
+
+TEST_F(MusicBoxTest, ChangesFadeTheOldPlaylistOutAndTheNewOneIn) {
+    Load(
+        "<playlists><list name='menu' play_mode='loop'><track music='music/endless'/></list>"
+        "<list name='game' play_mode='loop'><track music='music/c'/></list></playlists>");
+    GameTools::SoundRecord& menuTrack = *library->FindSound("music/endless");
+    GameTools::SoundRecord& gameTrack = *library->FindSound("music/c");
+
+    // Immediate: the old track is cut at once, the new one starts at full level.
+    MusicFrame(50, [&] { box->Play("menu", {false, true}); });
+    EXPECT_FALSE(menuTrack.fading);
+    MusicFrame(50, [&] { box->Play("game", {false, true}); });
+    EXPECT_EQ(Playing(), std::vector<std::string>{"music/c"});
+    EXPECT_FALSE(gameTrack.fading);
+    EXPECT_EQ(Playlist("menu").state, MusicPlaylist::kStopped);
+
+    // Otherwise the old playlist fades out over 5 s and the new one in over 10 s; a paused playlist
+    // keeps its place and resumes with a fade-in when it is chosen again.
+    MusicFrame(50, [&] { box->Play("menu", {true, false}); });
+    EXPECT_TRUE(gameTrack.fading);
+    EXPECT_TRUE(gameTrack.pauseAtFadeEnd);
+    EXPECT_FLOAT_EQ(gameTrack.fadeDuration, 5.0f);
+    EXPECT_TRUE(menuTrack.fading);
+    EXPECT_FLOAT_EQ(menuTrack.fadeDuration, 10.0f);
+    EXPECT_FLOAT_EQ(menuTrack.fadeTo, 1.0f);
+    EXPECT_EQ(Playlist("game").state, MusicPlaylist::kPaused);
+}
+
+TEST_F(MusicBoxTest, LoopingTrackNeverFinishes) {
+    Load(
+        "<playlists><list name='menu' play_mode='loop'><track music='music/endless'/><track music='music/b'/></list>"
+        "</playlists>");
+    MusicFrame(50, [&] { box->Play("menu", {}); });
+    for (int frame = 0; frame < 40; ++frame) MusicFrame(50);
+    EXPECT_EQ(Playing(), std::vector<std::string>{"music/endless"});
+    EXPECT_EQ(Playlist("menu").index, 0);
+}
+
+TEST_F(MusicBoxTest, PlaylistWithoutEntriesIgnoresEverything) {
+    Load("<playlists><list name='none' play_mode='loop' insert_silence='1'/></playlists>");
+    MusicPlaylist& none = Playlist("none");
+    MusicFrame(50, [&] { box->Play("none", {}); });
+    EXPECT_EQ(none.state, MusicPlaylist::kStopped);
+    none.Pause(1);
+    EXPECT_EQ(none.state, MusicPlaylist::kStopped);
+    none.state = MusicPlaylist::kPlaying;
+    none.Stop(1);
+    none.Update();
+    EXPECT_EQ(none.state, MusicPlaylist::kPlaying);
+    EXPECT_FALSE(none.inSilence);
+    EXPECT_EQ(box->current, &none);
+}
+
+TEST_F(MusicBoxTest, MissingTrackIsSkippedAtTheNextUpdate) {
+    Load(
+        "<playlists><list name='menu' play_mode='loop'><track music='music/gone'/><track music='music/a'/></list>"
+        "</playlists>");
+    MusicFrame(50);
+    box->Play("menu", {});
+    EXPECT_EQ(LogErrors(), std::vector<std::wstring>{L"\nCan't find sound 'music/gone'!!"});
+    EXPECT_EQ(Playlist("menu").index, 0);
+    MusicFrame(50);
+    EXPECT_EQ(Playlist("menu").index, 1);
+    EXPECT_EQ(Playing(), std::vector<std::string>{"music/a"});
+}
+
+TEST_F(MusicBoxTest, SilenceEndsAfterItsLengthEvenAfterThirtyHours) {
+    for (const double start : {10.0, 30.0 * 3600 + 0.5}) {
+        SCOPED_TRACE(start);
+        Load(
+            "<playlists><list name='quiet' play_mode='loop'><silence duration='4'/><track music='music/a'/></list>"
+            "</playlists>");
+        MusicPlaylist& quiet = Playlist("quiet");
+        SetGlobalSeconds(start);
+        // Steps of 0.15 s: the 26th is 3.9 s on, the 27th 4.05 s.
+        MusicFrame(150, [&] { box->Play("quiet", {}); });
+        const double began = TimerManager::Instance()->globalTimer->time;
+        int frames = 0;
+        while (quiet.index == 0 && frames < 100) {
+            MusicFrame(150);
+            ++frames;
+        }
+        // The first update more than 4 s after the start.
+        EXPECT_EQ(frames, 27);
+        EXPECT_GT(TimerManager::Instance()->globalTimer->time - began, 4.0);
+        EXPECT_EQ(Playing(), std::vector<std::string>{"music/a"});
+        box.reset();
+        library.reset();
+    }
 }
 
 }  // namespace
