@@ -2,12 +2,16 @@
 # source. Sources are globbed so that work in different files of one library never touches this list.
 # Includes are rooted at the repository root, so same-named headers of different subsystems never
 # shadow each other.
+# EXCLUDE names subfolders that another library builds (a back end only some programs link).
 function(halvorn_library name)
-  cmake_parse_arguments(ARG "" "DIR" "DEPS;PRIVATE_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR" "DEPS;PRIVATE_DEPS;EXCLUDE" ${ARGN})
   if(NOT ARG_DIR)
     set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
   file(GLOB_RECURSE _src CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp ${ARG_DIR}/*.c)
+  foreach(_folder ${ARG_EXCLUDE})
+    list(FILTER _src EXCLUDE REGEX "^${ARG_DIR}/${_folder}/")
+  endforeach()
   add_library(${name} STATIC ${_src})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})

@@ -354,6 +354,33 @@ void EditBoxes() {
     }
 }
 
+// Frames of the console's harness: an operation byte and its data.
+void Consoles() {
+    const std::uint8_t paste = 1, key = 2, character = 3, log = 4, toggle = 5, frame = 16;
+    const std::uint8_t enter = 13, tab = 9, up = 38, down = 40, pageUp = 33, pageDown = 34, escape = 27;
+    const auto typed = [&](const std::string& text) {
+        std::string bytes;
+        for (char c : text) bytes += {static_cast<char>(character), c};
+        return bytes;
+    };
+    const auto bytes = [](std::initializer_list<std::uint8_t> list) { return std::string(list.begin(), list.end()); };
+    std::string open = bytes({toggle});
+    for (int i = 0; i < 8; ++i) open += static_cast<char>(frame);
+    WriteBytes("console/commands.txt", open + typed("v_gamma") + bytes({key, enter}) + typed("\\v_gamma 1.5") +
+                                           bytes({key, enter, key, up, key, up, key, down, key, down, key, escape}));
+    WriteBytes("console/complete.txt", open + typed("V_") + bytes({key, tab}) + typed("g") + bytes({key, tab}));
+    std::string lines = open;
+    const std::string message = "line\xC3\xA9 of log";
+    for (std::uint8_t kind = 0; kind < 6; ++kind)
+        lines += bytes({log, kind, static_cast<std::uint8_t>(message.size())}) + message;
+    for (int i = 0; i < 9; ++i) lines += bytes({key, pageUp});
+    lines += bytes({key, pageDown, toggle, frame, frame, toggle});
+    WriteBytes("console/lines.txt", lines);
+    const std::string clip = "pasted \xE2\x9C\x93 text";
+    WriteBytes("console/paste.txt",
+               open + bytes({paste, static_cast<std::uint8_t>(clip.size())}) + clip + bytes({paste, 0, key, enter}));
+}
+
 void Models() {
     using TestSupport::BuildModelFile;
     using TestSupport::ModelFileContent;
@@ -498,6 +525,7 @@ int main(int argc, char** argv) {
         Fonts();
         TextLabels();
         EditBoxes();
+        Consoles();
         ParticleSystems();
         ScriptStorages();
         for (const LogMessage* message : MessageManager::Instance()->GetMessages())

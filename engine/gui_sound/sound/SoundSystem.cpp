@@ -1,5 +1,7 @@
 #include "engine/gui_sound/sound/SoundSystem.h"
 
+#include <utility>
+
 #include "engine/gui_sound/sound/Sound.h"
 #include "engine/gui_sound/sound/SoundBuffer.h"
 
@@ -7,7 +9,10 @@ namespace Halvorn {
 
 namespace {
 
-SoundSystemFactory g_factory = nullptr;
+std::vector<SoundSystemBackEnd>& BackEnds() {
+    static std::vector<SoundSystemBackEnd> backEnds;
+    return backEnds;
+}
 
 }  // namespace
 
@@ -27,8 +32,8 @@ void SoundSystem::ResetListener() {
     SetListenerOrientation(Vector3{0.0f, 0.0f, -1.0f}, Vector3{0.0f, 1.0f, 0.0f});
 }
 
-void SetSoundSystemFactory(SoundSystemFactory factory) { g_factory = factory; }
+void SetSoundSystemBackEnds(std::vector<SoundSystemBackEnd> backEnds) { BackEnds() = std::move(backEnds); }
 
-SoundSystemFactory GetSoundSystemFactory() { return g_factory; }
+const std::vector<SoundSystemBackEnd>& GetSoundSystemBackEnds() { return BackEnds(); }
 
 }  // namespace Halvorn

@@ -1,11 +1,12 @@
 // The sound back end: the device, the listener, and the factory of sounds and sound buffers. The
-// game plays through BASS and the screensaver through its own back end; each program names its
-// back end with SetSoundSystemFactory, and the engine creates the sound system through that.
+// game plays through BASS and the screensaver through its own back end; each program lists the back
+// ends it links with SetSoundSystemBackEnds, and the engine creates the sound system from that list.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/base/GlobalPointerHolder.h"
 #include "engine/core/math/Vector3.h"
@@ -44,10 +45,17 @@ protected:
     SoundSystem() = default;
 };
 
-// The program's sound back end. Creating it throws Error when there is no sound device.
+// Opens a back end; throws Error when it cannot start (no sound device).
 using SoundSystemFactory = std::unique_ptr<SoundSystem> (*)();
-void SetSoundSystemFactory(SoundSystemFactory factory);
-// Null until the program has named its back end.
-SoundSystemFactory GetSoundSystemFactory();
+
+struct SoundSystemBackEnd {
+    const char* name;
+    SoundSystemFactory create;
+};
+
+// The back ends the program links, in the order the engine tries them; the first that starts is the
+// sound system. Empty until the program fills it: the engine then runs without sound.
+void SetSoundSystemBackEnds(std::vector<SoundSystemBackEnd> backEnds);
+const std::vector<SoundSystemBackEnd>& GetSoundSystemBackEnds();
 
 }  // namespace Halvorn

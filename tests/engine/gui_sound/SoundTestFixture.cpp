@@ -5,8 +5,8 @@
 #include "engine/core/files/FileManager.h"
 #include "engine/core/log/MessageManager.h"
 #include "engine/core/time/TimerManager.h"
+#include "engine/gui_sound/bass/SoundSystem_BASS.h"
 #include "engine/gui_sound/sound/SoundManager.h"
-#include "engine/gui_sound/sound/SoundSystem_BASS.h"
 #include "platform/bass/BassOffline.h"
 #include "tests/platform/bass/BassTestFiles.h"
 #include "tests/support/TestStrings.h"
@@ -77,9 +77,14 @@ void BassFixture::SetUp() {
 }
 
 void BassFixture::TearDown() {
-    SoundManager::Instance(new SoundManager());
-    SoundSystem::Instance(new ParkedSoundSystem());
+    ParkSound();
     SoundFixture::TearDown();
+}
+
+void ParkSound() {
+    // The sounds go while their back end is still there.
+    if (SoundManager::Instance()) SoundManager::Instance(new SoundManager());
+    if (!dynamic_cast<ParkedSoundSystem*>(SoundSystem::Instance())) SoundSystem::Instance(new ParkedSoundSystem());
 }
 
 std::vector<std::int16_t> BassFixture::Render(std::size_t frames) {

@@ -42,6 +42,10 @@ protected:
     static std::vector<std::int16_t> Render(std::size_t frames);
 };
 
+// Empties the sound manager and puts a back end without a device in the sound system's holder, so
+// that the next test can open BASS again.
+void ParkSound();
+
 // 16-bit mono PCM values of a sine of each frequency in turn, `seconds` long each.
 std::vector<int> Tones(std::uint32_t rate, const std::vector<double>& frequencies, double seconds, double amplitude);
 

@@ -62,21 +62,21 @@ public:
     void UpdateStencil() override {}
 };
 
-void Park() {
+}  // namespace
+
+void ParkWindowAndRenderSystem() {
     if (dynamic_cast<RenderSystem_D3D8*>(RenderSystem::Instance())) RenderSystem::Instance(new ParkedRenderSystem);
     if (dynamic_cast<Window_WinOS*>(Window::Instance())) Window::Instance(new ParkedWindow);
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 
-}  // namespace
-
 void RenderSystemTest::SetUp() {
     MessageManager::Instance(new MessageManager(L"Test", L"", L"", false, false));
     Config::Instance(new Config(L"", L"", false, "", false, false));
-    Park();
+    ParkWindowAndRenderSystem();
 }
 
-void RenderSystemTest::TearDown() { Park(); }
+void RenderSystemTest::TearDown() { ParkWindowAndRenderSystem(); }
 
 void RenderSystemTest::Open(const Screen& screen) {
     *Config::Instance()->GetEngineVariables()->fullScreen = screen.fullScreen;

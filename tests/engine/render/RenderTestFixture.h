@@ -92,6 +92,10 @@ protected:
     std::vector<D3DCOLOR> m_pixels;
 };
 
+// Puts platform-free stand-ins in the window's and the render system's holders, so that the next test
+// can create the one engine window and a device on it again.
+void ParkWindowAndRenderSystem();
+
 void WriteQuad(Halvorn::VertexBuffer& buffer, std::uint32_t firstVertex, const Quad& quad);
 
 bool ColorNear(D3DCOLOR a, D3DCOLOR b, int tolerance);

@@ -12,6 +12,7 @@
 #include "engine/render/material/ShaderDescriptor.h"
 #include "engine/render/model/ClipBox.h"
 #include "engine/render/model/ModelManager.h"
+#include "tests/engine/gui_sound/gui/GUITestFixture.h"
 #include "tests/engine/render/model/ModelFixture.h"
 
 namespace RenderTest {
@@ -24,20 +25,17 @@ protected:
     void SetUp() override {
         ModelTest::SetUp();
         ModelManager::Instance(new ModelManager);
-        m_gui = Cameras().CreateCamera(true);
-        m_gui->orthoWidth = 320;
-        m_gui->orthoHeight = 240;
-        m_gui->nearPlane = 1500;
-        m_gui->farPlane = -1500;
-        Cameras().Update();
-        Cameras().Update();
         // Windows drawn with the GUI camera test their rectangles as they are.
         GUIManager::Instance(new GUIManager);
-        GUIManager::Instance()->camera = m_gui;
+        m_gui = GUIManager::Instance()->camera;
+        GUIManager::Instance()->SetGUIExtent(320, 240);
+        Cameras().Update();
+        Cameras().Update();
+        m_guiModels = ModelManager::Instance()->models.Count();
     }
     void TearDown() override {
         m_windows.clear();
-        GUIManager::Instance(new GUIManager);
+        GUITest::ReleaseGui();
         ModelManager::Instance(new ModelManager);
         ModelTest::TearDown();
     }
@@ -68,6 +66,7 @@ protected:
     D3DCOLOR GuiPixel(int x, int y) { return Pixel(x, 239 - y) & 0xFFFFFF; }
 
     Camera* m_gui = nullptr;
+    std::size_t m_guiModels = 0;  // the GUI manager's own
     ShaderDescriptor m_plain;
     std::vector<std::unique_ptr<GUIWindow>> m_windows;
 };
@@ -131,7 +130,7 @@ TEST_F(GUIWindows, DepthLayersPlaceTheSubtreeAndDetachedWindowsSitAtTheBack) {
     EXPECT_EQ(grandChild->parent, nullptr);
     EXPECT_FLOAT_EQ(grandChild->depth, GUIWindow::kDetachedDepth);
     EXPECT_TRUE(layer->children.empty());
-    EXPECT_EQ(ModelManager::Instance()->models.Count(), 1u) << "the deleted window's model went with it";
+    EXPECT_EQ(ModelManager::Instance()->models.Count(), m_guiModels + 1) << "the deleted window's model went with it";
 }
 
 TEST_F(GUIWindows, HitTestsAreStrictAndFollowTransformsCamerasAndClipBoxes) {

@@ -1,9 +1,9 @@
-#include "engine/gui_sound/sound/SoundSystem_BASS.h"
+#include "engine/gui_sound/bass/SoundSystem_BASS.h"
 
 #include "engine/core/base/Error.h"
 #include "engine/core/log/MessageManager.h"
-#include "engine/gui_sound/sound/SoundBuffer_BASS.h"
-#include "engine/gui_sound/sound/Sound_BASS.h"
+#include "engine/gui_sound/bass/SoundBuffer_BASS.h"
+#include "engine/gui_sound/bass/Sound_BASS.h"
 #include "platform/bass/Bass.h"
 
 namespace Halvorn {

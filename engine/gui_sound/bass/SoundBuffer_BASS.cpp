@@ -1,4 +1,4 @@
-#include "engine/gui_sound/sound/SoundBuffer_BASS.h"
+#include "engine/gui_sound/bass/SoundBuffer_BASS.h"
 
 #include "engine/gui_sound/sound/SoundFileReader.h"
 

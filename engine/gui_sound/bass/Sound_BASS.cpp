@@ -1,4 +1,4 @@
-#include "engine/gui_sound/sound/Sound_BASS.h"
+#include "engine/gui_sound/bass/Sound_BASS.h"
 
 #include <vector>
 

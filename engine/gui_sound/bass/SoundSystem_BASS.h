@@ -26,7 +26,8 @@ public:
     std::unique_ptr<SoundBuffer> CloneBuffer(SoundBuffer& source, std::uint8_t* scratch) override;
 };
 
-// The factory the game program names with SetSoundSystemFactory.
+// The entry the game program puts in the sound back-end table.
 std::unique_ptr<SoundSystem> CreateSoundSystem_BASS();
+inline constexpr SoundSystemBackEnd kSoundSystemBackEnd_BASS{"BASS", &CreateSoundSystem_BASS};
 
 }  // namespace Halvorn
