@@ -101,9 +101,15 @@ TEST_F(HoveredLayers, TheFrontmostEnabledLayerOfTwoContainersWins) {
     EXPECT_EQ(front.GetHoveredLayer(PlayerKey(1)), &door);
     EXPECT_EQ(back.GetHoveredCursor(), "door") << "the cursor of the front entry, whoever owns it";
 
+    // Disabled after the input pass, as the player's own update would: the flag it left still says
+    // hovered, and the registration skips the layer all the same.
     door.SetEnabled(false);
-    frame(70, 20);
+    ASSERT_TRUE(door.GetWindow()->hovered);
+    back.RegisterHoveredLayers(PlayerKey(0));
+    front.RegisterHoveredLayers(PlayerKey(1));
     EXPECT_FALSE(front.IsAnyLayerHovered()) << "a disabled layer is skipped";
+    EXPECT_EQ(back.GetHoveredLayer(PlayerKey(0)), &wall);
+    frame(70, 20);
     EXPECT_EQ(back.GetHoveredLayer(PlayerKey(0)), &wall);
 
     frame(300, 200);
