@@ -33,7 +33,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // The sprite manager, made at the first call.
+    // The sprite manager, made at the first call: sprites register only while one exists. SetUp
+    // leaves its holder alone, so that a test decides when the holder is first used.
     GameTools::SpriteManager& Manager();
     GameTools::DataKeeper& Keeper();
 
