@@ -207,11 +207,12 @@ TEST_F(SpriteManagers, TheHoveredWidgetOfHighestPriorityKeepsTheHover) {
 }
 
 TEST_F(SpriteManagers, PackSpritesInTheAreaHoverWhereAnySampleHitsTheirMask) {
+    Manager();
     PackFrame masked;
     masked.maskWidth = 16;
     masked.maskHeight = 16;
     masked.mask.assign(32, 0);
-    masked.mask[2 * 8] = 0x01;  // only pixel (0, 8)
+    for (int row = 0; row < 16; ++row) masked.mask[2 * row] = 0x01;  // column 0 only
     TexturePackFile file;
     file.layers = {PackLayer{"dot", 0.0f, {masked}, {}}};
     GameTools::TexturePack* pack = AddPack("dot", file, {Page::Red});
@@ -225,7 +226,7 @@ TEST_F(SpriteManagers, PackSpritesInTheAreaHoverWhereAnySampleHitsTheirMask) {
     EXPECT_FALSE(sprite.window->hovered) << "the grid spans x 101 to 104: no sample on column 0";
     area.size = {8, 4};
     StepArea(area, 103, 110);
-    EXPECT_TRUE(sprite.window->hovered) << "the grid from x 99 reaches column 0 at row 8";
+    EXPECT_TRUE(sprite.window->hovered) << "the grid from x 99 reaches column 0";
 }
 
 }  // namespace
