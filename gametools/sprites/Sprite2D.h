@@ -40,9 +40,6 @@ struct TexturePackLayer;
 
 class Sprite2D {
 public:
-    // The depth of a window taken off its parent.
-    static constexpr float kDetachedDepth = -175.0f;
-
     // From a sprite node (null: every default) with resources from the registry. A movement file
     // that cannot be read is logged and thrown as Error; an unknown blend keyword is fatal.
     Sprite2D(XMLNode<char>* node, DataKeeper& keeper);
