@@ -11,10 +11,12 @@
 
 #include "engine/core/base/Error.h"
 #include "engine/core/log/MessageManager.h"
+#include "engine/core/math/Vector3.h"
 #include "engine/gui_sound/gui/GUIManager.h"
 #include "engine/gui_sound/gui/GUIWindow.h"
 #include "engine/render/animation/AnimationControl.h"
 #include "engine/render/material/ShaderDescriptor.h"
+#include "engine/render/model/Model.h"
 #include "engine/render/shader/ShaderManager.h"
 #include "gametools/sprites/Sprite2D.h"
 #include "gametools/sprites/SpriteManager.h"
@@ -394,6 +396,17 @@ TEST_F(Sprites, RotationScaleAndAlpha) {
     EXPECT_FLOAT_EQ(sprite.color.a, 1.5f) << "the colour keeps the alpha as given";
     EXPECT_FLOAT_EQ(sprite.window->alpha, 1.0f);
     EXPECT_FLOAT_EQ(sprite.AddAlpha(-0.25f), 1.0f) << "from the kept alpha 1.5";
+}
+
+TEST_F(Sprites, AModelSpriteShowsACopyOfTheModel) {
+    Manager();
+    std::unique_ptr<Model> box = Model::CreateBox(Vector3{0, 0, 0}, Vector3{1, 1, 1}, 0);
+    Sprite2D sprite(Vector2{12, 34}, box.get(), nullptr);
+    ASSERT_NE(sprite.window->model, nullptr);
+    EXPECT_NE(sprite.window->model, box.get());
+    EXPECT_EQ(sprite.model_animation, sprite.window->model->animationControl.get());
+    EXPECT_FLOAT_EQ(sprite.GetPosition()->x, 12.0f);
+    EXPECT_FLOAT_EQ(sprite.window->size.x, 1.0f) << "the scale stands in for the size";
 }
 
 TEST_F(Sprites, ParentsAndPositions) {
