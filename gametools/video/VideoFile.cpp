@@ -178,11 +178,10 @@ bool VideoFile::NextPacket(bool& more) {
     for (;;) {
         if (ogg_stream_packetout(&m_stream, &m_packet) == 1) return true;
         if (!more) return false;
-        if (ReadBlock()) {
-            PageInAll();
-        } else {
-            more = false;
-        }
+        // The pages of a block read earlier (the one a seek reads) are taken in at the end of the
+        // file too: a key frame in the file's last block would otherwise never be reached.
+        if (!ReadBlock()) more = false;
+        PageInAll();
     }
 }
 
