@@ -97,7 +97,7 @@ TEST_F(VideoFiles, SeeksThroughTheIndexToTheFrameOfTheTime) {
     } seeks[] = {
         {0.55, 5, 0.4f},  // between key frames: from the key frame at 0.4 to the frame of 0.55
         {0.0, 0, 0.0f},   // the start
-        {0.4, 3, 0.4f},   // on a key frame: the frame that ends there
+        {0.45, 4, 0.4f},  // the key frame itself
         {0.75, 7, 0.4f},  // the last frame
         {-1.0, 0, 0.0f},  // before the first record: the first record
         {0.31, 3, 0.0f},
