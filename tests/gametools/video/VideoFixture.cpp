@@ -39,7 +39,7 @@ TestSupport::EncodedVideo VideoFixture::WriteVideo(const std::string& name, cons
 }
 
 void VideoFixture::SetClock(double seconds) {
-    m_nanoseconds = 1000000000 + static_cast<std::int64_t>(seconds * 1e9 + 0.5);
+    m_nanoseconds = kClockStart + static_cast<std::int64_t>(seconds * 1e9 + 0.5);
 }
 
 std::vector<std::wstring> VideoFixture::Logged(const std::wstring& text) const {

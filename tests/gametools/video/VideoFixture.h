@@ -25,7 +25,7 @@ protected:
 
     // The engine clock, in seconds since the test began.
     void SetClock(double seconds);
-    double Clock() const { return static_cast<double>(m_nanoseconds) * 1e-9; }
+    double Clock() const { return static_cast<double>(m_nanoseconds - kClockStart) * 1e-9; }
 
     // The log's lines that hold the text.
     std::vector<std::wstring> Logged(const std::wstring& text) const;
@@ -33,7 +33,8 @@ protected:
     // The back buffer's pixel at a GUI point (y up) of the 320 x 240 screen, without alpha.
     std::uint32_t GuiPixel(int x, int y);
 
-    std::int64_t m_nanoseconds = 1000000000;
+    static constexpr std::int64_t kClockStart = 1000000000;
+    std::int64_t m_nanoseconds = kClockStart;
     Platform::TimeSource m_previousClock;
 };
 
