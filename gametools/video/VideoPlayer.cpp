@@ -20,13 +20,10 @@
 #include "engine/render/texture/Texture2D.h"
 #include "engine/render/texture/TextureImage.h"
 #include "engine/render/texture/TextureManager.h"
+#include "gametools/sound/SoundLibrary.h"
 #include "gametools/video/VideoFile.h"
 #include "gametools/video/VideoFrameConverter.h"
 #include "gametools/video/VideoPlayerState.h"
-#if __has_include("gametools/sound/SoundLibrary.h")
-#include "gametools/sound/SoundLibrary.h"
-#define HALVORN_VIDEO_SOUND 1
-#endif
 
 namespace GameTools {
 
@@ -106,21 +103,15 @@ VideoFile* VideoPlayer::Master() const {
 }
 
 void VideoPlayer::StartSound() {
-#ifdef HALVORN_VIDEO_SOUND
     if (soundLibrary && !soundName.empty()) soundLibrary->PlaySound(soundName, false, 0.2f);
-#endif
 }
 
 void VideoPlayer::PauseSound() {
-#ifdef HALVORN_VIDEO_SOUND
     if (soundLibrary && !soundName.empty()) soundLibrary->PauseSound(soundName, false, 0.5f);
-#endif
 }
 
 void VideoPlayer::StopSound() {
-#ifdef HALVORN_VIDEO_SOUND
     if (soundLibrary && !soundName.empty()) soundLibrary->StopSound(soundName, false, 0.5f);
-#endif
 }
 
 bool VideoPlayer::IsReady() const {
