@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <vector>
 
 #include "engine/core/image/Image.h"
 
@@ -51,7 +52,13 @@ public:
     explicit Frame(const yuv_buffer& buffer)
         : m_f(buffer),
           width(static_cast<std::uint32_t>(buffer.y_width)),
-          height(static_cast<std::uint32_t>(buffer.y_height)) {}
+          height(static_cast<std::uint32_t>(buffer.y_height)),
+          m_chromaColumns(width) {
+        // Each luma column's chroma column, worked out once rather than divided out per pair.
+        const auto uvWidth = static_cast<std::uint64_t>(m_f.uv_width);
+        for (std::uint32_t x = 0; x < width; ++x)
+            m_chromaColumns[x] = static_cast<std::ptrdiff_t>(std::min(std::uint64_t{x} * uvWidth / width, uvWidth - 1));
+    }
 
     // Luma row `row` counted from the bottom.
     const std::uint8_t* Luma(std::uint32_t row) const {
@@ -65,8 +72,7 @@ public:
         return static_cast<std::ptrdiff_t>(chromaRow) * m_f.uv_stride;
     }
     Chroma At(const Tables& t, std::ptrdiff_t chromaRow, std::uint32_t lumaColumn) const {
-        const auto uvWidth = static_cast<std::uint64_t>(m_f.uv_width);
-        const auto column = static_cast<std::ptrdiff_t>(std::min(lumaColumn * uvWidth / width, uvWidth - 1));
+        const std::ptrdiff_t column = m_chromaColumns[lumaColumn];
         const std::uint8_t u = m_f.u[chromaRow + column];
         const std::uint8_t v = m_f.v[chromaRow + column];
         return {t.rv[v], t.gu[u] + t.gv[v], t.bu[u]};
@@ -74,6 +80,9 @@ public:
 
     const std::uint32_t width;
     const std::uint32_t height;
+
+private:
+    std::vector<std::ptrdiff_t> m_chromaColumns;
 };
 
 std::uint32_t Rgb(const Tables& t, std::uint8_t luma, const Chroma& c) {
