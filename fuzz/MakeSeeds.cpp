@@ -22,6 +22,7 @@
 #include "engine/core/strings/StringUtils.h"
 #include "fuzz/support/BinaryFieldsFuzz.h"
 #include "gametools/script/ScriptStorage.h"
+#include "scenetools/variables/SceneVariableManagerState.h"
 #include "tests/platform/bass/BassTestFiles.h"
 #include "tests/support/FontFiles.h"
 #include "tests/support/ModelFiles.h"
@@ -30,6 +31,7 @@
 #include "tests/support/ParticleSystemFiles.h"
 #include "tests/support/TextureFiles.h"
 #include "tests/support/TexturePackFiles.h"
+#include "tests/support/TheoraWriter.h"
 #include "tests/support/XmlFiles.h"
 
 namespace {
@@ -515,6 +517,17 @@ void ScriptStorages() {
     deep.SaveToFile(L"script_storage\\deep.stor");
 }
 
+void SceneVariables() {
+    using SceneTools::SceneVariableManagerState;
+    MakeFolderOf("scene_variables\\empty.svmsf");
+    SceneVariableManagerState state;
+    SceneVariableManagerState::SaveToFile(L"scene_variables\\empty.svmsf", state);
+
+    state.values = {"_engine_next_screen", "menu",  "_Engine_Next_Screen", "", "",
+                    "empty name",          "_long", std::string(300, 'v')};
+    SceneVariableManagerState::SaveToFile(L"scene_variables\\pairs.svmsf", state);
+}
+
 }  // namespace
 
 // The data lists of the game tools go through the XML harness: a text file with its settings and
@@ -552,6 +565,52 @@ void XmlDataLists() {
                     XmlElement{"texture_pack", {{"name", "t"}, {"temporary_textures", "0"}}, {}}}}}));
 }
 
+// Short videos of solid colours with a fine pattern at the left (so that key frames come at their
+// interval), in each chroma layout, with another stream first, and cut; for the index harness each
+// beside its index (a u32 length, the video, the index), whole and damaged.
+void Videos() {
+    std::vector<TestSupport::Rgb> colours;
+    for (int i = 0; i < 6; ++i)
+        colours.push_back({static_cast<std::uint8_t>(40 * i), 200, static_cast<std::uint8_t>(220 - 30 * i)});
+    TestSupport::TheoraVideoSpec spec;
+    spec.width = 32;
+    spec.height = 32;
+    spec.keyFrameInterval = 3;
+    spec.patternColumns = 16;
+    spec.frames = colours;
+    const TestSupport::EncodedVideo plain = TestSupport::EncodeTheora(spec);
+    WriteBytes("video_file/plain.ogv", plain.bytes);
+    WriteBytes("video_file/cut.ogv", plain.bytes.substr(0, plain.bytes.size() * 2 / 3));
+    for (const int chroma : {422, 444}) {
+        TestSupport::TheoraVideoSpec layout = spec;
+        layout.chroma = chroma;
+        layout.frames.resize(2);
+        WriteBytes("video_file/chroma" + std::to_string(chroma) + ".ogv", TestSupport::EncodeTheora(layout).bytes);
+    }
+    TestSupport::TheoraVideoSpec two = spec;
+    two.otherStreamFirst = true;
+    two.width = 48;
+    two.height = 16;
+    two.frames.resize(3);
+    WriteBytes("video_file/other_stream_first.ogv", TestSupport::EncodeTheora(two).bytes);
+
+    const auto paired = [&plain](const std::string& index) {
+        std::string out;
+        const auto size = static_cast<std::uint32_t>(plain.bytes.size());
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>(size >> (8 * i) & 0xFF));
+        return out + plain.bytes + index;
+    };
+    const std::vector<TestSupport::KeyFrame>& keys = plain.keyFrames;
+    WriteBytes("video_index/index.bin", paired(TestSupport::BuildKeyFrameIndex(keys)));
+    WriteBytes("video_index/no_records.bin", paired(TestSupport::BuildKeyFrameIndex({})));
+    WriteBytes("video_index/inflated_count.bin",
+               paired(TestSupport::BuildKeyFrameIndex(keys, {0x0FFFFFFFu, std::nullopt, 100, "HVVKF"})));
+    std::vector<TestSupport::KeyFrame> wild = keys;
+    wild.push_back({99, 0xFFFFFFF0u, 1e6});
+    wild.front().time = 5.0f;
+    WriteBytes("video_index/offsets_past_the_end.bin", paired(TestSupport::BuildKeyFrameIndex(wild)));
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <seeds folder>\n", argv[0]);
@@ -578,7 +637,9 @@ int main(int argc, char** argv) {
         Consoles();
         ParticleSystems();
         ScriptStorages();
+        SceneVariables();
         XmlDataLists();
+        Videos();
         for (const LogMessage* message : MessageManager::Instance()->GetMessages())
             if (message->kind >= MessageManager::KindWarning)
                 std::fprintf(stderr, "%s\n", ToNarrow(message->text).c_str());
