@@ -35,6 +35,7 @@
 #include "gametools/sprites/Sprite2DDescription.h"
 #include "gametools/sprites/SpriteManager.h"
 #include "gametools/sprites/TexturePack.h"
+#include "gametools/video/VideoPlayer.h"
 
 namespace GameTools {
 
@@ -148,6 +149,11 @@ void Sprite2D::DestroyWindow() {
     if (clip_box)
         for (GUIWindow* child : own->children)
             if (child->clipBox == clip_box.get()) child->SetClipBox(nullptr);
+    if (video_player) {
+        // The player owns its window.
+        delete std::exchange(video_player, nullptr);
+        return;
+    }
     GUIManager* gui = GUIManager::Instance();
     if (!gui) return;
     if (type == Sprite2DDescription::TypeTextLabel) {
@@ -227,11 +233,16 @@ void Sprite2D::Init(const Sprite2DDescription& description) {
             }
         }
     } else if (!description.media_file.empty()) {
-        // Videos need the video player, which this build does not have yet: the sprite keeps its
-        // place and size as an empty window, so that the scene around it still loads.
-        Halvorn::LogError(L"(Sprite2D::Init): Video sprites are not supported, '" +
-                          Halvorn::ToWide(description.media_file) + L"' is not shown");
-        window = CreateGUIControl(nullptr, description.position, description.size, nullptr, sounds);
+        VideoDescription video;
+        video.diffuseFile = description.media_file;
+        video.alphaFile = description.alpha_file;
+        video.maskFile = description.mask_file;
+        video.soundName = description.sound_name;
+        video_player = new VideoPlayer(video, nullptr, description.position, description.size, nullptr);
+        window = video_player->window;
+        video_player->visible = true;
+        window->visible = true;
+        window->UpdateVisible();
     } else if (description.texture_pack) {
         texture_pack = description.texture_pack;
         pack_sprite_name = description.texture_name;

@@ -115,7 +115,7 @@ public:
     // The window's size at scale 1, from the last scale that was not 0.
     Halvorn::Vector2 unscaled_size;
     Halvorn::Color color{1.0f, 1.0f, 1.0f, 1.0f};
-    VideoPlayer* video_player = nullptr;
+    VideoPlayer* video_player = nullptr;  // owned; the player owns the window of a video sprite
     std::vector<Halvorn::Vector2> movement_offsets;
     std::vector<Halvorn::Vector2> movement_sizes;
     Halvorn::Vector2 movement_base;

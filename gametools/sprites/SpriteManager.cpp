@@ -5,6 +5,7 @@
 #include "engine/render/model/Model.h"
 #include "engine/render/shader/Shader.h"
 #include "gametools/sprites/Sprite2D.h"
+#include "gametools/video/VideoPlayer.h"
 
 namespace GameTools {
 
@@ -35,6 +36,7 @@ void SpriteManager::Update() {
         if (!sprite || sprite->color.a == 0.0f) continue;
         if (sprite->texture_pack) sprite->UpdatePackFrame();
         if (!sprite->movement_offsets.empty()) sprite->ApplyMovementFrame();
+        if (sprite->video_player) sprite->video_player->Update();
         Halvorn::GUIWindow* window = sprite->window;
         if (window->model && window->model->shader) {
             window->model->shader->alphaBlend = !sprite->disable_blend;

@@ -226,19 +226,6 @@ TEST_F(Descriptions, ANullNodeBuildsAPlainWindow) {
     EXPECT_EQ(Manager().sprites.Count(), 1u);
 }
 
-TEST_F(Descriptions, AVideoNodeIsLoggedAndKeepsItsPlace) {
-    // Video sprites wait for the video player; until then the node gives an empty window.
-    auto node = Node({{"video_file", "data\\videos\\intro.ogv"}, {"position", "5 6"}, {"size", "40 30"}});
-    Sprite2D sprite(node.get(), Keeper());
-    EXPECT_EQ(sprite.video_player, nullptr);
-    EXPECT_EQ(sprite.window->model, nullptr);
-    EXPECT_FLOAT_EQ(sprite.window->position.x, 5.0f);
-    EXPECT_FLOAT_EQ(sprite.window->size.y, 30.0f);
-    EXPECT_EQ(
-        Logged(L"(Sprite2D::Init): Video sprites are not supported, 'data\\videos\\intro.ogv' is not shown").size(),
-        1u);
-}
-
 TEST_F(Descriptions, ButtonsTakeTheirSounds) {
     auto node = Node({{"type", "button"}, {"no_sound", "1"}, {"button_select_sound", "hover"}, {"size", "10 10"}});
     Sprite2D button(node.get(), Keeper());

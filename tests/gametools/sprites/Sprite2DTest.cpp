@@ -21,9 +21,11 @@
 #include "gametools/sprites/Sprite2D.h"
 #include "gametools/sprites/SpriteManager.h"
 #include "gametools/sprites/TexturePack.h"
+#include "gametools/video/VideoPlayer.h"
 #include "gametools/xml/XMLNode.h"
 #include "tests/gametools/sprites/SpriteFixture.h"
 #include "tests/support/MovementFiles.h"
+#include "tests/support/TheoraWriter.h"
 
 namespace SpriteTest {
 namespace {
@@ -396,6 +398,36 @@ TEST_F(Sprites, RotationScaleAndAlpha) {
     EXPECT_FLOAT_EQ(sprite.color.a, 1.5f) << "the colour keeps the alpha as given";
     EXPECT_FLOAT_EQ(sprite.window->alpha, 1.0f);
     EXPECT_FLOAT_EQ(sprite.AddAlpha(-0.25f), 1.0f) << "from the kept alpha 1.5";
+}
+
+TEST_F(Sprites, AVideoSpritePlaysInThePlayersWindow) {
+    TestSupport::TheoraVideoSpec spec;
+    spec.width = 32;
+    spec.height = 32;
+    // 10 frames per second: red for 0.2 s, then green.
+    spec.frames.assign(2, TestSupport::Rgb{255, 0, 0});
+    spec.frames.resize(6, TestSupport::Rgb{0, 255, 0});
+    WriteData("data\\videos\\red.ogv", TestSupport::EncodeTheora(spec).bytes);
+    Manager();
+    const std::size_t windows = Gui().windows.Count();
+    auto node = Node({{"video_file", "data\\videos\\red.ogv"}, {"position", "50 60"}});
+    auto sprite = std::make_unique<Sprite2D>(node.get(), Keeper());
+    ASSERT_NE(sprite->video_player, nullptr);
+    EXPECT_EQ(sprite->window, sprite->video_player->window);
+    EXPECT_TRUE(sprite->window->effectiveVisible);
+    sprite->video_player->Play();
+    RunFrame(0.05);
+    std::uint32_t pixel = GuiPixel(66, 76);
+    EXPECT_GE(pixel >> 16, 0xF0u) << std::hex << pixel;
+    EXPECT_LE((pixel >> 8) & 0xFF, 0x10u) << std::hex << pixel;
+    EXPECT_EQ(GuiPixel(90, 76), 0u) << "nothing beside the video";
+    // The sprite manager's update drives the player.
+    for (int i = 0; i < 5; ++i) RunFrame(0.05);
+    pixel = GuiPixel(66, 76);
+    EXPECT_LE(pixel >> 16, 0x10u) << std::hex << pixel;
+    EXPECT_GE((pixel >> 8) & 0xFF, 0xF0u) << std::hex << pixel;
+    sprite.reset();
+    EXPECT_EQ(Gui().windows.Count(), windows) << "the player took its window with it";
 }
 
 TEST_F(Sprites, AModelSpriteShowsACopyOfTheModel) {
