@@ -26,6 +26,7 @@
 #include "tests/platform/bass/BassTestFiles.h"
 #include "tests/support/FontFiles.h"
 #include "tests/support/ModelFiles.h"
+#include "tests/support/MovementFiles.h"
 #include "tests/support/PackWriter.h"
 #include "tests/support/ParticleSystemFiles.h"
 #include "tests/support/TextureFiles.h"
@@ -456,6 +457,18 @@ void TexturePacks() {
     WriteBytes("texture_pack/single.tpf", TestSupport::BuildTexturePackFile(single));
 }
 
+void MovementFiles() {
+    TestSupport::MovementFile three;
+    three.offsets = {{0.0f, 0.0f}, {4.0f, -2.0f}, {8.5f, 1.0f}};
+    three.sizes = {{16.0f, 8.0f}, {12.0f, 8.0f}, {10.0f, 6.0f}};
+    WriteBytes("movement/three.mvf", TestSupport::BuildMovementFile(three));
+    TestSupport::MovementFile none;
+    WriteBytes("movement/empty.mvf", TestSupport::BuildMovementFile(none));
+    TestSupport::MovementFile uneven = three;
+    uneven.sizes.pop_back();
+    WriteBytes("movement/uneven.mvf", TestSupport::BuildMovementFile(uneven));
+}
+
 void ParticleSystems() {
     TestSupport::ParticleSystemFileContent content;
     content.emissionRate = {3, 1, 0, 0, 2, 0};
@@ -617,6 +630,7 @@ int main(int argc, char** argv) {
         Materials();
         Models();
         TexturePacks();
+        MovementFiles();
         Fonts();
         TextLabels();
         EditBoxes();
