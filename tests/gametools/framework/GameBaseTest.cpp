@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <string>
@@ -63,6 +64,8 @@ TEST_F(GameBaseTest, RunsUnderItsTitleUntilExitAndSavesTheVolumesOfTheLastFrame)
     EXPECT_EQ(game->hooks, 6);
     StopGame();
 
+    // The log and the ".ini" file are named after the title, in the save folder.
+    EXPECT_TRUE(std::filesystem::exists(SaveFolder() + "/Harbour Lights.html"));
     const std::map<std::string, std::string> ini = IniValues();
     // The defaults reached their groups, and the voices kept the level of the last frame.
     const std::map<std::string, float> expected = {
@@ -152,6 +155,23 @@ TEST_F(GameBaseTest, LosingTheFocusPausesAfterOneFullFrame) {
         StopGame();
         EngineObjectTest::ParkEngine();
     }
+}
+
+// Linux sends no suspend broadcast; the flag is what the window procedure would set.
+TEST_F(GameBaseTest, WhileTheComputerSuspendsFramesAfterTheFirstOnlyWaitAndPump) {
+    StartGame();
+    Settings().SetValue("d_pause_on_no_focus", "0");
+    Window::Instance()->suspended = true;
+    game->Frame();
+    EXPECT_EQ(game->step->updates, 1);
+    EXPECT_TRUE(WakingFrame());
+    EXPECT_TRUE(WakingFrame());
+    EXPECT_EQ(game->step->updates, 1);
+    EXPECT_EQ(game->hooks, 2);
+    Window::Instance()->suspended = false;
+    game->Frame();
+    EXPECT_EQ(game->step->updates, 2);
+    EXPECT_EQ(game->suspendedFrames, 0u);
 }
 
 TEST_F(GameBaseTest, RestoringAMinimisedWindowResumesFullFramesAtOnce) {
