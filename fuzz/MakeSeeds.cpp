@@ -22,6 +22,7 @@
 #include "engine/core/strings/StringUtils.h"
 #include "fuzz/support/BinaryFieldsFuzz.h"
 #include "gametools/script/ScriptStorage.h"
+#include "scenetools/variables/SceneVariableManagerState.h"
 #include "tests/platform/bass/BassTestFiles.h"
 #include "tests/support/FontFiles.h"
 #include "tests/support/ModelFiles.h"
@@ -502,6 +503,17 @@ void ScriptStorages() {
     deep.SaveToFile(L"script_storage\\deep.stor");
 }
 
+void SceneVariables() {
+    using SceneTools::SceneVariableManagerState;
+    MakeFolderOf("scene_variables\\empty.svmsf");
+    SceneVariableManagerState state;
+    SceneVariableManagerState::SaveToFile(L"scene_variables\\empty.svmsf", state);
+
+    state.values = {"_engine_next_screen", "menu",  "_Engine_Next_Screen", "", "",
+                    "empty name",          "_long", std::string(300, 'v')};
+    SceneVariableManagerState::SaveToFile(L"scene_variables\\pairs.svmsf", state);
+}
+
 }  // namespace
 
 // The data lists of the game tools go through the XML harness: a text file with its settings and
@@ -564,6 +576,7 @@ int main(int argc, char** argv) {
         Consoles();
         ParticleSystems();
         ScriptStorages();
+        SceneVariables();
         XmlDataLists();
         for (const LogMessage* message : MessageManager::Instance()->GetMessages())
             if (message->kind >= MessageManager::KindWarning)

@@ -42,6 +42,7 @@ public:
     const std::string& GetName() const { return m_entry.name; }
     // The element's first text; empty when it has none.
     const String& GetText() const { return m_text; }
+    void SetText(const String& text) { m_text = text; }
     XMLNode* GetParent() const { return m_parent; }
     // Document order.
     const std::vector<std::unique_ptr<XMLNode>>& GetChildren() const { return m_children; }

@@ -1,0 +1,95 @@
+#include "scenetools/variables/SceneVariableManagerState.h"
+
+#include <memory>
+
+#include "engine/core/base/Error.h"
+#include "engine/core/files/FileBinary.h"
+#include "engine/core/files/FileManager.h"
+#include "engine/core/log/MessageManager.h"
+#include "engine/core/strings/StringUtils.h"
+#include "gametools/files/FileFormat.h"
+#include "gametools/files/LongString.h"
+#include "platform/win32/base/Win32Base.h"
+#include "platform/win32/files/Win32Folder.h"
+#include "platform/win32/files/Win32MoveFile.h"
+
+namespace SceneTools {
+
+using Halvorn::FileBinary;
+using Halvorn::FileError;
+
+namespace {
+
+// The smallest pair on disk: two empty strings, each a length and its zero byte.
+constexpr std::uint64_t kMinPairBytes = 2 * (4 + 1);
+
+GameTools::FileFormat MakeFormat() {
+    return GameTools::FileFormat("SVMSF", SceneVariableManagerState::kFileVersion, false);
+}
+
+std::wstring FullPath(const std::wstring& path) {
+    const Halvorn::FileManager* files = Halvorn::FileManager::Instance();
+    return files ? files->GetFullPath(path) : path;
+}
+
+}  // namespace
+
+SceneVariableManagerState::SceneVariableManagerState() = default;
+
+SceneVariableManagerState::~SceneVariableManagerState() = default;
+
+void SceneVariableManagerState::SaveToFile(const std::wstring& path, const SceneVariableManagerState& state) {
+    // The temporary name is opened as given, so a relative one still passes the file manager's
+    // check on names that leave the root.
+    const std::wstring temporary = path + L".tmp";
+    try {
+        {
+            GameTools::FileFormat format = MakeFormat();
+            std::unique_ptr<FileBinary> file = format.Open(temporary, 1);
+            state.WriteBody(*file);
+            format.FinishWrite(file.get());
+            file->Flush();
+        }
+        const std::wstring target = FullPath(path);
+        if (!MoveFileExW(FullPath(temporary).c_str(), target.c_str(),
+                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            throw FileError(L"Can't replace file '" + target + L"' GetLastError = " +
+                            Halvorn::UIntToWString(GetLastError()));
+    } catch (const FileError& error) {
+        // Never a folder: _wremove removes files only.
+        _wremove(FullPath(temporary).c_str());
+        Halvorn::LogError(error.GetText());
+    }
+}
+
+void SceneVariableManagerState::LoadFromFile(const std::wstring& path, SceneVariableManagerState& state) {
+    GameTools::FileFormat format = MakeFormat();
+    std::unique_ptr<FileBinary> file = format.Open(path, 0);
+    state.ReadBody(*file);
+    format.FinishWrite(file.get());
+}
+
+void SceneVariableManagerState::WriteBody(FileBinary& file) const {
+    const auto count = static_cast<std::uint32_t>(values.size() / 2);
+    file.Write(&count, 4, 1);
+    for (std::size_t i = 0; i < 2 * static_cast<std::size_t>(count); ++i) GameTools::WriteLongString(file, values[i]);
+}
+
+void SceneVariableManagerState::ReadBody(FileBinary& file) {
+    std::uint32_t count = 0;
+    file.Read(&count, 4, 1);
+    const std::uint32_t position = file.Tell();
+    const std::uint32_t size = file.GetSize();
+    const std::uint64_t remaining = position < size ? size - position : 0;
+    if (static_cast<std::uint64_t>(count) * kMinPairBytes > remaining)
+        throw FileError(L"Failed to read " + Halvorn::UIntToWString(count) + L" variables from '" + file.GetName() +
+                        L"' file");
+    // Read aside: a damaged body changes nothing.
+    std::vector<std::string> read;
+    read.reserve(2 * static_cast<std::size_t>(count));
+    for (std::uint64_t i = 0; i < 2 * static_cast<std::uint64_t>(count); ++i)
+        GameTools::ReadLongString(file, read.emplace_back());
+    values.swap(read);
+}
+
+}  // namespace SceneTools
