@@ -26,10 +26,12 @@
 #include "tests/platform/bass/BassTestFiles.h"
 #include "tests/support/FontFiles.h"
 #include "tests/support/ModelFiles.h"
+#include "tests/support/MovementFiles.h"
 #include "tests/support/PackWriter.h"
 #include "tests/support/ParticleSystemFiles.h"
 #include "tests/support/TextureFiles.h"
 #include "tests/support/TexturePackFiles.h"
+#include "tests/support/TheoraWriter.h"
 #include "tests/support/XmlFiles.h"
 
 namespace {
@@ -455,6 +457,18 @@ void TexturePacks() {
     WriteBytes("texture_pack/single.tpf", TestSupport::BuildTexturePackFile(single));
 }
 
+void MovementFiles() {
+    TestSupport::MovementFile three;
+    three.offsets = {{0.0f, 0.0f}, {4.0f, -2.0f}, {8.5f, 1.0f}};
+    three.sizes = {{16.0f, 8.0f}, {12.0f, 8.0f}, {10.0f, 6.0f}};
+    WriteBytes("movement/three.mvf", TestSupport::BuildMovementFile(three));
+    TestSupport::MovementFile none;
+    WriteBytes("movement/empty.mvf", TestSupport::BuildMovementFile(none));
+    TestSupport::MovementFile uneven = three;
+    uneven.sizes.pop_back();
+    WriteBytes("movement/uneven.mvf", TestSupport::BuildMovementFile(uneven));
+}
+
 void ParticleSystems() {
     TestSupport::ParticleSystemFileContent content;
     content.emissionRate = {3, 1, 0, 0, 2, 0};
@@ -551,6 +565,52 @@ void XmlDataLists() {
                     XmlElement{"texture_pack", {{"name", "t"}, {"temporary_textures", "0"}}, {}}}}}));
 }
 
+// Short videos of solid colours with a fine pattern at the left (so that key frames come at their
+// interval), in each chroma layout, with another stream first, and cut; for the index harness each
+// beside its index (a u32 length, the video, the index), whole and damaged.
+void Videos() {
+    std::vector<TestSupport::Rgb> colours;
+    for (int i = 0; i < 6; ++i)
+        colours.push_back({static_cast<std::uint8_t>(40 * i), 200, static_cast<std::uint8_t>(220 - 30 * i)});
+    TestSupport::TheoraVideoSpec spec;
+    spec.width = 32;
+    spec.height = 32;
+    spec.keyFrameInterval = 3;
+    spec.patternColumns = 16;
+    spec.frames = colours;
+    const TestSupport::EncodedVideo plain = TestSupport::EncodeTheora(spec);
+    WriteBytes("video_file/plain.ogv", plain.bytes);
+    WriteBytes("video_file/cut.ogv", plain.bytes.substr(0, plain.bytes.size() * 2 / 3));
+    for (const int chroma : {422, 444}) {
+        TestSupport::TheoraVideoSpec layout = spec;
+        layout.chroma = chroma;
+        layout.frames.resize(2);
+        WriteBytes("video_file/chroma" + std::to_string(chroma) + ".ogv", TestSupport::EncodeTheora(layout).bytes);
+    }
+    TestSupport::TheoraVideoSpec two = spec;
+    two.otherStreamFirst = true;
+    two.width = 48;
+    two.height = 16;
+    two.frames.resize(3);
+    WriteBytes("video_file/other_stream_first.ogv", TestSupport::EncodeTheora(two).bytes);
+
+    const auto paired = [&plain](const std::string& index) {
+        std::string out;
+        const auto size = static_cast<std::uint32_t>(plain.bytes.size());
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>(size >> (8 * i) & 0xFF));
+        return out + plain.bytes + index;
+    };
+    const std::vector<TestSupport::KeyFrame>& keys = plain.keyFrames;
+    WriteBytes("video_index/index.bin", paired(TestSupport::BuildKeyFrameIndex(keys)));
+    WriteBytes("video_index/no_records.bin", paired(TestSupport::BuildKeyFrameIndex({})));
+    WriteBytes("video_index/inflated_count.bin",
+               paired(TestSupport::BuildKeyFrameIndex(keys, {0x0FFFFFFFu, std::nullopt, 100, "HVVKF"})));
+    std::vector<TestSupport::KeyFrame> wild = keys;
+    wild.push_back({99, 0xFFFFFFF0u, 1e6});
+    wild.front().time = 5.0f;
+    WriteBytes("video_index/offsets_past_the_end.bin", paired(TestSupport::BuildKeyFrameIndex(wild)));
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <seeds folder>\n", argv[0]);
@@ -570,6 +630,7 @@ int main(int argc, char** argv) {
         Materials();
         Models();
         TexturePacks();
+        MovementFiles();
         Fonts();
         TextLabels();
         EditBoxes();
@@ -578,6 +639,7 @@ int main(int argc, char** argv) {
         ScriptStorages();
         SceneVariables();
         XmlDataLists();
+        Videos();
         for (const LogMessage* message : MessageManager::Instance()->GetMessages())
             if (message->kind >= MessageManager::KindWarning)
                 std::fprintf(stderr, "%s\n", ToNarrow(message->text).c_str());

@@ -96,7 +96,7 @@ DataKeeper::DataKeeper() {
     default_shader.reset(
         ShaderManager::Instance()->GetShader(ShaderDescriptor{}, ShaderManager::ModeUnmanaged, true, false, -1));
     default_model =
-        std::make_unique<Halvorn::Model>(Halvorn::Vector3(-1.0f, -1.0f, -1.0f), Halvorn::Vector3(1.0f, 1.0f, 1.0f), 0);
+        std::make_unique<Halvorn::Model>(Halvorn::Vector3{-1.0f, -1.0f, -1.0f}, Halvorn::Vector3{1.0f, 1.0f, 1.0f}, 0);
     default_particle_system = std::make_unique<Halvorn::ParticleSystem>();
     if (default_particle_system->spriteGroup && default_particle_system->spriteGroup->model)
         default_particle_system->spriteGroup->model->flags &= ~Halvorn::Model::kFlagVisible;
