@@ -31,6 +31,7 @@
 #include "gametools/gui/GUIFontTool.h"
 #include "gametools/gui/GUITextTool.h"
 #include "gametools/sound/SoundLibrary.h"
+#include "gametools/sprites/SpriteManager.h"
 #include "platform/win32/window/Win32Message.h"
 
 namespace GameFramework {
@@ -108,7 +109,9 @@ void GameBase::Init() {
     textTool = std::make_unique<GUITools::GUITextTool>();
     fontTool = std::make_unique<GUITools::GUIFontTool>();
 
-    // Sprite manager and its cursor-area record: created here once the sprite library is merged.
+    GameTools::SpriteManager::Instance(new GameTools::SpriteManager());
+    // Disabled, as the game leaves it; a record held before goes.
+    CursorAreaHolder::Instance(new GameTools::CursorArea());
 
     Window::Instance()->SetTitle(textTool->GetText("game_title"));
 
@@ -219,10 +222,11 @@ void GameBase::Frame() {
     AfterEngineUpdate();
     AfterEngineUpdate2();
     DebugConsoleReport();
-    // Sprite manager hit tests and the cursor-area step: here once the sprite library is merged.
+    GameTools::SpriteManager::Instance()->UpdateHitTests();
+    CursorAreaHolder::Instance()->Step();
     UpdateHandlers();
     engine->UpdateObjects();
-    // Sprite manager update: here once the sprite library is merged.
+    GameTools::SpriteManager::Instance()->Update();
     engine->Draw();
     engine->EndFrame();
 

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/base/GlobalPointerHolder.h"
+#include "gametools/sprites/CursorArea.h"
+
 namespace Halvorn {
 class Engine;
 class GUISoundManager;
@@ -33,6 +36,9 @@ class GameHandlerBase;
 class GameLogicBase;
 class LevelManagerBase;
 class ProfileManagerBase;
+
+// The sprite manager's cursor-area record, process-wide like the sprite manager.
+using CursorAreaHolder = Halvorn::GlobalPointerHolder<GameTools::CursorArea>;
 
 class GameBase {
 public:

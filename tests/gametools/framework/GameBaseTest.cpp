@@ -25,6 +25,8 @@
 #include "gametools/framework/ProfileBase.h"
 #include "gametools/framework/ProfileManagerBase.h"
 #include "gametools/sound/SoundLibrary.h"
+#include "gametools/sprites/CursorArea.h"
+#include "gametools/sprites/SpriteManager.h"
 #include "tests/gametools/framework/GameFixture.h"
 
 namespace GameBaseTest {
@@ -74,6 +76,28 @@ TEST_F(GameBaseTest, RunsUnderItsTitleUntilExitAndSavesTheVolumesOfTheLastFrame)
         ASSERT_TRUE(ini.count(name)) << name;
         EXPECT_FLOAT_EQ(std::stof(ini.at(name)), level) << name;
     }
+}
+
+TEST_F(GameBaseTest, TheSpriteManagerAndItsCursorAreaAreMadeAndSteppedEveryFrame) {
+    StartGame();
+    ASSERT_NE(GameTools::SpriteManager::Instance(), nullptr);
+    GameTools::CursorArea& area = *GameFramework::CursorAreaHolder::Instance();
+    EXPECT_FALSE(area.enabled);
+    EXPECT_FLOAT_EQ(area.size.x, 50.0f);
+    EXPECT_FLOAT_EQ(area.size.y, 50.0f);
+    EXPECT_FLOAT_EQ(area.step.x, 5.0f);
+    EXPECT_FLOAT_EQ(area.step.y, 5.0f);
+    game->Frame();
+    EXPECT_EQ(area.columns, 0);  // disabled: the step does nothing
+
+    area.enabled = true;
+    game->Frame();
+    EXPECT_EQ(area.columns, 10);
+    EXPECT_EQ(area.rows, 10);
+    const Halvorn::Vector2 cursor = Halvorn::GUIManager::Instance()->GetCursorPosition();
+    EXPECT_FLOAT_EQ(area.origin.x, cursor.x - 25.0f);
+    EXPECT_FLOAT_EQ(area.origin.y, cursor.y - 25.0f);
+    area.enabled = false;
 }
 
 TEST_F(GameBaseTest, TheProfileListNamesTheCurrentProfileAtTheEnd) {
