@@ -3,6 +3,7 @@
 #include "engine/core/config/Config.h"
 #include "engine/core/input/Controls.h"
 #include "engine/core/log/MessageManager.h"
+#include "engine/core/strings/StringUtils.h"
 #include "platform/win32/window/Win32Display.h"
 #include "platform/win32/window/Win32Keyboard.h"
 #include "platform/win32/window/Win32Message.h"
@@ -332,9 +333,17 @@ void Window_WinOS::SetTitle(const std::wstring& text) {
 
 void Window_WinOS::SetCursor(std::uint32_t resourceId) {
     auto found = cursors.find(resourceId);
-    if (found == cursors.end())
-        found =
-            cursors.emplace(resourceId, LoadCursorW(instance, MAKEINTRESOURCEW(static_cast<WORD>(resourceId)))).first;
+    if (found == cursors.end()) {
+        HCURSOR loaded = LoadCursorW(instance, MAKEINTRESOURCEW(static_cast<WORD>(resourceId)));
+        // A null cursor would hide the pointer: without the program's cursor the player keeps the
+        // system arrow. The id is remembered with it, so this is said once.
+        if (!loaded) {
+            LogWarning(L"Window_WinOS::SetCursor: cursor " + UIntToWString(resourceId) +
+                       L" is not in the program, the arrow stays");
+            loaded = LoadCursorW(nullptr, IDC_ARROW);
+        }
+        found = cursors.emplace(resourceId, loaded).first;
+    }
     cursor = found->second;
     ::SetCursor(cursor);
 }

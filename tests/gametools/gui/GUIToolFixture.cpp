@@ -5,11 +5,13 @@
 
 namespace GUIToolTest {
 
-void GUIToolFixture::WriteData(std::string name, const std::string& bytes) {
+void WriteRootData(const TestSupport::TempDir& dir, std::string name, const std::string& bytes) {
     for (char& c : name)
         if (c == '\\') c = '/';
-    m_dir.Write("root/" + name, bytes);
+    dir.Write("root/" + name, bytes);
 }
+
+void GUIToolFixture::WriteData(std::string name, const std::string& bytes) { WriteRootData(m_dir, name, bytes); }
 
 void GUIToolFixture::WriteTexts(const std::string& name, std::vector<TestSupport::XmlElement> texts) {
     TestSupport::TextFileContent content;
@@ -20,12 +22,18 @@ void GUIToolFixture::WriteTexts(const std::string& name, std::vector<TestSupport
 
 void GUIToolFixture::WriteFontFolder(const std::string& folder, const TestSupport::FontMetricsContent* metrics,
                                      bool material) {
+    WriteFontFiles(m_dir, folder, metrics, material);
+}
+
+void WriteFontFiles(const TestSupport::TempDir& dir, const std::string& folder,
+                    const TestSupport::FontMetricsContent* metrics, bool material) {
+    auto write = [&dir](const std::string& name, const std::string& bytes) { WriteRootData(dir, name, bytes); };
     const std::string base = "data\\fonts\\" + folder + "\\";
-    if (metrics) WriteData(base + "font.xml", TestSupport::BuildFontMetrics(*metrics));
+    if (metrics) write(base + "font.xml", TestSupport::BuildFontMetrics(*metrics));
     if (material) {
-        WriteData(base + "white.dds",
-                  TestSupport::BuildCompressedDds({8, 8, "DXT1"},
-                                                  TestSupport::RepeatBlock(TestSupport::SolidDxt1Block(0xFFFF), 8, 8)));
+        write(base + "white.dds",
+              TestSupport::BuildCompressedDds({8, 8, "DXT1"},
+                                              TestSupport::RepeatBlock(TestSupport::SolidDxt1Block(0xFFFF), 8, 8)));
         TestSupport::MaterialLayer layer;
         layer.textureName = base + "white";
         TestSupport::Material white;
@@ -33,7 +41,7 @@ void GUIToolFixture::WriteFontFolder(const std::string& folder, const TestSuppor
         white.blendSource = 4;
         white.blendDestination = 5;
         white.layers = {layer};
-        WriteData(base + "font.srf", TestSupport::BuildMaterialFile(white));
+        write(base + "font.srf", TestSupport::BuildMaterialFile(white));
     }
     TestSupport::FontFileContent glyphs;
     glyphs.version = 250;
@@ -45,7 +53,7 @@ void GUIToolFixture::WriteFontFolder(const std::string& folder, const TestSuppor
         glyph.widthRatio = 0.8f;
         glyphs.glyphs.push_back(glyph);
     }
-    WriteData(base + "font.fnt", TestSupport::BuildFontFile(glyphs));
+    write(base + "font.fnt", TestSupport::BuildFontFile(glyphs));
 }
 
 std::vector<std::wstring> GUIToolFixture::Logged(const std::wstring& text) const {

@@ -2,7 +2,10 @@
 // what each system event does to the configuration (commands) and to the input.
 #include <SDL.h>
 
+#include <vector>
+
 #include "engine/core/base/Error.h"
+#include "engine/core/log/MessageManager.h"
 #include "platform/win32/window/Win32Message.h"
 #include "platform/win32/window/Win32Window.h"
 #include "tests/engine/core/EngineWindowFixture.h"
@@ -425,18 +428,34 @@ TEST_F(WindowEvents, PowerBroadcastsSetAndClearSuspended) {
     EXPECT_FALSE(w.suspended);
 }
 
-TEST_F(WindowEvents, ACursorMissingFromTheProgramHidesThePointerAndIsLoadedOnce) {
+TEST_F(WindowEvents, ACursorMissingFromTheProgramKeepsTheArrowAndIsReportedOnce) {
+    Halvorn::MessageManager* log =
+        Halvorn::MessageManager::Instance(new Halvorn::MessageManager(L"Test", L"", L"", false, false));
     Window_WinOS& w = Make();
-    EXPECT_NE(w.cursor, nullptr);  // the arrow
+    auto cursorLines = [log] {
+        std::vector<const Halvorn::LogMessage*> lines;
+        for (const Halvorn::LogMessage* message : log->GetMessages())
+            if (message->text.find(L"SetCursor") != std::wstring::npos) lines.push_back(message);
+        return lines;
+    };
+    HCURSOR arrow = LoadCursorW(nullptr, IDC_ARROW);
+    EXPECT_EQ(w.cursor, arrow);
     w.SetCursor(101);
-    EXPECT_EQ(w.cursor, nullptr);
-    EXPECT_EQ(w.cursors.size(), 1u);
     w.SetCursor(101);
+    // The pointer stays visible: a null cursor would hide it.
+    EXPECT_EQ(w.cursor, arrow);
+    EXPECT_EQ(SetCursor(arrow), arrow);
     EXPECT_EQ(w.cursors.size(), 1u);
+    ASSERT_EQ(cursorLines().size(), 1u);
+    EXPECT_EQ(cursorLines()[0]->text, L"\nWindow_WinOS::SetCursor: cursor 101 is not in the program, the arrow stays!");
+    EXPECT_EQ(cursorLines()[0]->kind, Halvorn::MessageManager::KindWarning);
+    w.SetCursor(109);
+    EXPECT_EQ(w.cursor, arrow);
+    EXPECT_EQ(cursorLines().size(), 2u);
     // The window answers every cursor request itself.
-    SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+    SetCursor(nullptr);
     EXPECT_EQ(SendMessageW(w.handle, WM_SETCURSOR, reinterpret_cast<WPARAM>(w.handle), MAKELPARAM(HTCLIENT, 0)), TRUE);
-    EXPECT_EQ(SetCursor(nullptr), nullptr);
+    EXPECT_EQ(SetCursor(arrow), w.cursor);
 }
 
 TEST_F(WindowEvents, TheTitleReachesTheWindowAndSurvivesAModeChange) {
