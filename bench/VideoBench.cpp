@@ -45,15 +45,16 @@ constexpr const char* kVideo = "bench.ogv";
 // Thirty frames of a fine pattern whose right half changes colour, one key frame at the start.
 const std::string& VideoBytes() {
     static const std::string bytes = [] {
-        TestSupport::TheoraVideoSpec spec;
-        spec.width = kWidth;
-        spec.height = kHeight;
-        spec.fpsNumerator = 30;
-        spec.keyFrameInterval = 64;
-        spec.patternColumns = kWidth / 2;
+        TestSupport::TheoraVideoLayout layout;
+        layout.width = kWidth;
+        layout.height = kHeight;
+        layout.fpsNumerator = 30;
+        layout.keyFrameInterval = 64;
+        layout.patternColumns = kWidth / 2;
         for (int i = 0; i < 30; ++i)
-            spec.frames.push_back({static_cast<std::uint8_t>(40 + 6 * i), 120, static_cast<std::uint8_t>(220 - 5 * i)});
-        return TestSupport::EncodeTheora(spec).bytes;
+            layout.frames.push_back(
+                {static_cast<std::uint8_t>(40 + 6 * i), 120, static_cast<std::uint8_t>(220 - 5 * i)});
+        return TestSupport::EncodeTheora(layout).bytes;
     }();
     return bytes;
 }

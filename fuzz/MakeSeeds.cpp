@@ -572,22 +572,22 @@ void Videos() {
     std::vector<TestSupport::Rgb> colours;
     for (int i = 0; i < 6; ++i)
         colours.push_back({static_cast<std::uint8_t>(40 * i), 200, static_cast<std::uint8_t>(220 - 30 * i)});
-    TestSupport::TheoraVideoSpec spec;
-    spec.width = 32;
-    spec.height = 32;
-    spec.keyFrameInterval = 3;
-    spec.patternColumns = 16;
-    spec.frames = colours;
-    const TestSupport::EncodedVideo plain = TestSupport::EncodeTheora(spec);
+    TestSupport::TheoraVideoLayout layout;
+    layout.width = 32;
+    layout.height = 32;
+    layout.keyFrameInterval = 3;
+    layout.patternColumns = 16;
+    layout.frames = colours;
+    const TestSupport::EncodedVideo plain = TestSupport::EncodeTheora(layout);
     WriteBytes("video_file/plain.ogv", plain.bytes);
     WriteBytes("video_file/cut.ogv", plain.bytes.substr(0, plain.bytes.size() * 2 / 3));
     for (const int chroma : {422, 444}) {
-        TestSupport::TheoraVideoSpec layout = spec;
+        TestSupport::TheoraVideoLayout layout = layout;
         layout.chroma = chroma;
         layout.frames.resize(2);
         WriteBytes("video_file/chroma" + std::to_string(chroma) + ".ogv", TestSupport::EncodeTheora(layout).bytes);
     }
-    TestSupport::TheoraVideoSpec two = spec;
+    TestSupport::TheoraVideoLayout two = layout;
     two.otherStreamFirst = true;
     two.width = 48;
     two.height = 16;

@@ -57,22 +57,22 @@ void RgbToYCbCr(const Rgb& c, std::uint8_t& y, std::uint8_t& cb, std::uint8_t& c
     cr = Clamp(128.0 + (112.439 * c.r - 94.154 * c.g - 18.285 * c.b) / 256.0);
 }
 
-EncodedVideo EncodeTheora(const TheoraVideoSpec& spec) {
+EncodedVideo EncodeTheora(const TheoraVideoLayout& layout) {
     EncodedVideo video;
     th_info info;
     th_info_init(&info);
-    info.frame_width = (spec.width + 15) & ~15u;
-    info.frame_height = (spec.height + 15) & ~15u;
-    info.pic_width = spec.width;
-    info.pic_height = spec.height;
+    info.frame_width = (layout.width + 15) & ~15u;
+    info.frame_height = (layout.height + 15) & ~15u;
+    info.pic_width = layout.width;
+    info.pic_height = layout.height;
     info.pic_x = 0;
     info.pic_y = 0;
-    info.fps_numerator = spec.fpsNumerator;
-    info.fps_denominator = spec.fpsDenominator;
+    info.fps_numerator = layout.fpsNumerator;
+    info.fps_denominator = layout.fpsDenominator;
     info.aspect_numerator = 1;
     info.aspect_denominator = 1;
     info.colorspace = TH_CS_UNSPECIFIED;
-    info.pixel_fmt = spec.chroma == 444 ? TH_PF_444 : spec.chroma == 422 ? TH_PF_422 : TH_PF_420;
+    info.pixel_fmt = layout.chroma == 444 ? TH_PF_444 : layout.chroma == 422 ? TH_PF_422 : TH_PF_420;
     info.target_bitrate = 0;
     info.quality = 63;
     info.keyframe_granule_shift = 6;
@@ -82,11 +82,11 @@ EncodedVideo EncodeTheora(const TheoraVideoSpec& spec) {
     th_enc_ctx* encoder = th_encode_alloc(&info);
     th_info_clear(&info);
     if (!encoder) throw std::runtime_error("the Theora encoder refused the settings");
-    ogg_uint32_t interval = spec.keyFrameInterval;
+    ogg_uint32_t interval = layout.keyFrameInterval;
     th_encode_ctl(encoder, TH_ENCCTL_SET_KEYFRAME_FREQUENCY_FORCE, &interval, sizeof interval);
 
     ogg_stream_state other{};
-    if (spec.otherStreamFirst) {
+    if (layout.otherStreamFirst) {
         ogg_stream_init(&other, 7);
         OtherStreamPacket(other, video.bytes, true);
     }
@@ -104,7 +104,7 @@ EncodedVideo EncodeTheora(const TheoraVideoSpec& spec) {
     }
     th_comment_clear(&comment);
     Flush(stream, video.bytes);
-    if (spec.otherStreamFirst) OtherStreamPacket(other, video.bytes, false);
+    if (layout.otherStreamFirst) OtherStreamPacket(other, video.bytes, false);
 
     const bool half = format != TH_PF_444;
     const bool halfRows = format == TH_PF_420;
@@ -119,24 +119,25 @@ EncodedVideo EncodeTheora(const TheoraVideoSpec& spec) {
     planes.plane[1] = {static_cast<int>(cw), static_cast<int>(ch), static_cast<int>(cw), planes.cb.data()};
     planes.plane[2] = {static_cast<int>(cw), static_cast<int>(ch), static_cast<int>(cw), planes.cr.data()};
 
-    const std::size_t frames = spec.picture.empty() ? spec.frames.size() : std::max<std::size_t>(spec.frames.size(), 1);
+    const std::size_t frames =
+        layout.picture.empty() ? layout.frames.size() : std::max<std::size_t>(layout.frames.size(), 1);
     for (std::size_t i = 0; i < frames; ++i) {
-        if (spec.picture.empty()) {
+        if (layout.picture.empty()) {
             std::uint8_t y = 0, cb = 0, cr = 0;
-            RgbToYCbCr(spec.frames[i], y, cb, cr);
+            RgbToYCbCr(layout.frames[i], y, cb, cr);
             std::fill(planes.y.begin(), planes.y.end(), y);
             std::fill(planes.cb.begin(), planes.cb.end(), cb);
             std::fill(planes.cr.begin(), planes.cr.end(), cr);
             for (std::uint32_t row = 0; row < video.frameHeight; ++row)
-                for (std::uint32_t x = 0; x < spec.patternColumns && x < video.frameWidth; ++x)
+                for (std::uint32_t x = 0; x < layout.patternColumns && x < video.frameWidth; ++x)
                     planes.y[static_cast<std::size_t>(row) * video.frameWidth + x] =
                         static_cast<std::uint8_t>((x * 37 + row * 91 + (x * row) % 13 * 17) & 0xFF);
         } else {
             for (std::uint32_t row = 0; row < video.frameHeight; ++row) {
                 for (std::uint32_t x = 0; x < video.frameWidth; ++x) {
-                    const std::uint32_t px = std::min(x, spec.width - 1);
-                    const std::uint32_t py = std::min(row, spec.height - 1);
-                    const std::uint8_t* p = &spec.picture[(static_cast<std::size_t>(py) * spec.width + px) * 3];
+                    const std::uint32_t px = std::min(x, layout.width - 1);
+                    const std::uint32_t py = std::min(row, layout.height - 1);
+                    const std::uint8_t* p = &layout.picture[(static_cast<std::size_t>(py) * layout.width + px) * 3];
                     std::uint8_t y = 0, cb = 0, cr = 0;
                     RgbToYCbCr(Rgb{p[0], p[1], p[2]}, y, cb, cr);
                     planes.y[static_cast<std::size_t>(row) * video.frameWidth + x] = y;
@@ -152,9 +153,9 @@ EncodedVideo EncodeTheora(const TheoraVideoSpec& spec) {
             if (th_packet_iskeyframe(&packet) == 1) {
                 // A key frame begins a page, so that reading resumed there starts with it.
                 Flush(stream, video.bytes);
-                video.keyFrames.push_back(KeyFrame{static_cast<std::uint32_t>(i),
-                                                   static_cast<std::uint32_t>(video.bytes.size()),
-                                                   static_cast<double>(i) * spec.fpsDenominator / spec.fpsNumerator});
+                video.keyFrames.push_back(
+                    KeyFrame{static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(video.bytes.size()),
+                             static_cast<double>(i) * layout.fpsDenominator / layout.fpsNumerator});
             }
             ogg_stream_packetin(&stream, &packet);
             PageOut(stream, video.bytes);
@@ -162,7 +163,7 @@ EncodedVideo EncodeTheora(const TheoraVideoSpec& spec) {
     }
     Flush(stream, video.bytes);
     ogg_stream_clear(&stream);
-    if (spec.otherStreamFirst) ogg_stream_clear(&other);
+    if (layout.otherStreamFirst) ogg_stream_clear(&other);
     th_encode_free(encoder);
     return video;
 }

@@ -17,7 +17,7 @@ struct Rgb {
     std::uint8_t b = 0;
 };
 
-struct TheoraVideoSpec {
+struct TheoraVideoLayout {
     // The picture; the encoded frame is this rounded up to multiples of 16.
     std::uint32_t width = 64;
     std::uint32_t height = 48;
@@ -49,7 +49,7 @@ struct EncodedVideo {
     std::uint32_t frameHeight = 0;
 };
 
-EncodedVideo EncodeTheora(const TheoraVideoSpec& spec);
+EncodedVideo EncodeTheora(const TheoraVideoLayout& layout);
 
 // The studio-range YCbCr of a colour.
 void RgbToYCbCr(const Rgb& colour, std::uint8_t& y, std::uint8_t& cb, std::uint8_t& cr);

@@ -401,13 +401,13 @@ TEST_F(Sprites, RotationScaleAndAlpha) {
 }
 
 TEST_F(Sprites, AVideoSpritePlaysInThePlayersWindow) {
-    TestSupport::TheoraVideoSpec spec;
-    spec.width = 32;
-    spec.height = 32;
+    TestSupport::TheoraVideoLayout layout;
+    layout.width = 32;
+    layout.height = 32;
     // 10 frames per second: red for 0.2 s, then green.
-    spec.frames.assign(2, TestSupport::Rgb{255, 0, 0});
-    spec.frames.resize(6, TestSupport::Rgb{0, 255, 0});
-    WriteData("data\\videos\\red.ogv", TestSupport::EncodeTheora(spec).bytes);
+    layout.frames.assign(2, TestSupport::Rgb{255, 0, 0});
+    layout.frames.resize(6, TestSupport::Rgb{0, 255, 0});
+    WriteData("data\\videos\\red.ogv", TestSupport::EncodeTheora(layout).bytes);
     Manager();
     const std::size_t windows = Gui().windows.Count();
     auto node = Node({{"video_file", "data\\videos\\red.ogv"}, {"position", "50 60"}});

@@ -173,8 +173,8 @@ TEST_F(VideoFiles, AFaultyIndexIsNoIndexAndOnlyAMissingOneIsLogged) {
 }
 
 TEST_F(VideoFiles, DamagedAndUnusualStreams) {
-    TestSupport::TheoraVideoSpec spec = EightFrames();
-    const std::string whole = TestSupport::EncodeTheora(spec).bytes;
+    TestSupport::TheoraVideoLayout layout = EightFrames();
+    const std::string whole = TestSupport::EncodeTheora(layout).bytes;
     const std::wstring refused = L"Incorrect file 'bad.ogv' format";
     const struct {
         const char* what;
@@ -193,8 +193,8 @@ TEST_F(VideoFiles, DamagedAndUnusualStreams) {
 
     // A stream that is not Theora comes first: it is stepped over, and its pages among the video's
     // are ignored.
-    spec.otherStreamFirst = true;
-    WriteVideo("two.ogv", spec);
+    layout.otherStreamFirst = true;
+    WriteVideo("two.ogv", layout);
     VideoFile two("two.ogv");
     EXPECT_EQ(two.width, 64u);
     two.SeekToTime(0.55);

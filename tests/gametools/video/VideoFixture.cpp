@@ -29,9 +29,9 @@ void VideoFixture::WriteData(std::string name, const std::string& bytes) {
     m_dir.Write("root/" + name, bytes);
 }
 
-TestSupport::EncodedVideo VideoFixture::WriteVideo(const std::string& name, const TestSupport::TheoraVideoSpec& spec,
-                                                   bool withIndex) {
-    TestSupport::EncodedVideo video = TestSupport::EncodeTheora(spec);
+TestSupport::EncodedVideo VideoFixture::WriteVideo(const std::string& name,
+                                                   const TestSupport::TheoraVideoLayout& layout, bool withIndex) {
+    TestSupport::EncodedVideo video = TestSupport::EncodeTheora(layout);
     WriteData(name, video.bytes);
     if (withIndex)
         WriteData(name.substr(0, name.rfind('.')) + ".vkf", TestSupport::BuildKeyFrameIndex(video.keyFrames));
@@ -56,13 +56,13 @@ std::vector<TestSupport::Rgb> EightColours() {
             {40, 200, 200}, {200, 40, 200}, {120, 120, 120}, {230, 150, 60}};
 }
 
-TestSupport::TheoraVideoSpec EightFrames(std::uint32_t width, std::uint32_t height) {
-    TestSupport::TheoraVideoSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.frames = EightColours();
-    spec.patternColumns = width / 2;
-    return spec;
+TestSupport::TheoraVideoLayout EightFrames(std::uint32_t width, std::uint32_t height) {
+    TestSupport::TheoraVideoLayout layout;
+    layout.width = width;
+    layout.height = height;
+    layout.frames = EightColours();
+    layout.patternColumns = width / 2;
+    return layout;
 }
 
 bool Near(std::uint32_t pixel, const TestSupport::Rgb& colour, int tolerance) {

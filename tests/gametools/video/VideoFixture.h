@@ -20,7 +20,7 @@ protected:
     // Writes a data file under the root; `name` uses backslashes as data names do.
     void WriteData(std::string name, const std::string& bytes);
     // Encodes the video to `name` and, when asked, its index beside it; returns what was encoded.
-    TestSupport::EncodedVideo WriteVideo(const std::string& name, const TestSupport::TheoraVideoSpec& spec,
+    TestSupport::EncodedVideo WriteVideo(const std::string& name, const TestSupport::TheoraVideoLayout& layout,
                                          bool withIndex = true);
 
     // The engine clock, in seconds since the test began.
@@ -40,7 +40,7 @@ protected:
 
 // Eight frames at 10 per second, a key frame every fourth; the colours fill the right half.
 std::vector<TestSupport::Rgb> EightColours();
-TestSupport::TheoraVideoSpec EightFrames(std::uint32_t width = 64, std::uint32_t height = 48);
+TestSupport::TheoraVideoLayout EightFrames(std::uint32_t width = 64, std::uint32_t height = 48);
 
 // Each channel within the tolerance.
 bool Near(std::uint32_t pixel, const TestSupport::Rgb& colour, int tolerance = 4);

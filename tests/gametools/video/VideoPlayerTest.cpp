@@ -99,13 +99,13 @@ protected:
             }
         return rgb;
     }
-    TestSupport::TheoraVideoSpec Still(std::uint32_t width, std::uint32_t height, std::vector<std::uint8_t> picture) {
-        TestSupport::TheoraVideoSpec spec;
-        spec.width = width;
-        spec.height = height;
-        spec.frames.resize(2);
-        spec.picture = std::move(picture);
-        return spec;
+    TestSupport::TheoraVideoLayout Still(std::uint32_t width, std::uint32_t height, std::vector<std::uint8_t> picture) {
+        TestSupport::TheoraVideoLayout layout;
+        layout.width = width;
+        layout.height = height;
+        layout.frames.resize(2);
+        layout.picture = std::move(picture);
+        return layout;
     }
 };
 
@@ -217,7 +217,7 @@ TEST_F(VideoPlayers, TransparencyFromAnAlphaVideoAMaskOrTheVideosRightHalf) {
     const Rgb green{40, 200, 40};
     const Rgb white{255, 255, 255};
     const Rgb black{0, 0, 0};
-    TestSupport::TheoraVideoSpec red64 = Still(64, 48, Halves(64, 48, red, red));
+    TestSupport::TheoraVideoLayout red64 = Still(64, 48, Halves(64, 48, red, red));
     WriteVideo("data\\red.ogv", red64);
     WriteVideo("data\\alpha.ogv", Still(64, 48, Halves(64, 48, white, black)));
     WriteVideo("data\\small_alpha.ogv", Still(32, 32, Halves(32, 32, white, white)));
