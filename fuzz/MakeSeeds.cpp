@@ -582,10 +582,10 @@ void Videos() {
     WriteBytes("video_file/plain.ogv", plain.bytes);
     WriteBytes("video_file/cut.ogv", plain.bytes.substr(0, plain.bytes.size() * 2 / 3));
     for (const int chroma : {422, 444}) {
-        TestSupport::TheoraVideoLayout layout = layout;
-        layout.chroma = chroma;
-        layout.frames.resize(2);
-        WriteBytes("video_file/chroma" + std::to_string(chroma) + ".ogv", TestSupport::EncodeTheora(layout).bytes);
+        TestSupport::TheoraVideoLayout sampled = layout;
+        sampled.chroma = chroma;
+        sampled.frames.resize(2);
+        WriteBytes("video_file/chroma" + std::to_string(chroma) + ".ogv", TestSupport::EncodeTheora(sampled).bytes);
     }
     TestSupport::TheoraVideoLayout two = layout;
     two.otherStreamFirst = true;
@@ -609,6 +609,24 @@ void Videos() {
     wild.push_back({99, 0xFFFFFFF0u, 1e6});
     wild.front().time = 5.0f;
     WriteBytes("video_index/offsets_past_the_end.bin", paired(TestSupport::BuildKeyFrameIndex(wild)));
+}
+
+// Scenes for the loader harness, which lays them beside its own include library (aliases "a" and
+// "b"): section includes, templates into and out of included scenes, nested players with their
+// extra height, and the fatal cases of an unknown alias and a missing template source.
+void SceneFiles() {
+    WriteBytes("scene_loader/includes.xml",
+               "<main include='includes_lib.xml'><animations include='a; b;a'><own/></animations>"
+               "<maps include='b'/></main>");
+    WriteBytes("scene_loader/templates.xml",
+               "<main include='includes_lib.xml'><layers><door template='a:door_tpl' y='2'>mine<hinge/></door>"
+               "<lamp template='lamp_src'/><lamp_src a='1'><glow/></lamp_src></layers></main>");
+    WriteBytes("scene_loader/nested.xml",
+               "<main include='includes_lib.xml'><layers><host scene_player='b' extra_height='3'><x/></host>"
+               "<after/></layers></main>");
+    WriteBytes("scene_loader/unknown_alias.xml", "<main include='includes_lib.xml'><animations include='zz'/></main>");
+    WriteBytes("scene_loader/missing_source.xml",
+               "<main include='includes_lib.xml'><maps><m template='a:nothing'/></maps></main>");
 }
 
 int main(int argc, char** argv) {
@@ -640,6 +658,7 @@ int main(int argc, char** argv) {
         SceneVariables();
         XmlDataLists();
         Videos();
+        SceneFiles();
         for (const LogMessage* message : MessageManager::Instance()->GetMessages())
             if (message->kind >= MessageManager::KindWarning)
                 std::fprintf(stderr, "%s\n", ToNarrow(message->text).c_str());
