@@ -1,6 +1,7 @@
 #include "scenetools/effects/ember/EmberFileIO.h"
 
-#include <limits>
+#include <algorithm>
+#include <cstdint>
 
 #include "engine/core/files/FileBinary.h"
 #include "engine/core/files/FileManager.h"
@@ -38,13 +39,13 @@ std::int32_t EmberFileIO::Seek(std::int32_t offset, std::int32_t origin) {
             return m_file->Seek(2, offset) ? 0 : -1;
         case 2: {
             const std::int64_t back = -static_cast<std::int64_t>(offset);
-            if (back < 0 || back > std::numeric_limits<std::int32_t>::max()) {
-                // Past the end, or back further than any file reaches: left at the end, as the
-                // engine's file leaves a position outside it.
+            if (back < 0) {
+                // Past the end: left at the end, as the engine's file leaves any position outside it.
                 m_file->Seek(1, 0);
                 return -1;
             }
-            return m_file->Seek(1, static_cast<std::int32_t>(back)) ? 0 : -1;
+            const auto clamped = static_cast<std::int32_t>(std::min<std::int64_t>(back, INT32_MAX));
+            return m_file->Seek(1, clamped) ? 0 : -1;
         }
         default:
             return -1;

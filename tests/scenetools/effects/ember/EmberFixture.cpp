@@ -64,6 +64,9 @@ TestSupport::EmberFileLayout BurstEffect(const std::string& frame, std::int32_t 
     return layout;
 }
 
+EmberFixture::EmberFixture() = default;
+EmberFixture::~EmberFixture() = default;
+
 void EmberFixture::SetUp() {
     LayerFixture::SetUp();
     EmberParticles::CRandom::Instance().Seed(1234);

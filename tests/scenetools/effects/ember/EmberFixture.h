@@ -35,6 +35,9 @@ TestSupport::EmberFileLayout BurstEffect(const std::string& frame, std::int32_t 
 
 class EmberFixture : public SceneLayerTest::LayerFixture {
 protected:
+    EmberFixture();
+    ~EmberFixture() override;
+
     void SetUp() override;
     void TearDown() override;
 

@@ -181,11 +181,12 @@ TEST_F(EmberEffect, StartTimesOutsideTheRangeAreClamped) {
         EXPECT_EQ(ember.GetStartTime(), c.seconds);
         EXPECT_EQ(Logged(L"start_time").size(), before + (c.warned ? 1 : 0));
     }
-    // The longest pre-run ends.
+    // The longest pre-run ends (an effect that emits nothing, to keep it short).
+    WriteEffect("still.ember", Effect(SolidTga(4, 4, kRed), 8.0f, 0.0f));
     m_effects.clear();
     DestroyContainers();
     m_variables.SetVariable(kStarted, "1");
-    Ember& longest = Scene({{"effect_file", "red.ember"}, {"start_time", "1e30"}});
+    Ember& longest = Scene({{"effect_file", "still.ember"}, {"start_time", "1e30"}});
     longest.Update(true);
     EXPECT_NEAR(longest.GetTime(), 600.0f, 1e-3f);
 }
