@@ -8,6 +8,7 @@
 #include "engine/core/base/Error.h"
 #include "engine/core/math/Vector2.h"
 #include "engine/core/strings/StringUtils.h"
+#include "engine/gui_sound/gui/GUIManager.h"
 #include "engine/gui_sound/gui/GUIWindow.h"
 #include "engine/render/shader/ShaderManager.h"
 #include "engine/render/texture/TextureManager.h"
@@ -327,6 +328,19 @@ TEST_F(EmberEffect, AFileThatCannotBeLoadedEndsTheProgramWithNothingLeftLoaded) 
         EXPECT_EQ(ModelCount(), layerModels);
         EXPECT_EQ(BindingTextures(), 0u);
     }
+}
+
+TEST_F(EmberEffect, ALayerWithoutASpriteWindowNeverLoads) {
+    WriteEffect("red.ember", Effect(SolidTga(4, 4, kRed)));
+    GameTools::XMLNode<char>* root = WriteScene({SceneLayerTest::Layer("fx", {{"effect_file", "red.ember"}})});
+    GameTools::XMLNode<char>* element = root->GetChild("layers")->GetChild("fx");
+    ASSERT_NE(element, nullptr);
+    SceneTools::SceneLayer layer(nullptr, "fx", element, &Keeper(), Gui().middleLayer, 1);
+    ASSERT_EQ(layer.GetWindow(), nullptr);
+    Ember ember(&layer, &m_variables);
+    ember.Update(false);
+    EXPECT_EQ(ember.GetDevice(), nullptr);
+    EXPECT_EQ(*m_variables.GetVariable(kStarted), "");
 }
 
 TEST_F(EmberEffect, ALayerWithoutAnEffectFileIsFatal) {
