@@ -119,6 +119,14 @@ TEST_F(MovementSubAnimation, AStartOffsetIsDistanceAlreadyTravelled) {
     }
 }
 
+TEST_F(MovementSubAnimation, ALoopingSplineFarAheadEndsWithinTheFrame) {
+    Scene& scene = LoadMotion(WithPoints("movement", {{"speed", "100"}, {"spline", "1"}}, {"0 0", "60 0", "100 50"}));
+    Fire("go", "", 1e12f);
+    Frames(2);
+    EXPECT_TRUE(std::isfinite(Position(scene).x));
+    EXPECT_TRUE(Playing(scene, SceneTools::kSubAnimationMovement));
+}
+
 TEST_F(MovementSubAnimation, APausedWalkStopsWhereItIs) {
     Scene& scene = LoadMotion(WithPoints("movement", {{"speed", "100"}, {"loop", "0"}}, {"0 0", "100 0"}));
     Fire("go");
