@@ -201,7 +201,6 @@ bool KeyExists(const RegistryKeys& keys, const std::wstring& path) {
     return false;
 }
 
-
 }  // namespace
 
 RegistryKeys ParseRegistryText(std::string_view text) {

@@ -57,8 +57,7 @@ LSTATUS RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD options, REGSAM desired, P
 // A null or empty name is the default value. A string's data is its WCHAR units with a terminating
 // zero. With `data`, a `dataSize` too small gets ERROR_MORE_DATA; either way `dataSize` receives
 // the value's size in bytes.
-LSTATUS RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data,
-                         LPDWORD dataSize);
+LSTATUS RegQueryValueExW(HKEY key, LPCWSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data, LPDWORD dataSize);
 // Closing a root does nothing.
 LSTATUS RegCloseKey(HKEY key);
 
