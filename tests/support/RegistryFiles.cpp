@@ -40,11 +40,11 @@ std::string HexData(const std::vector<std::uint8_t>& bytes, std::uint32_t type) 
     return out;
 }
 
-std::string BuildRegistryFile(const std::vector<RegistryKey>& keys) {
+std::string BuildRegistryFile(const std::vector<RegistryFileKey>& keys) {
     std::string out = "Windows Registry Editor Version 5.00\r\n";
-    for (const RegistryKey& key : keys) {
+    for (const RegistryFileKey& key : keys) {
         out += "\r\n[" + key.path + "]\r\n";
-        for (const RegistryEntry& entry : key.entries)
+        for (const RegistryFileValue& entry : key.entries)
             out += (entry.name.empty() ? std::string("@") : StringData(entry.name)) + "=" + entry.data + "\r\n";
     }
     return out;

@@ -8,14 +8,14 @@
 
 namespace TestSupport {
 
-struct RegistryEntry {
+struct RegistryFileValue {
     std::string name;  // empty: the key's default value ("@")
     std::string data;  // the value's text as written after "=" (a string is quoted by StringData)
 };
 
-struct RegistryKey {
+struct RegistryFileKey {
     std::string path;  // "HKEY_LOCAL_MACHINE\SOFTWARE\Maker\Title"
-    std::vector<RegistryEntry> entries;
+    std::vector<RegistryFileValue> entries;
 };
 
 // `text` quoted, with "\" and """ escaped.
@@ -25,7 +25,7 @@ std::string DwordData(std::uint32_t value);
 std::string HexData(const std::vector<std::uint8_t>& bytes, std::uint32_t type = 3);
 
 // The editor's header line, then every key with its entries.
-std::string BuildRegistryFile(const std::vector<RegistryKey>& keys);
+std::string BuildRegistryFile(const std::vector<RegistryFileKey>& keys);
 
 // Points XDG_CONFIG_HOME at `configFolder` (created as needed) until scope end and writes
 // "halvorn/registry.reg" there; with no text, no file is written.
@@ -37,7 +37,7 @@ public:
     RegistryScope& operator=(const RegistryScope&) = delete;
 
     void Write(const std::string& text) const;
-    void Write(const std::vector<RegistryKey>& keys) const { Write(BuildRegistryFile(keys)); }
+    void Write(const std::vector<RegistryFileKey>& keys) const { Write(BuildRegistryFile(keys)); }
 
 private:
     std::string m_folder;

@@ -43,7 +43,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using GameBaseTest::TestGame;
 using GameFramework::GameLoaderBase;
-using TestSupport::RegistryKey;
+using TestSupport::RegistryFileKey;
 using TestSupport::StringData;
 using TestSupport::W;
 
@@ -276,7 +276,7 @@ TEST_F(GameLoaderBaseTest, TheRegistryAndTheDistributorFileChooseVersionRootAndD
     const std::string shop = "<info><distributor name='My-Shop 2'/></info>";
     const struct {
         const char* what;
-        std::vector<RegistryKey> registry;
+        std::vector<RegistryFileKey> registry;
         const char* distributorFile;  // null: none
         std::int32_t version;
         std::string rootFolder;

@@ -12,7 +12,7 @@ namespace {
 
 using TestSupport::DwordData;
 using TestSupport::HexData;
-using TestSupport::RegistryKey;
+using TestSupport::RegistryFileKey;
 using TestSupport::RegistryScope;
 using TestSupport::StringData;
 
