@@ -181,7 +181,7 @@ std::optional<std::wstring> ParseSection(std::string_view line) {
     return std::nullopt;
 }
 
-std::optional<std::string> ReadFile(const std::string& path) {
+std::optional<std::string> ReadWholeFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -275,7 +275,7 @@ LSTATUS RegOpenKeyExW(HKEY key, LPCWSTR subKey, DWORD, REGSAM, PHKEY result) {
     }
     const std::wstring path = Platform::NormaliseKeyPath(parent + L'\\' + (subKey ? subKey : L""));
     const std::string file = Platform::RegistryFilePath();
-    const std::optional<std::string> text = file.empty() ? std::nullopt : Platform::ReadFile(file);
+    const std::optional<std::string> text = file.empty() ? std::nullopt : Platform::ReadWholeFile(file);
     if (!text) return static_cast<LSTATUS>(ERROR_FILE_NOT_FOUND);
     Platform::RegistryKeys keys = Platform::ParseRegistryText(*text);
     // A root always exists; a key opened before may be gone from the file since.
