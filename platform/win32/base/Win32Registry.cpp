@@ -175,6 +175,8 @@ std::optional<std::wstring> ParseSection(std::string_view line) {
     const std::size_t close = line.rfind(']');
     if (close == std::string_view::npos || close < 1) return std::nullopt;
     const std::wstring path = NormaliseKeyPath(Wide(line.substr(1, close - 1)));
+    // No call could name such a key.
+    if (path.find(L'\0') != std::wstring::npos) return std::nullopt;
     const std::wstring rootName = path.substr(0, path.find(L'\\'));
     for (const Root& root : kRoots)
         if (rootName == root.name) return path;
@@ -227,7 +229,7 @@ RegistryKeys ParseRegistryText(std::string_view text) {
             rest.remove_prefix(1);
         } else {
             const std::optional<std::string> quoted = TakeQuoted(rest);
-            if (!quoted) continue;
+            if (!quoted || quoted->find('\0') != std::string::npos) continue;
             name = Fold(Wide(*quoted));
         }
         TrimLeft(rest);

@@ -9,7 +9,8 @@
 //
 // A quoted value is a string (REG_SZ, "\\" and "\"" escaped as the editor writes them), "dword:"
 // a 32-bit number, "hex:" bytes (REG_BINARY) and "hex(N):" bytes of type N; hex lists may go on over
-// lines ending in "\". "@" names the key's default value. Key and value names are matched without
+// lines ending in "\". "@" names the key's default value. Names holding a zero byte, which no call
+// can ask for, are skipped. Key and value names are matched without
 // regard to case; every key above a listed key exists too. Lines of any other form, and values of
 // deleted keys ("[-...]"), are skipped. The file is read again by every open, and an open key keeps
 // the values it saw.

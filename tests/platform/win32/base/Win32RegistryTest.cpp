@@ -131,6 +131,19 @@ TEST_F(Win32RegistryTest, DamagedLinesAreSkippedAndTheRestIsRead) {
     EXPECT_EQ(Query(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Maker\\Title\\Sub", L"Kept").data, (std::vector<BYTE>{10, 11}));
 }
 
+// A zero byte ends every name the calls are given, so names holding one could never be asked for.
+TEST(Win32RegistryParseTest, NamesWithAZeroByteAreSkipped) {
+    using namespace std::string_literals;
+    const Platform::RegistryKeys keys = Platform::ParseRegistryText(
+        "[HKEY_USERS\\Ma\0ker]\n\"Version\"=\"1\"\n"
+        "[HKEY_USERS\\Maker]\n\"Ver\0sion\"=\"2\"\n"
+        "\"Version\"=\"3\"\n"s);
+    ASSERT_EQ(keys.size(), 1u);
+    const Platform::RegistryValues& values = keys.at(L"hkey_users\\maker");
+    ASSERT_EQ(values.size(), 1u);
+    EXPECT_EQ(values.at(L"version").data, Utf32Bytes(L"3"));
+}
+
 TEST_F(Win32RegistryTest, KeysExistWhereTheFileListsThemOrTheirDescendants) {
     m_registry.Write({{kGameKey + "2\\Deeper", {{"Version", StringData("3")}}}});
     const struct {
