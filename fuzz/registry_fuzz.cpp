@@ -42,7 +42,8 @@ void CheckValue(HKEY key, const std::wstring& name, const Platform::RegistryValu
     }
     DWORD fullSize = size + 1;
     if (RegQueryValueExW(key, name.c_str(), nullptr, &type, buffer.data(), &fullSize) != ERROR_SUCCESS ||
-        fullSize != size || std::memcmp(buffer.data(), expected.data.data(), size) != 0 || buffer[size] != 0xA5)
+        fullSize != size || (size > 0 && std::memcmp(buffer.data(), expected.data.data(), size) != 0) ||
+        buffer[size] != 0xA5)
         FuzzSupport::Fail("a value reads back other bytes");
 }
 
