@@ -14,12 +14,22 @@ namespace {
 const char kChangeSceneChunk[] = "function _change_scene_(_scene) scene = _scene end\n";
 const char kChangeSceneFunction[] = "_change_scene_";
 
-// tolua++ pushes nothing for a type no state has registered; the scripts then see nil rather than
-// a stack one value short.
+// Registered by tolua++ in the state: the library itself and a metatable of the type.
+bool IsTypeRegistered(lua_State* state, const char* typeName) {
+    lua_getfield(state, LUA_REGISTRYINDEX, "tolua_opened");
+    luaL_getmetatable(state, typeName);
+    const bool registered = lua_toboolean(state, -2) && lua_istable(state, -1);
+    lua_pop(state, 2);
+    return registered;
+}
+
+// tolua++ cannot push a type no one registered in the state (without the library it reads
+// through a null box table); the scripts then see nil.
 void PushOwner(lua_State* state, IScriptOwner* owner) {
-    const int top = lua_gettop(state);
-    tolua_pushusertype(state, owner, owner->GetLuaTypeName());
-    if (lua_gettop(state) == top) lua_pushnil(state);
+    if (IsTypeRegistered(state, owner->GetLuaTypeName()))
+        tolua_pushusertype(state, owner, owner->GetLuaTypeName());
+    else
+        lua_pushnil(state);
 }
 
 }  // namespace
