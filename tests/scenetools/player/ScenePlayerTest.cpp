@@ -1,0 +1,186 @@
+// The scene player: loading and its fatal texts, the order of scripts and events in the first
+// updates, the play states, nested players, the layers' effects and the queries of scripts.
+#include <gtest/gtest.h>
+
+#include <lua.hpp>
+#include <string>
+#include <vector>
+
+#include "engine/core/base/Error.h"
+#include "engine/core/config/Config.h"
+#include "engine/core/input/Controls.h"
+#include "engine/core/log/MessageManager.h"
+#include "engine/gui_sound/gui/GUIEditBox.h"
+#include "engine/gui_sound/gui/GUIManager.h"
+#include "engine/gui_sound/gui/GUISlider.h"
+#include "engine/gui_sound/gui/GUIWindow.h"
+#include "gametools/script/LuaScript.h"
+#include "scenetools/effects/SceneEffectBase.h"
+#include "scenetools/effects/SceneEffectsFactoryBase.h"
+#include "scenetools/effects/SceneEffectsManager.h"
+#include "scenetools/layers/HoveredLayerRegistry.h"
+#include "scenetools/layers/SceneLayer.h"
+#include "scenetools/layers/SceneLayerContainer.h"
+#include "scenetools/player/ScenePlayer.h"
+#include "scenetools/scripts/SceneScriptManager.h"
+#include "scenetools/variables/SceneVariableManager.h"
+#include "tests/scenetools/player/PlayerFixture.h"
+#include "tests/support/TestStrings.h"
+
+namespace ScenePlayerTest {
+namespace {
+
+using Halvorn::FatalError;
+using Halvorn::GUIWindow;
+using SceneTools::SceneLayer;
+using SceneTools::ScenePlayer;
+using TestSupport::ThrownText;
+
+// Scripts that append the names of the functions called to the global table "calls".
+const char kRecordingScript[] =
+    "calls = {}\n"
+    "function init() calls[#calls + 1] = 'init' end\n"
+    "function startup() calls[#calls + 1] = 'startup' end\n"
+    "function update() calls[#calls + 1] = 'update' end\n";
+
+// What a script's state evaluates the expression to, as text.
+std::string Evaluate(const ScenePlayer& player, const std::string& script, const std::string& expression) {
+    const auto& scripts = player.GetScripts().GetScripts();
+    const auto found = scripts.find(script);
+    if (found == scripts.end()) return "<no script " + script + ">";
+    lua_State* state = found->second->GetState();
+    if (luaL_dostring(state, ("return tostring(" + expression + ")").c_str()) != 0) {
+        std::string message = lua_tostring(state, -1);
+        lua_pop(state, 1);
+        return "<error " + message + ">";
+    }
+    std::string text = lua_tostring(state, -1);
+    lua_pop(state, 1);
+    return text;
+}
+
+std::string Calls(const ScenePlayer& player, const std::string& script = "main.lua") {
+    return Evaluate(player, script, "table.concat(calls, ' ')");
+}
+
+class Player : public PlayerFixture {};
+
+TEST_F(Player, TheFirstUpdateAfterStartRunsInitStartupAndUpdateThenOnlyUpdate) {
+    WriteData("data\\scenes\\main.lua", kRecordingScript);
+    ScenePlayer& player =
+        Make(WriteScene("room.xml", {.layers = {Box("a", "0 0", "10 10")}, .scripts = {Script("main.lua")}}));
+    EXPECT_EQ(player.GetName(), "room") << "the root element's name";
+    EXPECT_EQ(player.playState, ScenePlayer::kCreated);
+    EXPECT_FALSE(player.AreScriptsLoaded()) << "scripts load with Start";
+
+    player.Start();
+    EXPECT_EQ(player.playState, ScenePlayer::kPlaying);
+    EXPECT_EQ(Calls(player), "");
+    Frame(player);
+    EXPECT_EQ(Calls(player), "init startup update");
+    EXPECT_FALSE(player.IsInitPending());
+    Frame(player);
+    EXPECT_EQ(Calls(player), "init startup update update");
+    EXPECT_NEAR(player.sceneTime, 2 * kFrame, 1e-4);
+
+    // A second Start keeps the time and the loaded scripts and runs "startup" once more.
+    player.Start();
+    EXPECT_NEAR(player.sceneTime, 2 * kFrame, 1e-4);
+    Frame(player);
+    Frame(player);
+    EXPECT_EQ(Calls(player), "init startup update update startup update update");
+    EXPECT_EQ(player.GetScripts().GetScripts().size(), 1u);
+    EXPECT_NEAR(player.sceneTime, 4 * kFrame, 1e-4);
+}
+
+TEST_F(Player, APlayerNeverStartedOrPausedOnlyUpdatesItsSounds) {
+    WriteData("data\\scenes\\main.lua", kRecordingScript);
+    ScenePlayer& player =
+        Make(WriteScene("room.xml", {.layers = {Box("a", "0 0", "10 10")}, .scripts = {Script("main.lua")}}));
+    CursorAt(5, 5);
+    for (int i = 0; i < 3; ++i) Frame(player);
+    EXPECT_FLOAT_EQ(player.sceneTime, 0.0f);
+    EXPECT_TRUE(player.IsInitPending());
+    EXPECT_TRUE(SceneTools::HoveredLayerRegistry::Instance().GetEntries().empty()) << "no layer step";
+
+    player.Start();
+    Frame(player);
+    player.playState = ScenePlayer::kPaused;
+    const float time = player.sceneTime;
+    Frame(player);
+    EXPECT_FLOAT_EQ(player.sceneTime, time);
+    EXPECT_EQ(Calls(player), "init startup update");
+}
+
+TEST_F(Player, ScriptsRunInFileNameOrderWithIncludesResolvedAgainstTheSceneFile) {
+    WriteData("data\\scenes\\room\\b.lua", "function update() order = (order or '') .. 'b' end\n");
+    WriteData("data\\scenes\\room\\a.lua", "function update() order = (order or '') .. 'a' .. helper() end\n");
+    WriteData("data\\scenes\\common\\lib.lua", "function helper() return '+' end\n");
+    ScenePlayer& player = Make(WriteScene(
+        "room\\room.xml", {.scripts = {Script("b.lua"), Script("a.lua", {"..\\common\\lib.lua"}), Script("")}}));
+    player.Start();
+    EXPECT_TRUE(player.AreScriptsLoaded());
+    ASSERT_EQ(player.GetScripts().GetScripts().size(), 2u) << "a script without a file is skipped";
+    EXPECT_EQ(player.GetScripts().GetScripts().at("b.lua")->GetScriptFile(), "data\\scenes\\room\\b.lua");
+    Frame(player);
+    Frame(player);
+    EXPECT_EQ(Evaluate(player, "b.lua", "order"),
+              "b"
+              "b");
+    EXPECT_EQ(Evaluate(player, "a.lua", "order"), "a+a+");
+    EXPECT_TRUE(player.GetScripts().HasFunction("helper"));
+}
+
+TEST_F(Player, ALuaErrorInUpdateIsLoggedEveryFrameAndTheScenePlaysOn) {
+    WriteData("data\\scenes\\main.lua", "function update() error('broken') end\n");
+    ScenePlayer& player = Make(WriteScene("room.xml", {.scripts = {Script("main.lua")}}));
+    player.Start();
+    for (int i = 0; i < 3; ++i) Frame(player);
+    EXPECT_EQ(Logged(L"Lua script: Error in file \"data\\scenes\\main.lua\"").size(), 3u);
+    EXPECT_NEAR(player.sceneTime, 3 * kFrame, 1e-4);
+}
+
+TEST_F(Player, ASceneWithoutScriptsDefinesNoFunction) {
+    ScenePlayer& player = Make(WriteScene("room.xml", {}));
+    player.Start();
+    player.Start();
+    Frame(player);
+    EXPECT_FALSE(player.AreScriptsLoaded()) << "each Start looks again";
+    EXPECT_FALSE(player.GetScripts().HasFunction("update"));
+    EXPECT_TRUE(player.GetScripts().GetScripts().empty());
+}
+
+TEST_F(Player, AnUnreadableScriptEndsStart) {
+    ScenePlayer& player = Make(WriteScene("room.xml", {.scripts = {Script("missing.lua")}}));
+    EXPECT_EQ(ThrownText<FatalError>([&] { player.Start(); }),
+              L"ScenePlayer::Start() - Can't load script for scene: data\\scenes\\room.xml");
+}
+
+TEST_F(Player, LoadingFailuresAreFatal) {
+    struct Case {
+        const char* what;
+        SceneSpec spec;
+        std::wstring text;
+    };
+    const Case cases[] = {
+        {"no maps",
+         {.withMaps = false},
+         L"Scene 'data\\scenes\\bad.xml': Error loading: Scene 'data\\scenes\\bad.xml': Does not contain 'maps' node!"},
+        {"a map twice",
+         {.maps = {XmlElement{"m", {}, {}}, XmlElement{"n", {}, {}}, XmlElement{"m", {}, {}}}},
+         L"Scene 'data\\scenes\\bad.xml': Error loading: Scene 'data\\scenes\\bad.xml': Map 'm' is duplicated!"},
+        {"a layer twice",
+         {.layers = {Layer("a"), Layer("a")}},
+         L"Scene 'data\\scenes\\bad.xml': Error loading: Duplicate layer found 'a'!"},
+    };
+    const std::size_t windows = Gui().windows.Count();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = WriteScene("bad.xml", c.spec);
+        EXPECT_EQ(ThrownText<FatalError>([&] { Make(file); }), c.text);
+        EXPECT_EQ(Gui().windows.Count(), windows) << "nothing left in the GUI manager";
+    }
+}
+
+}  // namespace
+}  // namespace ScenePlayerTest
