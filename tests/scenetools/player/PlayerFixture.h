@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "scenetools/layers/SceneLayerContainer.h"
 #include "scenetools/player/ScenePlayer.h"
 #include "tests/scenetools/layers/LayerFixture.h"
 

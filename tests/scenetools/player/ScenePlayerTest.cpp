@@ -2,6 +2,7 @@
 // updates, the play states, nested players, the layers' effects and the queries of scripts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <lua.hpp>
 #include <string>
 #include <vector>
@@ -22,9 +23,11 @@
 #include "scenetools/layers/SceneLayer.h"
 #include "scenetools/layers/SceneLayerContainer.h"
 #include "scenetools/player/ScenePlayer.h"
+#include "scenetools/player/ScenePlayerCreatorBase.h"
 #include "scenetools/scripts/SceneScriptManager.h"
 #include "scenetools/variables/SceneVariableManager.h"
 #include "tests/scenetools/player/PlayerFixture.h"
+#include "tests/scenetools/player/ProfileDouble.h"
 #include "tests/support/TestStrings.h"
 
 namespace ScenePlayerTest {
@@ -182,5 +185,108 @@ TEST_F(Player, LoadingFailuresAreFatal) {
     }
 }
 
+// A host scene whose layer "frame/host" carries the nested scene "inner" of the library.
+class NestedPlayers : public PlayerFixture {
+protected:
+    void SetUp() override {
+        PlayerFixture::SetUp();
+        WriteSceneData("lib.xml", "<lib><inner file_name='inner.xml'/></lib>");
+        WriteData("data\\scenes\\inner.lua", kRecordingScript);
+        WriteScene("inner.xml",
+                   {.name = "inner", .layers = {Box("panel", "0 0", "20 20")}, .scripts = {Script("inner.lua")}});
+        m_host = WriteScene(
+            "room.xml",
+            {.rootAttributes = {{"include", "lib.xml"}},
+             .layers = {Layer("frame", {}, {Box("host", "10 10", "100 100", {{"scene_player", "inner"}})})}});
+    }
+
+    static ScenePlayer* Nested(const ScenePlayer& host) {
+        return host.GetNestedPlayers().empty() ? nullptr : host.GetNestedPlayers()[0].player.get();
+    }
+    static SceneLayer& HostLayer(const ScenePlayer& host) { return *host.GetLayer("frame/host"); }
+
+    std::string m_host;
+};
+
+TEST_F(NestedPlayers, AnOpenedLayerGetsAStartedUpdatedPlayerInThatUpdateAndCloseDeletesIt) {
+    ScenePlayer& host = Make(m_host);
+    host.Start();
+    Frame(host);
+    ASSERT_EQ(host.GetNestedPlayers().size(), 1u);
+    EXPECT_EQ(host.GetNestedPlayers()[0].layerPath, "frame/host");
+    EXPECT_EQ(host.GetNestedPlayers()[0].sceneFile, "data\\scenes\\inner.xml");
+    EXPECT_EQ(Nested(host), nullptr) << "closed until the layer asks";
+    const std::size_t windows = Gui().windows.Count();
+
+    HostLayer(host).requestedPlayerState = "open";
+    Frame(host);
+    ScenePlayer* nested = Nested(host);
+    ASSERT_NE(nested, nullptr);
+    EXPECT_EQ(nested->GetName(), "inner");
+    EXPECT_EQ(nested->playState, ScenePlayer::kPlaying);
+    EXPECT_FLOAT_EQ(nested->sceneTime, static_cast<float>(kFrame)) << "updated in the update that opened it";
+    EXPECT_FALSE(nested->IsInitPending());
+    EXPECT_TRUE(nested->IsGrouped());
+    EXPECT_EQ(nested->GetVariables(), host.GetVariables()) << "the host's variables are shared";
+    EXPECT_EQ(nested->GetEffectsFactory(), host.GetEffectsFactory());
+    EXPECT_EQ(nested->GetRootWindow()->parent, HostLayer(host).GetWindow());
+    EXPECT_EQ(Calls(*nested, "inner.lua"), "") << "its scripts run inside the host's";
+
+    // Its own update in the opening frame already fired "_init", so its "init" never runs.
+    Frame(host);
+    EXPECT_EQ(Calls(*nested, "inner.lua"), "startup update");
+    host.SetSoundVolume("none", 1.0f);
+
+    HostLayer(host).requestedPlayerState = "close";
+    Frame(host);
+    EXPECT_EQ(Nested(host), nullptr);
+    EXPECT_EQ(Gui().windows.Count(), windows) << "every window of the nested scene is gone";
+
+    // Opened again and left open while the host goes.
+    HostLayer(host).requestedPlayerState = "open";
+    Frame(host);
+    ASSERT_NE(Nested(host), nullptr);
+    DestroyPlayers();
+}
+
+TEST_F(NestedPlayers, TheCreatorMakesNestedPlayersAndTheProfileSeesThemWhole) {
+    ProfileDouble profile(TestSupport::W(m_dir / "save"));
+    SceneTools::ScenePlayerCreatorBase::Values values;
+    values.resources = &Keeper();
+    values.profile = &profile;
+    SceneTools::ScenePlayerCreatorBase creator(values);
+    ScenePlayer& host = Adopt(creator.CreateScene("room", m_host, Gui().middleLayer, nullptr, nullptr, false));
+    host.SetCreator(&creator);
+    host.Start();
+
+    HostLayer(host).requestedPlayerState = "open";
+    Frame(host);
+    ScenePlayer* nested = Nested(host);
+    ASSERT_NE(nested, nullptr);
+    EXPECT_EQ(nested->GetName(), "room/frame/host");
+    EXPECT_EQ(nested->GetCreator(), &creator);
+    EXPECT_FLOAT_EQ(nested->sceneTime, static_cast<float>(kFrame));
+    EXPECT_TRUE(nested->OwnsVariables()) << "a creator without variables gives each player its own";
+    ASSERT_EQ(profile.calls.size(), 1u);
+    EXPECT_EQ(profile.calls[0].what, "restore");
+    EXPECT_EQ(profile.calls[0].player, nested);
+    EXPECT_EQ(profile.calls[0].name, L"room.frame.host");
+
+    // When the host goes, the profile keeps the nested scene while all of it still stands.
+    bool whole = false;
+    profile.onCall = [&](const ProfileDouble::Call& call) {
+        GUIWindow* root = call.player->GetRootWindow();
+        GUIWindow* hostWindow = HostLayer(host).GetWindow();
+        const auto& listed = Gui().windows.Objects();
+        whole = root->parent == hostWindow && std::count(listed.begin(), listed.end(), root) == 1 &&
+                std::count(listed.begin(), listed.end(), hostWindow) == 1 && call.player->GetLayer("panel") &&
+                call.player->GetLayer("panel")->GetWindow()->parent;
+    };
+    DestroyPlayers();
+    ASSERT_EQ(profile.calls.size(), 2u);
+    EXPECT_EQ(profile.calls[1].what, "store");
+    EXPECT_EQ(profile.calls[1].name, L"room.frame.host");
+    EXPECT_TRUE(whole);
+}
 }  // namespace
 }  // namespace ScenePlayerTest
