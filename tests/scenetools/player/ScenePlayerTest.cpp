@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <lua.hpp>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "engine/core/config/Config.h"
 #include "engine/core/input/Controls.h"
 #include "engine/core/log/MessageManager.h"
+#include "engine/core/strings/StringUtils.h"
 #include "engine/gui_sound/gui/GUIEditBox.h"
 #include "engine/gui_sound/gui/GUIManager.h"
 #include "engine/gui_sound/gui/GUISlider.h"
@@ -61,6 +63,8 @@ std::string Evaluate(const ScenePlayer& player, const std::string& script, const
     lua_pop(state, 1);
     return text;
 }
+
+const char kPrintScriptsMemoryName[] = "d_print_frame_scripts_memory";
 
 std::string Calls(const ScenePlayer& player, const std::string& script = "main.lua") {
     return Evaluate(player, script, "table.concat(calls, ' ')");
@@ -287,6 +291,113 @@ TEST_F(NestedPlayers, TheCreatorMakesNestedPlayersAndTheProfileSeesThemWhole) {
     EXPECT_EQ(profile.calls[1].what, "store");
     EXPECT_EQ(profile.calls[1].name, L"room.frame.host");
     EXPECT_TRUE(whole);
+}
+class Queries : public PlayerFixture {};
+
+TEST_F(Queries, MouseQueriesFollowTheFrontHoveredLayerAndThisFramesClick) {
+    ScenePlayer& player = Make(WriteScene(
+        "room.xml", {.layers = {Box("a", "0 0", "50 50"), Box("b", "60 0", "50 50", {}, {Box("c", "0 0", "20 20")})}}));
+    player.Start();
+    CursorAt(10, 10);
+    Frame(player);
+    EXPECT_TRUE(player.IsMouseOnLayer("a"));
+    EXPECT_FALSE(player.IsMouseOnLayer("b"));
+    EXPECT_FALSE(player.IsClickedOnLayer("a")) << "no button went down";
+    SetMouseButton(true);
+    EXPECT_TRUE(player.IsClickedOnLayer("a"));
+    EXPECT_TRUE(player.IsKeyPressed("mouse1"));
+    EXPECT_TRUE(player.IsKeyPressedOnce("MOUSE1"));
+    player.GetLayers().mouseInputEnabled = false;
+    EXPECT_FALSE(player.IsClickedOnLayer("a"));
+    EXPECT_FALSE(player.IsMouseOnLayer("a"));
+    EXPECT_FALSE(player.IsKeyPressed("MOUSE1"));
+    player.GetLayers().mouseInputEnabled = true;
+    Frame(player);
+    EXPECT_FALSE(player.IsClickedOnLayer("a")) << "held, not pressed again";
+    EXPECT_TRUE(player.IsKeyPressed("MOUSE1"));
+    EXPECT_FALSE(player.IsKeyPressedOnce("MOUSE1"));
+    SetMouseButton(false);
+
+    CursorAt(65, 5);
+    Frame(player);
+    EXPECT_TRUE(player.IsMouseOnLayer("b/c")) << "the child in front of its parent";
+    EXPECT_FALSE(player.IsMouseOnLayer("b"));
+    EXPECT_FLOAT_EQ(player.GetCursorX(), 65.0f);
+    EXPECT_FLOAT_EQ(player.GetCursorY(), 5.0f);
+
+    // Another scene in front takes the mouse from this one.
+    ScenePlayer& front = Make(WriteScene("front.xml", {.name = "front", .layers = {Box("cover", "0 0", "300 200")}}));
+    front.GetRootWindow()->SetDepthLayer(10);
+    front.Start();
+    Frame();
+    EXPECT_FALSE(player.IsMouseOnLayer("b/c"));
+    EXPECT_TRUE(front.IsMouseOnLayer("cover"));
+}
+
+TEST_F(Queries, LayersSlidersAndEditBoxesAnswerAsText) {
+    ScenePlayer& player = Make(WriteScene(
+        "room.xml", {.layers = {Box("box", "30 40", "20 20", {}, {Box("inner", "5 6", "5 5")}),
+                                Box("volume", "0 100", "100 10", {{"type", "slider"}}),
+                                Box("name", "0 150", "100 20", {{"type", "edit_box"}}), Box("plain", "0 0", "1 1")}}));
+    EXPECT_TRUE(player.IsLayer("box/inner"));
+    EXPECT_FALSE(player.IsLayer("inner"));
+    EXPECT_FLOAT_EQ(player.GetLayerX("inner"), 35.0f) << "its own position and its parents'";
+    EXPECT_FLOAT_EQ(player.GetLayerY("inner"), 46.0f);
+    EXPECT_FLOAT_EQ(player.GetLayerX("box"), 30.0f) << "the first layer whose path holds the text";
+    EXPECT_FLOAT_EQ(player.GetLayerX("nothing"), 0.0f);
+
+    auto* slider = dynamic_cast<Halvorn::GUISlider*>(player.GetLayer("volume")->GetWindow());
+    ASSERT_NE(slider, nullptr);
+    slider->tickCount = 5;
+    slider->tick = 3;
+    EXPECT_EQ(player.GetSliderTick("volume"), "3");
+    EXPECT_EQ(player.GetSliderTickCount("volume"), "5");
+
+    auto* editBox = dynamic_cast<Halvorn::GUIEditBox*>(player.GetLayer("name")->GetWindow());
+    ASSERT_NE(editBox, nullptr);
+    editBox->inputText = L"Anna";
+    EXPECT_EQ(player.GetEditBoxValue("name"), "Anna");
+    player.GetLayers().mouseInputEnabled = false;
+    EXPECT_EQ(player.GetEditBoxValue("name"), "");
+    EXPECT_EQ(player.GetEditBoxValue("missing"), "") << "without input nothing is looked up";
+    player.GetLayers().mouseInputEnabled = true;
+
+    player.GetVariables()->SetVariable("_door", "open");
+    EXPECT_EQ(player.GetVariable("_door"), "open");
+    EXPECT_EQ(player.GetVariable("_never"), "");
+
+    const struct {
+        std::function<void()> call;
+        std::wstring text;
+    } fatal[] = {
+        {[&] { player.GetSliderTick("name"); }, L"SceneLayerContainer::GetSliderTick: Cannot find slider 'name'!"},
+        {[&] { player.GetSliderTickCount("x"); }, L"SceneLayerContainer::GetSliderTick: Cannot find slider 'x'!"},
+        {[&] { player.GetEditBoxValue("missing"); },
+         L"Scene 'room'. Function GetEditBoxValue(): Can't find layer 'missing' in scene!"},
+        {[&] { player.GetEditBoxValue("box/inner"); },
+         L"Scene 'room'. Function GetEditBoxValue(): Layer 'inner' is not an editbox!"},
+    };
+    for (const auto& c : fatal) EXPECT_EQ(ThrownText<FatalError>(c.call), c.text);
+}
+
+TEST_F(Queries, TheScriptsMemoryIsLoggedEveryUpdateWhileTheVariableIsSet) {
+    WriteData("data\\scenes\\main.lua", kRecordingScript);
+    ScenePlayer& player = Make(WriteScene("room.xml", {.scripts = {Script("main.lua")}}));
+    player.Start();
+    Frame(player);
+    EXPECT_TRUE(Logged(L"Scripts Memory Used").empty()) << "an unregistered variable reads as 0";
+
+    std::int32_t* value = nullptr;
+    Halvorn::Config::Instance()->RegisterInt(&value, "1", kPrintScriptsMemoryName, false);
+    player.playState = ScenePlayer::kPaused;
+    Frame(player);
+    const std::vector<std::wstring> lines = Logged(L"Scripts Memory Used");
+    ASSERT_EQ(lines.size(), 1u) << "whatever the play state";
+    const float megabytes = static_cast<float>(player.GetScripts().GetMemoryUsage()) / 1048576.0f;
+    EXPECT_EQ(lines[0], L"Scene 'room' Scripts Memory Used: " + Halvorn::FloatToWString(megabytes, 2) + L" Mb");
+    *value = 0;
+    Frame(player);
+    EXPECT_EQ(Logged(L"Scripts Memory Used").size(), 1u);
 }
 }  // namespace
 }  // namespace ScenePlayerTest
