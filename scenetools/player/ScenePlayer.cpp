@@ -14,9 +14,14 @@
 #include "engine/gui_sound/gui/GUISlider.h"
 #include "engine/gui_sound/gui/GUIWindow.h"
 #include "gametools/sound/SoundLibrary.h"
+#include "scenetools/animations/SceneAnimation.h"
+#include "scenetools/animations/SceneAnimationContainer.h"
+#include "scenetools/animations/SceneSubAnimationKinds.h"
 #include "scenetools/effects/SceneEffectBase.h"
 #include "scenetools/effects/SceneEffectsFactoryBase.h"
 #include "scenetools/effects/SceneEffectsManager.h"
+#include "scenetools/events/SceneEvent.h"
+#include "scenetools/events/SceneEventManager.h"
 #include "scenetools/layers/HoveredLayerRegistry.h"
 #include "scenetools/layers/SceneLayer.h"
 #include "scenetools/layers/SceneLayerContainer.h"
@@ -51,14 +56,13 @@ const Halvorn::Controls* Input() { return Halvorn::Controls::Instance(); }
 }  // namespace
 
 ScenePlayer::ScenePlayer(const std::string& sceneFile, GameTools::DataKeeper* resources, GUIWindow* parentWindow,
-                         GUITools::GUITextTool* animationContext, GameTools::SoundLibrary* soundLibrary,
+                         const SubAnimationContext* animationContext, GameTools::SoundLibrary* soundLibrary,
                          SceneVariableManager* variables, SceneEventManager* events,
                          SceneEffectsFactoryBase* effectsFactory, bool grouped)
     : IScriptOwner(kLuaTypeName),
       m_soundLibrary(soundLibrary),
       m_resources(resources),
       m_animationContext(animationContext),
-      m_events(events),
       m_grouped(grouped) {
     // A scene that cannot be loaded leaves nothing behind in the GUI manager.
     try {
@@ -73,10 +77,16 @@ ScenePlayer::ScenePlayer(const std::string& sceneFile, GameTools::DataKeeper* re
             effectsFactory = m_ownedEffectsFactory.get();
         }
         m_effectsFactory = effectsFactory;
+        if (!events) {
+            m_ownedEvents = std::make_unique<SceneEventManager>();
+            events = m_ownedEvents.get();
+        }
+        m_events = events;
         m_scripts = std::make_unique<SceneScriptManager>(this);
         m_timers = std::make_unique<SceneTimerManager>();
         m_sounds = std::make_unique<SceneSoundManager>(m_soundLibrary);
         m_effects = std::make_unique<SceneEffectsManager>();
+        if (!m_events->FindEvent(kInitEvent)) m_events->CreateEvent(kInitEvent);
         Load(sceneFile);
     } catch (...) {
         Release();
@@ -95,6 +105,7 @@ void ScenePlayer::Release() {
     m_effects.reset();
     m_scripts.reset();
     m_layers.reset();
+    m_animations.reset();
     m_timers.reset();
     m_sounds.reset();
     m_sceneTree.reset();
@@ -106,6 +117,7 @@ void ScenePlayer::Release() {
         }
     }
     m_rootWindow = nullptr;
+    m_ownedEvents.reset();
     m_ownedEffectsFactory.reset();
     m_ownedVariables.reset();
 }
@@ -119,11 +131,14 @@ void ScenePlayer::Load(const std::string& sceneFile) {
 
     try {
         m_name = m_sceneTree ? m_sceneTree->GetName() : std::string();
-        m_layers = std::make_unique<SceneLayerContainer>(m_sceneTree.get(), m_resources, m_variables, m_rootWindow);
+        m_layers = std::make_unique<SceneLayerContainer>(m_animationContext, m_sceneTree.get(), m_resources,
+                                                         m_variables, m_rootWindow);
         // Sprites, animations and selections all exist before anything subscribes to them.
         while (!m_layers->LoadStep()) {
         }
+        m_animations = std::make_unique<SceneAnimationContainer>(m_sceneTree.get());
         CheckMaps();
+        m_layers->SubscribeMaps(m_sceneTree.get(), *m_events, *m_animations);
         CreateEffects();
     } catch (const Halvorn::Error& error) {
         Halvorn::LogFatal(L"Scene '" + ToWide(m_sceneFile) + L"': Error loading: " + error.GetText());
@@ -282,10 +297,66 @@ void ScenePlayer::CloseNestedPlayer(NestedPlayer& nested) {
 }
 
 void ScenePlayer::FireEventOnLayers(const std::string& filter, const std::string& event, float startTime) {
-    (void)filter;
-    (void)startTime;
+    if (SceneEvent* found = m_events->FindEvent(Halvorn::ToLowerCopy(event))) {
+        found->Fire(startTime, filter, false);
+        return;
+    }
     Halvorn::LogWarning(L"Scene '" + ToWide(m_name) + L"': Trying to fire event '" + ToWide(event) +
                         L"', but there are no layers subscribed to this event!");
+}
+
+void ScenePlayer::PlayAnimationOnLayer(const std::string& animation, const std::string& layerPath) {
+    SceneLayer* layer = GetLayer(layerPath);
+    if (!layer)
+        Halvorn::LogFatal(L"Scene '" + ToWide(m_name) +
+                          L"'. Function PlayAnimationOnLayer(): Can't find layer with name '" + ToWide(layerPath) +
+                          L"'!");
+    const SceneAnimationDescription* description = m_animations->Find(animation);
+    if (!description)
+        Halvorn::LogFatal(L"Scene '" + ToWide(m_name) +
+                          L"' . Function PlayAnimationOnLayer(): Can't find animation with name '" + ToWide(animation) +
+                          L"'!");
+    layer->GetAnimation()->Change(*description, layer->clock, 0.0f, 0.0f, false);
+    if (GUIWindow* window = layer->GetWindow()) {
+        window->visible = true;
+        window->UpdateVisible();
+    }
+}
+
+const SceneAnimation& ScenePlayer::FindAnimation(const std::string& kind, const std::string& layerPath,
+                                                 const wchar_t* function, std::uint32_t& number) const {
+    // Tested in this order; the other kinds cannot be asked about.
+    static const struct {
+        const char* name;
+        SceneSubAnimationType type;
+    } kKinds[] = {
+        {"fade", kSubAnimationFade},     {"model", kSubAnimationModel},          {"shader", kSubAnimationShader},
+        {"video", kSubAnimationVideo},   {"movement", kSubAnimationMovement},    {"scale", kSubAnimationScale},
+        {"rotate", kSubAnimationRotate}, {"text_label", kSubAnimationTextLabel},
+    };
+    const SceneLayer* layer = GetLayer(layerPath);
+    if (!layer)
+        Halvorn::LogFatal(L"Scene '" + ToWide(m_name) + L"'. Function " + function + L"(): Cannot find layer '" +
+                          ToWide(layerPath) + L"'!");
+    for (const auto& entry : kKinds) {
+        if (kind != entry.name) continue;
+        number = entry.type;
+        return *layer->GetAnimation();
+    }
+    Halvorn::LogFatal(L"Scene '" + ToWide(m_name) + L"'. Function " + function + L"(): Unknown sub animation type '" +
+                      ToWide(kind) + L"'!");
+}
+
+bool ScenePlayer::IsAnimationComplete(const std::string& kind, const std::string& layerPath) const {
+    std::uint32_t number = 0;
+    const SceneAnimation& animation = FindAnimation(kind, layerPath, L"IsAnimationComplete", number);
+    return animation.IsSubAnimationComplete(number);
+}
+
+bool ScenePlayer::IsPlayingAnimation(const std::string& kind, const std::string& layerPath) const {
+    std::uint32_t number = 0;
+    const SceneAnimation& animation = FindAnimation(kind, layerPath, L"IsPlayingAnimation", number);
+    return animation.IsPlayingSubAnimation(number);
 }
 
 std::string ScenePlayer::GetVariable(const std::string& name) const {

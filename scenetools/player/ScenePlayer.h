@@ -26,12 +26,10 @@ class ScriptInitialiserBase;
 class SoundLibrary;
 }  // namespace GameTools
 
-namespace GUITools {
-class GUITextTool;
-}
-
 namespace SceneTools {
 
+class SceneAnimation;
+class SceneAnimationContainer;
 class SceneEffectsFactoryBase;
 class SceneEffectsManager;
 class SceneEventManager;
@@ -42,6 +40,7 @@ class SceneSoundManager;
 class SceneTimerManager;
 class SceneVariableManager;
 class ScenePlayerCreatorBase;
+struct SubAnimationContext;
 
 class ScenePlayer : public IScriptOwner {
 public:
@@ -61,7 +60,7 @@ public:
     // every layer's animation. A grouped player leaves its timers and scripts to whoever updates
     // it (a group or the parent player).
     ScenePlayer(const std::string& sceneFile, GameTools::DataKeeper* resources, Halvorn::GUIWindow* parentWindow,
-                GUITools::GUITextTool* animationContext, GameTools::SoundLibrary* soundLibrary,
+                const SubAnimationContext* animationContext, GameTools::SoundLibrary* soundLibrary,
                 SceneVariableManager* variables, SceneEventManager* events, SceneEffectsFactoryBase* effectsFactory,
                 bool grouped);
     // Open nested players first (the creator hears OnSceneExit while their windows still hang
@@ -89,6 +88,9 @@ public:
     // start their animations at once. An event nobody subscribed to is a warning.
     void FireEvent(const std::string& event, float startTime = 0.0f) { FireEventOnLayers("", event, startTime); }
     void FireEventOnLayers(const std::string& filter, const std::string& event, float startTime);
+    // Starts the named animation on the layer and shows the layer. A missing layer or animation is
+    // fatal.
+    void PlayAnimationOnLayer(const std::string& animation, const std::string& layerPath);
 
     // Queries; a layer path is a full path (names joined by "/").
     std::string GetVariable(const std::string& name) const;
@@ -97,6 +99,10 @@ public:
     // The front-most hovered layer of every scene on screen is this one, and "MOUSE1" went down.
     bool IsClickedOnLayer(const std::string& layerPath) const;
     bool IsMouseOnLayer(const std::string& layerPath) const;
+    // Kind names: "fade", "model", "shader", "video", "movement", "scale", "rotate", "text_label";
+    // any other name, or a missing layer, is fatal.
+    bool IsAnimationComplete(const std::string& kind, const std::string& layerPath) const;
+    bool IsPlayingAnimation(const std::string& kind, const std::string& layerPath) const;
     std::string GetEditBoxValue(const std::string& layerPath) const;
     std::string GetSliderTick(const std::string& name) const;
     std::string GetSliderTickCount(const std::string& name) const;
@@ -116,10 +122,12 @@ public:
     GameTools::XMLNode<char>* GetSceneTree() const { return m_sceneTree.get(); }
     GameTools::DataKeeper* GetResources() const { return m_resources; }
     GameTools::SoundLibrary* GetSoundLibrary() const { return m_soundLibrary; }
-    GUITools::GUITextTool* GetAnimationContext() const { return m_animationContext; }
+    const SubAnimationContext* GetAnimationContext() const { return m_animationContext; }
     SceneVariableManager* GetVariables() const { return m_variables; }
     bool OwnsVariables() const { return m_ownedVariables != nullptr; }
     SceneEventManager* GetEventManager() const { return m_events; }
+    bool OwnsEventManager() const { return m_ownedEvents != nullptr; }
+    SceneAnimationContainer& GetAnimations() const { return *m_animations; }
     SceneEffectsFactoryBase* GetEffectsFactory() const { return m_effectsFactory; }
     SceneEffectsManager& GetEffects() const { return *m_effects; }
     SceneLayerContainer& GetLayers() const { return *m_layers; }
@@ -147,6 +155,10 @@ private:
     void CloseNestedPlayer(NestedPlayer& nested);
     // The slider of that full path; an unknown one is fatal.
     const Halvorn::GUISlider& FindSlider(const std::string& name) const;
+    // The layer's animation as the two animation queries find it; `function` names the query in
+    // the fatal reports.
+    const SceneAnimation& FindAnimation(const std::string& kind, const std::string& layerPath, const wchar_t* function,
+                                        std::uint32_t& number) const;
     // The window of the first layer whose path contains the text, or null.
     Halvorn::GUIWindow* FindWindowContaining(const std::string& text) const;
     // What the destructor does; also undoes a constructor that fails.
@@ -157,12 +169,13 @@ private:
     GameTools::SoundLibrary* m_soundLibrary;
     std::string m_name;
     GameTools::DataKeeper* m_resources;
-    GUITools::GUITextTool* m_animationContext;
+    const SubAnimationContext* m_animationContext;
     std::string m_sceneFile;
     std::unique_ptr<GameTools::XMLNode<char>> m_sceneTree;
     std::unique_ptr<SceneEffectsManager> m_effects;
     std::unique_ptr<SceneEffectsFactoryBase> m_ownedEffectsFactory;
     SceneEffectsFactoryBase* m_effectsFactory = nullptr;
+    std::unique_ptr<SceneAnimationContainer> m_animations;
     std::unique_ptr<SceneLayerContainer> m_layers;
     std::unique_ptr<SceneTimerManager> m_timers;
     std::unique_ptr<SceneSoundManager> m_sounds;
@@ -171,6 +184,7 @@ private:
     Halvorn::GUIWindow* m_rootWindow = nullptr;  // owned through the GUI manager's window list
     std::unique_ptr<SceneVariableManager> m_ownedVariables;
     SceneVariableManager* m_variables = nullptr;
+    std::unique_ptr<SceneEventManager> m_ownedEvents;
     SceneEventManager* m_events = nullptr;
     bool m_grouped;
     bool m_loaded = false;

@@ -17,10 +17,6 @@ class ScriptInitialiserBase;
 class SoundLibrary;
 }  // namespace GameTools
 
-namespace GUITools {
-class GUITextTool;
-}
-
 namespace GameFramework {
 class ProfileBase;
 }
@@ -31,13 +27,14 @@ class SceneEffectsFactoryBase;
 class SceneEventManager;
 class ScenePlayer;
 class SceneVariableManager;
+struct SubAnimationContext;
 
 class ScenePlayerCreatorBase {
 public:
     // None of these is owned; the variables, the profile and the initialiser may be null.
     struct Values {
         GameTools::DataKeeper* resources = nullptr;
-        GUITools::GUITextTool* animationContext = nullptr;
+        const SubAnimationContext* animationContext = nullptr;
         GameTools::SoundLibrary* soundLibrary = nullptr;
         SceneVariableManager* variables = nullptr;
         GameFramework::ProfileBase* profile = nullptr;
