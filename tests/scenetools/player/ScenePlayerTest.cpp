@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <lua.hpp>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,9 +19,14 @@
 #include "engine/gui_sound/gui/GUISlider.h"
 #include "engine/gui_sound/gui/GUIWindow.h"
 #include "gametools/script/LuaScript.h"
+#include "scenetools/animations/SceneAnimation.h"
+#include "scenetools/animations/SceneSubAnimation.h"
+#include "scenetools/animations/SceneSubAnimationKinds.h"
 #include "scenetools/effects/SceneEffectBase.h"
 #include "scenetools/effects/SceneEffectsFactoryBase.h"
 #include "scenetools/effects/SceneEffectsManager.h"
+#include "scenetools/events/SceneEvent.h"
+#include "scenetools/events/SceneEventManager.h"
 #include "scenetools/layers/HoveredLayerRegistry.h"
 #include "scenetools/layers/SceneLayer.h"
 #include "scenetools/layers/SceneLayerContainer.h"
@@ -30,6 +36,7 @@
 #include "scenetools/variables/SceneVariableManager.h"
 #include "tests/scenetools/player/PlayerFixture.h"
 #include "tests/scenetools/player/ProfileDouble.h"
+#include "tests/scenetools/scripts/ScriptRecorder.h"
 #include "tests/support/TestStrings.h"
 
 namespace ScenePlayerTest {
@@ -398,6 +405,121 @@ TEST_F(Queries, TheScriptsMemoryIsLoggedEveryUpdateWhileTheVariableIsSet) {
     *value = 0;
     Frame(player);
     EXPECT_EQ(Logged(L"Scripts Memory Used").size(), 1u);
+}
+// A scene whose layer "door" fades in on "_init" and on "ON_OPEN", and whose layer "wall" has no
+// maps; its script reports each call to the recorder.
+class Events : public PlayerFixture {
+protected:
+    void SetUp() override {
+        PlayerFixture::SetUp();
+        WriteData("data\\scenes\\main.lua",
+                  "function init() record('init') end\n"
+                  "function startup() record('startup') end\n"
+                  "function update() record('update') end\n");
+        m_scene = WriteScene(
+            "room.xml",
+            {.layers = {Box("door", "0 0", "20 20", {{"maps", "start|open"}}), Box("wall", "30 0", "20 20")},
+             .scripts = {Script("main.lua")},
+             .maps = {XmlElement{"start", {}, {XmlElement{"s", {{"event", "_init"}, {"animation", "appear"}}, {}}}},
+                      XmlElement{"open", {}, {XmlElement{"s", {{"event", "ON_Open"}, {"animation", "appear"}}, {}}}}},
+             .animations = {XmlElement{"appear", {}, {XmlElement{"fade", {{"alpha", "0 1"}, {"time", "1"}}, {}}}}}});
+    }
+
+    // A started player made by a creator that loads the scripts with the recorder.
+    ScenePlayer& MakeRecorded(SceneTools::SceneEventManager* events = nullptr) {
+        SceneTools::ScenePlayerCreatorBase::Values values;
+        values.resources = &Keeper();
+        values.scriptInitialiser = &m_recorder;
+        m_creator = std::make_unique<SceneTools::ScenePlayerCreatorBase>(values);
+        ScenePlayer& player = Adopt(m_creator->CreateScene("room", m_scene, Gui().middleLayer, events, nullptr, false));
+        player.Start();
+        return player;
+    }
+
+    static bool Fading(const ScenePlayer& player, const std::string& layer) {
+        return player.GetLayer(layer)->GetAnimation()->GetSubAnimation(SceneTools::kSubAnimationFade)->IsPlaying();
+    }
+
+    std::string m_scene;
+    SceneToolsTest::ScriptRecorder m_recorder{{ScenePlayer::kLuaTypeName}};
+    std::unique_ptr<SceneTools::ScenePlayerCreatorBase> m_creator;
+};
+
+TEST_F(Events, TheScriptsRunBeforeTheInitEventStartsItsSubscribers) {
+    ScenePlayer& player = MakeRecorded();
+    std::vector<std::string> seen;
+    SceneToolsTest::ScriptRecorder::OnRecord() = [&](const SceneToolsTest::RecordedCall& call) {
+        seen.push_back(call.text + (Fading(player, "door") ? " fading" : ""));
+    };
+    EXPECT_FALSE(Fading(player, "door"));
+    Frame(player);
+    EXPECT_EQ(seen, (std::vector<std::string>{"init", "startup", "update"}));
+    EXPECT_TRUE(Fading(player, "door")) << "\"_init\" reached its subscriber in the same update";
+    EXPECT_FALSE(Fading(player, "wall"));
+    Frame(player);
+    EXPECT_EQ(seen, (std::vector<std::string>{"init", "startup", "update", "update fading"}));
+    EXPECT_TRUE(player.GetEventManager()->FindEvent("_init")->fired);
+    EXPECT_TRUE(player.OwnsEventManager());
+}
+
+TEST_F(Events, EventsAreFoundInAnyLetterCaseAndUnknownOnesOnlyWarn) {
+    ScenePlayer& player = MakeRecorded();
+    player.FireEvent("on_OPEN", 0.5f);
+    EXPECT_TRUE(Fading(player, "door"));
+    EXPECT_FLOAT_EQ(player.GetEventManager()->FindEvent("on_open")->lastStartTime, 0.5f);
+    EXPECT_TRUE(Logged(L"Trying to fire event").empty());
+
+    player.FireEventOnLayers("wall", "ON_NOTHING", 0.0f);
+    EXPECT_EQ(Logged(L"Trying to fire event"),
+              (std::vector<std::wstring>{
+                  L"\nScene 'room': Trying to fire event 'ON_NOTHING', but there are no layers subscribed to this "
+                  L"event!!"}));
+    EXPECT_EQ(player.GetEventManager()->GetEvents().size(), 2u) << "nothing is created";
+}
+
+TEST_F(Events, PlayersSharingAnEventManagerMakeOneInitEvent) {
+    SceneTools::SceneEventManager events;
+    ScenePlayer& first = MakeRecorded(&events);
+    ScenePlayer& second = Adopt(m_creator->CreateScene("again", m_scene, Gui().middleLayer, &events, nullptr, false));
+    EXPECT_FALSE(first.OwnsEventManager());
+    EXPECT_EQ(second.GetEventManager(), &events);
+    EXPECT_EQ(events.FindEvent("_init")->GetSubscriptions().size(), 2u) << "both doors";
+    DestroyPlayers();
+}
+
+TEST_F(Events, PlayAnimationOnLayerShowsTheLayerAndStartsTheAnimation) {
+    ScenePlayer& player = MakeRecorded();
+    GUIWindow* wall = player.GetLayer("wall")->GetWindow();
+    wall->visible = false;
+    wall->UpdateVisible();
+    player.PlayAnimationOnLayer("appear", "wall");
+    EXPECT_TRUE(wall->visible);
+    EXPECT_TRUE(wall->effectiveVisible);
+    EXPECT_TRUE(Fading(player, "wall"));
+    EXPECT_TRUE(player.IsPlayingAnimation("fade", "wall"));
+    EXPECT_FALSE(player.IsAnimationComplete("fade", "wall"));
+}
+
+TEST_F(Events, NamesThatCannotBeFoundAreFatal) {
+    ScenePlayer& player = MakeRecorded();
+    const struct {
+        std::function<void()> call;
+        std::wstring text;
+    } cases[] = {
+        {[&] { player.PlayAnimationOnLayer("appear", "door/none"); },
+         L"Scene 'room'. Function PlayAnimationOnLayer(): Can't find layer with name 'door/none'!"},
+        {[&] { player.PlayAnimationOnLayer("vanish", "door"); },
+         L"Scene 'room' . Function PlayAnimationOnLayer(): Can't find animation with name 'vanish'!"},
+        {[&] { player.IsAnimationComplete("fade", "none"); },
+         L"Scene 'room'. Function IsAnimationComplete(): Cannot find layer 'none'!"},
+        {[&] { player.IsPlayingAnimation("fade", "none"); },
+         L"Scene 'room'. Function IsPlayingAnimation(): Cannot find layer 'none'!"},
+        {[&] { player.IsAnimationComplete("window", "door"); },
+         L"Scene 'room'. Function IsAnimationComplete(): Unknown sub animation type 'window'!"},
+        {[&] { player.IsPlayingAnimation("Fade", "door"); },
+         L"Scene 'room'. Function IsPlayingAnimation(): Unknown sub animation type 'Fade'!"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ThrownText<FatalError>(c.call), c.text);
 }
 }  // namespace
 }  // namespace ScenePlayerTest
