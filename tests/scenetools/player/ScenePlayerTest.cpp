@@ -498,6 +498,7 @@ TEST_F(Events, PlayAnimationOnLayerShowsTheLayerAndStartsTheAnimation) {
     EXPECT_TRUE(Fading(player, "wall"));
     EXPECT_TRUE(player.IsPlayingAnimation("fade", "wall"));
     EXPECT_FALSE(player.IsAnimationComplete("fade", "wall"));
+    EXPECT_FALSE(player.IsPlayingAnimation("movement", "wall")) << "another kind of the same layer";
 }
 
 TEST_F(Events, NamesThatCannotBeFoundAreFatal) {
