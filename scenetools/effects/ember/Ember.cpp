@@ -14,6 +14,7 @@
 #include "particles/base/CException.h"
 #include "particles/emitter/IEmberParticleEmitter.h"
 #include "particles/file/IEmberFile.h"
+#include "scenetools/effects/SceneEffectsFactoryBase.h"
 #include "scenetools/effects/ember/EmberDevice.h"
 #include "scenetools/effects/ember/EmberLibrary.h"
 #include "scenetools/layers/SceneLayer.h"
@@ -74,6 +75,10 @@ Ember::Ember(SceneLayer* layer, SceneVariableManager* variables) : m_variables(v
 }
 
 Ember::~Ember() { Unload(); }
+
+std::unique_ptr<SceneEffectBase> Ember::Create(const SceneEffectArguments& arguments) {
+    return std::make_unique<Ember>(&arguments.layer, arguments.variables);
+}
 
 void Ember::Update(bool paused) {
     const bool shown = active && m_window && m_window->effectiveEnabled && m_window->effectiveVisible &&

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/core/math/Vector2.h"
+#include "scenetools/effects/SceneEffectBase.h"
 
 namespace Halvorn {
 class GUIWindow;
@@ -26,18 +27,20 @@ class EmberDevice;
 class EmberLibrary;
 class SceneLayer;
 class SceneVariableManager;
+struct SceneEffectArguments;
 
-class Ember {
+class Ember : public SceneEffectBase {
 public:
     // The layer's element names the effect file (fatal when it does not); loads nothing.
     Ember(SceneLayer* layer, SceneVariableManager* variables);
-    virtual ~Ember();
-    Ember(const Ember&) = delete;
-    Ember& operator=(const Ember&) = delete;
+    ~Ember() override;
+
+    // The effects factory's maker of "ember": on the layer, with the scene's variables.
+    static std::unique_ptr<SceneEffectBase> Create(const SceneEffectArguments& arguments);
 
     // One frame: loads or unloads by the layer's window, then, unless paused, advances the emitter
     // by the frame's step.
-    virtual void Update(bool paused);
+    void Update(bool paused) override;
 
     EmberDevice* GetDevice() const { return m_device.get(); }
     EmberParticles::IEmberFile* GetFile() const { return m_file.get(); }
