@@ -1,9 +1,9 @@
-// One scene frame (the engine's update, the layers' update, the effects, drawing and the end of the
-// frame) of a scene whose layer plays an ember effect of N particles, next to the baseline measured
-// in the same run: the same scene and frame without the effect. The particles are one burst that
-// never dies, so every frame moves and draws exactly N of them; the distance between the two is the
-// effect's cost per frame (per_particle is the whole frame's time over N).
-// Run from a Release build: SDL_VIDEODRIVER=offscreen LP_NUM_THREADS=0 build/bench/bench/bench_ember.
+// One scene frame (the engine's update, the scene player's update with its layers and effects,
+// drawing and the end of the frame) of a scene whose layer plays an ember effect of N particles, next to the baseline
+// measured in the same run: the same scene and frame without the effect. The particles are one burst that never dies,
+// so every frame moves and draws exactly N of them; the distance between the two is the effect's cost per frame
+// (per_particle is the whole frame's time over N). Run from a Release build: SDL_VIDEODRIVER=offscreen LP_NUM_THREADS=0
+// build/bench/bench/bench_ember.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -18,14 +18,11 @@
 #include "engine/render/device/RenderSystem.h"
 #include "gametools/resources/DataKeeper.h"
 #include "gametools/sprites/SpriteManager.h"
-#include "gametools/xml/XMLNode.h"
-#include "gametools/xml/XMLParser.h"
 #include "particles/emitter/IEmberParticleEmitter.h"
 #include "platform/win32/base/Win32Time.h"
+#include "scenetools/effects/SceneEffectsManager.h"
 #include "scenetools/effects/ember/Ember.h"
-#include "scenetools/layers/SceneLayer.h"
-#include "scenetools/layers/SceneLayerContainer.h"
-#include "scenetools/variables/SceneVariableManager.h"
+#include "scenetools/player/ScenePlayer.h"
 #include "tests/support/EmberWriter.h"
 #include "tests/support/ImageWriter.h"
 #include "tests/support/TempDir.h"
@@ -94,44 +91,42 @@ Engine* StartEngine() {
     return RenderSystem::Instance()->deviceReady ? engine.get() : nullptr;
 }
 
-// A background layer and the layer "fx" in its middle, with an ember effect of the burst file for
-// `particles` when it is not 0.
+// A scene player of a background layer and the layer "fx" in its middle, which plays the burst file
+// of `particles` as an ember effect when that is not 0.
 class Scene {
 public:
     explicit Scene(std::int32_t particles) {
-        const std::string file = "burst" + std::to_string(particles) + ".ember";
-        const std::string text =
-            "<scene><layers><back position=\"0 0\" size=\"800 600\"/>"
-            "<fx position=\"400 300\" size=\"40 40\" effect=\"ember\" effect_file=\"" +
-            file + "\"/></layers></scene>";
-        GameTools::XMLParser().Parse(text.data(), text.size(), L"scene.xml", m_root);
-        m_container = std::make_unique<SceneTools::SceneLayerContainer>(m_root.get(), &m_keeper, &m_variables,
-                                                                        GUIManager::Instance()->middleLayer);
-        while (!m_container->LoadStep()) {
-        }
-        if (particles > 0)
-            m_ember = std::make_unique<SceneTools::Ember>(m_container->FindLayer("", "fx"), &m_variables);
+        const std::string name = "scene" + std::to_string(particles);
+        const std::string effect =
+            particles > 0 ? " effect=\"ember\" effect_file=\"burst" + std::to_string(particles) + ".ember\"" : "";
+        Root().Write("root/data/scenes/" + name + ".xml",
+                     "<scene><layers><back position=\"0 0\" size=\"800 600\"/>"
+                     "<fx position=\"400 300\" size=\"40 40\"" +
+                         effect + "/></layers><maps/></scene>");
+        m_player = std::make_unique<SceneTools::ScenePlayer>("data\\scenes\\" + name + ".xml", &m_keeper,
+                                                             GUIManager::Instance()->middleLayer, nullptr, nullptr,
+                                                             nullptr, nullptr, nullptr, false);
+        m_player->Start();
     }
 
     void Frame(Engine& engine) {
         engine.Update();
-        m_container->Update();
-        if (m_ember) m_ember->Update(false);
+        m_player->Update();
         engine.UpdateObjects();
         engine.Draw();
         engine.EndFrame();
     }
 
     std::int32_t Particles() const {
-        return m_ember && m_ember->GetEmitter() ? m_ember->GetEmitter()->GetNumParticles() : 0;
+        for (const auto& [name, effect] : m_player->GetEffects().GetEffects())
+            if (const auto* ember = dynamic_cast<const SceneTools::Ember*>(effect.get()); ember && ember->GetEmitter())
+                return ember->GetEmitter()->GetNumParticles();
+        return 0;
     }
 
 private:
     GameTools::DataKeeper m_keeper;
-    SceneTools::SceneVariableManager m_variables;
-    std::unique_ptr<GameTools::XMLNode<char>> m_root;
-    std::unique_ptr<SceneTools::SceneLayerContainer> m_container;
-    std::unique_ptr<SceneTools::Ember> m_ember;
+    std::unique_ptr<SceneTools::ScenePlayer> m_player;
 };
 
 void Run(benchmark::State& state, std::int32_t particles) {
