@@ -1,5 +1,6 @@
 #include "gametools/framework/CrashReport.h"
 
+#include <algorithm>
 #include <bit>
 
 #include "engine/core/files/FileManager.h"
@@ -26,8 +27,10 @@ CrashReport::CrashReport(const std::wstring& maker, const std::wstring& title, i
       m_distributor(Platform::WideToUtf16(Halvorn::ToWide(distributor))),
       m_version(version),
       m_utcOffset(Platform::GetLocalUtcOffset()) {
+    // A longer path is cut: the call then reports the buffer's size.
     std::wstring program(kMaxPath + 1, L'\0');
-    program.resize(GetModuleFileNameW(nullptr, program.data(), static_cast<DWORD>(program.size())));
+    const DWORD length = GetModuleFileNameW(nullptr, program.data(), static_cast<DWORD>(program.size()));
+    program.resize(std::min<std::size_t>(length, kMaxPath));
     m_program = Platform::WideToUtf16(program);
 }
 
