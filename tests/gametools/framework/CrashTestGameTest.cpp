@@ -147,4 +147,84 @@ TEST_F(CrashTestGame, AReadThroughANullPointerInAFrameLeavesTheReportAndSavesNot
     }
 }
 
+TEST_F(CrashTestGame, EveryKindOfFaultIsReportedOnceAndEndsTheGameByItsSignal) {
+    const std::string unmapped = "\r\nException Addr:  0000000000000010";
+    struct Case {
+        Fault fault;
+        int signal;
+        std::vector<std::string> present;
+        std::vector<std::string> absent;
+    };
+    const Case cases[] = {
+        {Fault::WriteNull,
+         SIGSEGV,
+         {"\r\nException Code:  C0000005\r\nWrite Address:  0000000000000000\r\n", "  Exception Offset"},
+         {"Read Address"}},
+        {Fault::DivideByZero,
+         SIGFPE,
+         {"\r\nException Code:  C0000094\r\nInstruction:  ", "  Exception Offset"},
+         {"Address:  "}},
+        {Fault::IllegalInstruction,
+         SIGILL,
+         // The trap instruction itself.
+         {"\r\nException Code:  C000001D\r\nInstruction:  0F 0B"},
+         {"Address:  "}},
+        // A deep recursion: the report comes from the guard's own stack, with the first 20 frames.
+        {Fault::OverflowStack,
+         SIGSEGV,
+         {"\r\nException Code:  C0000005\r\nWrite Address:  ", "  Exception Offset"},
+         {}},
+        // Nothing can be read where the jump went, and no walk starts there.
+        {Fault::JumpToUnmapped,
+         SIGSEGV,
+         {unmapped + "\r\nException Code:  C0000005\r\nRead Address:  0000000000000010\r\nInstruction:  ?? ?? ?? ?? "
+                     "?? ?? ?? ?? ?? ?? ?? ?? ?? ?? ?? ??\r\nRegisters:",
+          "\r\nCall Stack:\r\n0000000000000010"},
+         {"Exception Offset"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(TestSupport::FaultName(c.fault));
+        fs::remove_all(m_dir / "appdata");
+        const ChildRun run = Run(c.fault);
+        EXPECT_TRUE(DiedBy(run, c.signal)) << run.status << "\n" << run.output;
+        const std::string report = Report();
+        EXPECT_EQ(report.rfind("\nWindows:  ", 0), 0u) << report;
+        for (const std::string& text : c.present) EXPECT_NE(report.find(text), std::string::npos) << text << report;
+        for (const std::string& text : c.absent) EXPECT_EQ(report.find(text), std::string::npos) << text << report;
+        const std::size_t stack = report.find("\r\nCall Stack:");
+        ASSERT_NE(stack, std::string::npos) << report;
+        if (c.fault == Fault::OverflowStack) {
+            std::size_t frames = 0;
+            for (std::size_t at = report.find("\r\n  +", stack); at != std::string::npos;
+                 at = report.find("\r\n  +", at + 1))
+                ++frames;
+            EXPECT_EQ(frames, GameFramework::CrashReport::kMaxFrames) << report;
+            // One program, so one module line.
+            EXPECT_EQ(report.find("  /", report.find("  /", stack) + 1), std::string::npos) << report;
+        }
+    }
+}
+
+TEST_F(CrashTestGame, AProgramPathOfAThousandCharactersIsCutInTheReport) {
+    // The test program under a long name: a hard link (the same file system) or else a copy.
+    std::string folder = m_dir / "long";
+    while (folder.size() + 200 < 1000) folder += "/" + std::string(199, 'd');
+    fs::create_directories(folder);
+    const std::string program = folder + "/" + std::string(1000 - folder.size() - 1, 'g');
+    ASSERT_EQ(program.size(), 1000u);
+    std::error_code error;
+    fs::create_hard_link(fs::canonical("/proc/self/exe"), program, error);
+    if (error) fs::copy_file(fs::canonical("/proc/self/exe"), program);
+
+    const ChildRun run = Run(Fault::ReadNull, program);
+    // A report written past its buffer would have ended in the address sanitizer's report instead.
+    ASSERT_TRUE(DiedBy(run, SIGSEGV)) << run.status << "\n" << run.output;
+    const std::string report = Report();
+    const std::string cut = program.substr(0, GameFramework::CrashReport::kMaxPath);
+    EXPECT_NE(report.find("\r\nProcess:  " + cut + "\r\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("\r\nModule:  " + cut + "\r\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("  " + cut + "\r\n  +"), std::string::npos) << report;
+    EXPECT_EQ(report.find(program.substr(0, GameFramework::CrashReport::kMaxPath + 1)), std::string::npos);
+}
+
 }  // namespace
