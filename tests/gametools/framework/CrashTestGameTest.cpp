@@ -26,16 +26,17 @@ using TestSupport::TempDir;
 
 const char* const kFaultVariable = "HALVORN_TEST_FAULT";
 const char* const kAppDataVariable = "HALVORN_TEST_APPDATA";
-const char* const kChildTest = "CrashTestGameChild.DISABLED_RunsUntilItsFault";
+const char* const kChildTest = "CrashTestGameChild.RunsUntilItsFault";
 constexpr int kFaultFrame = 3;
 
 // Runs only as the child that CrashTestGame starts; the game faults in its third frame.
 class CrashTestGameChild : public GameBaseTest::GameFixture {};
 
-TEST_F(CrashTestGameChild, DISABLED_RunsUntilItsFault) {
-    Fault fault{};
+TEST_F(CrashTestGameChild, RunsUntilItsFault) {
     const char* name = std::getenv(kFaultVariable);
-    ASSERT_TRUE(name && TestSupport::FaultFromName(name, fault));
+    if (!name) GTEST_SKIP() << "run only as a child of the crash test game's tests";
+    Fault fault{};
+    ASSERT_TRUE(TestSupport::FaultFromName(name, fault));
     const std::string appData = std::getenv(kAppDataVariable);
     setenv("XDG_DATA_HOME", appData.c_str(), 1);
     fs::create_directories(appData + "/Lantern Works/Harbour Lights/tester");
@@ -83,8 +84,7 @@ protected:
             for (std::string& variable : environment) env.push_back(variable.data());
             env.push_back(nullptr);
             std::string self = program;
-            std::string alsoDisabled = "--gtest_also_run_disabled_tests";
-            char* argv[] = {self.data(), const_cast<char*>(filter.c_str()), alsoDisabled.data(), nullptr};
+            char* argv[] = {self.data(), const_cast<char*>(filter.c_str()), nullptr};
             execve(program.c_str(), argv, env.data());
             _exit(91);
         }
