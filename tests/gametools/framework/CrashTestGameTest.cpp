@@ -1,5 +1,5 @@
-// A test game that faults in a frame, run as a child process: this test program started again with
-// only the child's case, with the sanitizers leaving the fault signals to the game.
+// A test game that faults in a frame, run by its loader as a child process: this test program
+// started again with only the child's case, with the sanitizers leaving the fault signals to the game.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -8,50 +8,83 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/core/window/Window_WinOS.h"
+#include "engine/gui_sound/engine/Engine.h"
 #include "gametools/framework/CrashReport.h"
-#include "platform/dbghelp/FaultGuard.h"
+#include "gametools/framework/GameLoaderBase.h"
 #include "platform/unicode/Unicode.h"
+#include "platform/win32/window/Win32Window.h"
 #include "tests/gametools/framework/GameFixture.h"
 #include "tests/support/Faults.h"
+#include "tests/support/RegistryFiles.h"
 #include "tests/support/TempDir.h"
+
+extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
+using GameBaseTest::TestGame;
 using TestSupport::Fault;
 using TestSupport::TempDir;
 
 const char* const kFaultVariable = "HALVORN_TEST_FAULT";
-const char* const kAppDataVariable = "HALVORN_TEST_APPDATA";
-const char* const kChildTest = "CrashTestGameChild.RunsUntilItsFault";
+const char* const kChildTest = "CrashTestGameChild.Run";
+const char* const kNoFault = "exit";
 constexpr int kFaultFrame = 3;
 
-// Runs only as the child that CrashTestGame starts; the game faults in its third frame.
-class CrashTestGameChild : public GameBaseTest::GameFixture {};
+// The test game's loader; in its third frame the game faults, or without a fault executes "exit".
+// In the first frame it copies its save folder as it stands then.
+class FaultingLoader : public GameFramework::GameLoaderBase {
+public:
+    explicit FaultingLoader(std::optional<Fault> fault)
+        : GameLoaderBase(L"Lantern Works", GameBaseTest::kGameTitle, GetModuleHandleW(nullptr), nullptr, "", 10),
+          m_fault(fault) {}
 
-TEST_F(CrashTestGameChild, RunsUntilItsFault) {
+    GameFramework::GameBase* CreateGame() override {
+        Halvorn::EngineSettings display;
+        display.usePacks = false;
+        display.videoMode = "320x240x32";
+        display.fullScreenDefault = false;
+        Halvorn::SetSoundSystemBackEnds({EngineObjectTest::kOfflineBass});
+        auto created = std::make_unique<TestGame>(*this, display);
+        TestGame& made = *created;
+        game = std::move(created);
+        gameCreated = true;
+        // Shown and focused, so that its frames are not the paused ones of an unfocused window.
+        Halvorn::Window* window = Halvorn::Window::Instance();
+        window->SetVideoMode(window->width, window->height, window->fullScreen, true);
+        SetForegroundWindow(static_cast<Halvorn::Window_WinOS*>(window)->handle);
+        made.step->step = [this, &made] {
+            const fs::path appData = std::getenv("XDG_DATA_HOME");
+            if (made.step->updates == 1)
+                fs::copy(appData / "Lantern Works", appData / "before", fs::copy_options::recursive);
+            if (made.step->updates != kFaultFrame) return;
+            if (m_fault) TestSupport::CauseFault(*m_fault);
+            made.engine->RequestExit();
+        };
+        return &made;
+    }
+
+private:
+    std::optional<Fault> m_fault;
+};
+
+TEST(CrashTestGameChild, Run) {
     const char* name = std::getenv(kFaultVariable);
     if (!name) GTEST_SKIP() << "run only as a child of the crash test game's tests";
     Fault fault{};
-    ASSERT_TRUE(TestSupport::FaultFromName(name, fault));
-    const std::string appData = std::getenv(kAppDataVariable);
-    setenv("XDG_DATA_HOME", appData.c_str(), 1);
-    fs::create_directories(appData + "/Lantern Works/Harbour Lights/tester");
-    GameBaseTest::TestGame& game = StartGame();
-    // What the game has written before its first frame, for the parent to compare.
-    fs::copy(appData + "/Lantern Works", appData + "/before", fs::copy_options::recursive);
-
-    GameFramework::CrashReport report(game.maker, game.title, game.version, game.distributor);
-    Platform::FaultGuard guard(&GameFramework::CrashReport::OnFault, &report);
-    int frames = 0;
-    game.step->step = [&] {
-        if (++frames == kFaultFrame) TestSupport::CauseFault(fault);
-    };
-    RunUntilExit(10);
-    FAIL() << "the game did not fault";
+    const bool faults = TestSupport::FaultFromName(name, fault);
+    ASSERT_TRUE(faults || std::string(name) == kNoFault);
+    FaultingLoader loader(faults ? std::optional<Fault>(fault) : std::nullopt);
+    EXPECT_TRUE(loader.Run());
+    if (faults) FAIL() << "the game did not fault";
+    std::exit(testing::Test::HasFailure() ? 1 : 0);
 }
 
 struct ChildRun {
@@ -59,20 +92,37 @@ struct ChildRun {
     std::string output;
 };
 
-class CrashTestGame : public ::testing::Test {
+class CrashTestGame : public GameBaseTest::GameFixture {
 protected:
+    void SetUp() override {
+        GameFixture::SetUp();
+        if (const char* old = std::getenv("XDG_RUNTIME_DIR")) m_oldRuntime = old;
+        fs::create_directories(m_dir / "run");
+        setenv("XDG_RUNTIME_DIR", (m_dir / "run").c_str(), 1);
+        m_registry.Write({{"HKEY_LOCAL_MACHINE\\SOFTWARE\\Lantern Works\\Harbour Lights",
+                           {{"InstallPath", TestSupport::StringData(m_dir / "root")},
+                            {"Version", TestSupport::StringData("105")}}}});
+    }
+    void TearDown() override {
+        if (m_oldRuntime.empty())
+            unsetenv("XDG_RUNTIME_DIR");
+        else
+            setenv("XDG_RUNTIME_DIR", m_oldRuntime.c_str(), 1);
+        GameFixture::TearDown();
+    }
+
     // Starts the child from `program` (this test program by default) and waits for it.
-    ChildRun Run(Fault fault, const std::string& program = "/proc/self/exe") {
+    // Starts the child from `program` (this test program by default) and waits for it; without a
+    // fault the game ends by "exit".
+    ChildRun Run(std::optional<Fault> fault, const std::string& program = "/proc/self/exe") {
         const std::string outputFile = m_dir / "child-output.txt";
-        fs::create_directories(m_dir / "tmp");
         std::vector<std::string> environment;
-        for (char** variable = environ; *variable; ++variable) environment.push_back(*variable);
+        for (char** variable = environ; *variable; ++variable)
+            if (std::string(*variable).rfind("ASAN_OPTIONS=", 0) != 0) environment.push_back(*variable);
         const char* asan = std::getenv("ASAN_OPTIONS");
         environment.push_back(std::string("ASAN_OPTIONS=") + (asan ? asan : "") +
                               ":handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0");
-        environment.push_back(std::string(kFaultVariable) + "=" + TestSupport::FaultName(fault));
-        environment.push_back(std::string(kAppDataVariable) + "=" + (m_dir / "appdata"));
-        environment.push_back("TMPDIR=" + (m_dir / "tmp"));
+        environment.push_back(std::string(kFaultVariable) + "=" + (fault ? TestSupport::FaultName(*fault) : kNoFault));
         const std::string filter = std::string("--gtest_filter=") + kChildTest;
 
         const pid_t child = fork();
@@ -94,11 +144,12 @@ protected:
         return run;
     }
 
-    std::string SaveFolder() const { return m_dir / "appdata/Lantern Works/Harbour Lights/tester"; }
+    // The loader's game: no distributor file, so the distributor is "default".
+    std::string GameSaveFolder() const { return m_dir / "appdata/Lantern Works/Harbour Lights/default"; }
 
     // The report as UTF-8; empty when there is none.
     std::string Report() const {
-        const std::string path = SaveFolder() + "/error_report.txt";
+        const std::string path = GameSaveFolder() + "/error_report.txt";
         if (!fs::exists(path)) return std::string();
         const std::string bytes = TempDir::Read(path);
         std::u16string units(bytes.size() / 2, u'\0');
@@ -110,7 +161,8 @@ protected:
         return text;
     }
 
-    TempDir m_dir;
+    TestSupport::RegistryScope m_registry{m_dir / "config"};
+    std::string m_oldRuntime;
 };
 
 bool DiedBy(const ChildRun& run, int signal) { return WIFSIGNALED(run.status) && WTERMSIG(run.status) == signal; }
@@ -133,10 +185,11 @@ TEST_F(CrashTestGame, AReadThroughANullPointerInAFrameLeavesTheReportAndSavesNot
     EXPECT_EQ(firstFrame, "  " + program) << report;
     EXPECT_EQ(report.find("  Exception Offset", stack), report.find("\r\n  +", stack) + 13);
 
-    // The game saved nothing after its start: every file but the report and the log is as it was
-    // before the first frame, and the ".ini" file that the engine writes at its end is missing.
+    // The game saved nothing after its first frame: every file but the report and the log is as it
+    // was then, and the ".ini" file that the engine writes at its end is missing.
     const fs::path before = m_dir / "appdata/before";
     const fs::path after = m_dir / "appdata/Lantern Works";
+    int compared = 0;
     for (const auto& entry : fs::recursive_directory_iterator(after)) {
         if (!entry.is_regular_file()) continue;
         const fs::path name = fs::relative(entry.path(), after);
@@ -144,7 +197,16 @@ TEST_F(CrashTestGame, AReadThroughANullPointerInAFrameLeavesTheReportAndSavesNot
         EXPECT_NE(name.extension(), ".ini");
         ASSERT_TRUE(fs::exists(before / name)) << name;
         EXPECT_EQ(TempDir::Read(entry.path()), TempDir::Read(before / name)) << name;
+        ++compared;
     }
+    EXPECT_GT(compared, 0) << "the profile list is written at the start";
+}
+
+TEST_F(CrashTestGame, AGameThatEndsNormallyUnderTheGuardWritesItsIniFileAndNoReport) {
+    const ChildRun run = Run(std::nullopt);
+    ASSERT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.status << "\n" << run.output;
+    EXPECT_TRUE(fs::exists(GameSaveFolder() + "/Harbour Lights.ini"));
+    EXPECT_FALSE(fs::exists(GameSaveFolder() + "/error_report.txt"));
 }
 
 TEST_F(CrashTestGame, EveryKindOfFaultIsReportedOnceAndEndsTheGameByItsSignal) {
