@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "scenetools/effects/SceneEffectBase.h"
+#include "scenetools/effects/ember/Ember.h"
 #include "scenetools/layers/SceneLayer.h"
 
 namespace SceneTools {
@@ -18,7 +19,7 @@ const SceneEffectEntry kEffects[] = {
     {"static_eye", nullptr},
     {"blur", nullptr},
     // The particle effects.
-    {"ember", nullptr},
+    {"ember", &Ember::Create},
 };
 
 }  // namespace
