@@ -1,5 +1,6 @@
 #include "scenetools/layers/SceneLayer.h"
 
+#include <cctype>
 #include <cstring>
 
 #include "engine/core/log/MessageManager.h"
@@ -9,6 +10,10 @@
 #include "engine/render/camera/Camera.h"
 #include "gametools/sprites/Sprite2D.h"
 #include "gametools/xml/XMLAttributeReaders.h"
+#include "scenetools/animations/SceneAnimation.h"
+#include "scenetools/animations/SceneAnimationContainer.h"
+#include "scenetools/events/SceneEvent.h"
+#include "scenetools/events/SceneEventManager.h"
 #include "scenetools/layers/SceneLayerContainer.h"
 
 namespace SceneTools {
@@ -64,6 +69,8 @@ SceneLayer::SceneLayer(SceneLayer* parent, std::string fullPath, GameTools::XMLN
 
 SceneLayer::~SceneLayer() = default;
 
+void SceneLayer::SetAnimation(std::unique_ptr<SceneAnimation> animation) { m_animation = std::move(animation); }
+
 GUIWindow* SceneLayer::GetWindow() const { return m_sprite ? m_sprite->window : nullptr; }
 
 void SceneLayer::CreateSprite() {
@@ -87,6 +94,41 @@ void SceneLayer::SetExternalSelection(const SceneLayerContainer& container) {
                           ToWide(value) + L"'!");
     m_selectionWindow = target->GetWindow();
     target->m_selectionOwner = this;
+}
+
+void SceneLayer::SubscribeMaps(SceneEventManager& events, const SceneAnimationContainer& animations,
+                               GameTools::XMLNode<char>* maps) {
+    const char* value = m_element ? m_element->GetAttribute("maps") : nullptr;
+    if (!value) return;
+    // Blanks and control characters around the names and the separators mean nothing.
+    std::string names;
+    for (const char* c = value; *c; ++c)
+        if (std::isgraph(static_cast<unsigned char>(*c))) names += *c;
+    std::size_t begin = 0;
+    while (begin <= names.size()) {
+        std::size_t end = names.find('|', begin);
+        if (end == std::string::npos) end = names.size();
+        const std::string mapName = names.substr(begin, end - begin);
+        begin = end + 1;
+        if (mapName.empty()) continue;
+        GameTools::XMLNode<char>* map = maps ? maps->GetChild(mapName) : nullptr;
+        if (!map)
+            Halvorn::LogFatal(L"Layer '" + ToWide(m_fullPath) + L"': Cannot find map '" + ToWide(mapName) + L"'!");
+        for (const auto& entry : map->GetChildren()) {
+            const char* animationName = entry->GetAttribute("animation");
+            const char* eventName = entry->GetAttribute("event");
+            if (!animationName || !eventName) Halvorn::LogFatal(L"Wrong map!");
+            SceneEvent* event = events.FindEvent(eventName);
+            if (!event) event = events.CreateEvent(eventName);
+            SceneAnimationDescription* description = animations.Find(animationName);
+            if (!description)
+                Halvorn::LogFatal(L"Subscribing layer '" + ToWide(m_fullPath) + L"': Unknown animation: " +
+                                  ToWide(animationName));
+            float start[2] = {0.0f, 0.0f};
+            if (const char* text = entry->GetAttribute("start_time")) GameTools::ParseFloatList(text, start, 2);
+            event->Subscribe(start[0], start[1], this, description);
+        }
+    }
 }
 
 void SceneLayer::SetEnabled(bool enabled) {

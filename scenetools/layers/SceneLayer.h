@@ -23,6 +23,9 @@ class Sprite2D;
 
 namespace SceneTools {
 
+class SceneAnimation;
+class SceneAnimationContainer;
+class SceneEventManager;
 class SceneLayerContainer;
 
 class SceneLayer {
@@ -56,6 +59,12 @@ public:
     // Resolves `external_selection` relative to this layer once every sprite exists; a path that
     // names no layer is fatal.
     void SetExternalSelection(const SceneLayerContainer& container);
+    // Subscribes the layer's animations to events through the maps its `maps` attribute names
+    // ("|"-separated), each a child of the scene's maps section (null when the scene has none). A map
+    // that is not there, an entry without "animation" or "event", or an unknown animation is fatal;
+    // a missing event is created.
+    void SubscribeMaps(SceneEventManager& events, const SceneAnimationContainer& animations,
+                       GameTools::XMLNode<char>* maps);
     // Whether the layer can be clicked: the selection window's flag when there is one.
     void SetEnabled(bool enabled);
     // For children_hsnap "center": the clickable, visible children spread evenly over the width.
@@ -67,6 +76,9 @@ public:
     // The sprite's window, or null before CreateSprite.
     Halvorn::GUIWindow* GetWindow() const;
     GameTools::Sprite2D* GetSprite() const { return m_sprite.get(); }
+    // Null until the container's second loading pass.
+    SceneAnimation* GetAnimation() const { return m_animation.get(); }
+    void SetAnimation(std::unique_ptr<SceneAnimation> animation);
     SceneLayer* GetParent() const { return m_parent; }
     const std::vector<SceneLayer*>& GetChildren() const { return m_children; }
     GameTools::XMLNode<char>* GetElement() const { return m_element; }
@@ -107,6 +119,8 @@ private:
     Halvorn::GUIWindow* m_selectionWindow = nullptr;
     std::int32_t m_baseDepth = 0;
     std::vector<SceneLayer*> m_children;
+    // After the sprite: its sub-animations hold the sprite and go first.
+    std::unique_ptr<SceneAnimation> m_animation;
 };
 
 }  // namespace SceneTools

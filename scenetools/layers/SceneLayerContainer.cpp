@@ -15,6 +15,8 @@
 #include "engine/render/camera/CameraManager.h"
 #include "engine/render/model/Model.h"
 #include "gametools/sprites/Sprite2D.h"
+#include "scenetools/animations/SceneAnimation.h"
+#include "scenetools/animations/SceneSubAnimation.h"
 #include "scenetools/layers/SceneLayer.h"
 
 namespace SceneTools {
@@ -63,7 +65,17 @@ void DestroyContainerWindow(GUIWindow*& window) {
 
 SceneLayerContainer::SceneLayerContainer(Node* root, GameTools::DataKeeper* resources, SceneVariableManager* variables,
                                          GUIWindow* parentWindow)
+    : SceneLayerContainer(nullptr, root, resources, variables, parentWindow) {}
+
+SceneLayerContainer::SceneLayerContainer(const SubAnimationContext* animationContext, Node* root,
+                                         GameTools::DataKeeper* resources, SceneVariableManager* variables,
+                                         GUIWindow* parentWindow)
     : m_resources(resources), m_variables(variables) {
+    if (animationContext) m_animationContext = *animationContext;
+    m_animationContext.container = this;
+    m_animationContext.resources = resources;
+    m_animationContext.variables = variables;
+    m_animationContext.layer = nullptr;
     m_loadTimer = Halvorn::TimerManager::Instance()->CreateTimer(false, 0.0);
     GUIManager* gui = GUIManager::Instance();
     m_outerWindow = gui->CreateContainerWindow(parentWindow);
@@ -137,6 +149,9 @@ bool SceneLayerContainer::LoadStep() {
     }
     while (m_loadingPosition < m_layers.size()) {
         SceneLayer& layer = *m_layers[m_loadingPosition];
+        SubAnimationContext context = m_animationContext;
+        context.layer = &layer;
+        layer.SetAnimation(std::make_unique<SceneAnimation>(context));
         layer.SetExternalSelection(*this);
         if (auto* slider = dynamic_cast<Halvorn::GUISlider*>(layer.GetWindow()))
             m_sliders[layer.GetFullPath()] = slider;
@@ -150,9 +165,31 @@ void SceneLayerContainer::Update() {
     const float step = timers ? timers->frameTime : 0.0f;
     for (const auto& layer : m_layers) {
         layer->clock += step;
+        if (const SceneAnimation* animation = layer->GetAnimation()) {
+            for (const auto& sub : animation->GetSlots()) {
+                if (!sub || sub->inactive) continue;
+                sub->complete = 0;
+                sub->Update(layer->clock);
+            }
+        }
         layer->SpreadChildren();
         layer->ApplySnapping();
     }
+}
+
+void SceneLayerContainer::SetAnimationsPaused(bool paused) {
+    for (const auto& layer : m_layers) {
+        const SceneAnimation* animation = layer->GetAnimation();
+        if (!animation) continue;
+        for (const auto& sub : animation->GetSlots())
+            if (sub && !sub->inactive) sub->SetPaused(paused);
+    }
+}
+
+void SceneLayerContainer::SubscribeMaps(Node* root, SceneEventManager& events,
+                                        const SceneAnimationContainer& animations) {
+    Node* maps = root ? root->GetChild("maps") : nullptr;
+    for (const auto& layer : m_layers) layer->SubscribeMaps(events, animations, maps);
 }
 
 SceneLayer* SceneLayerContainer::FindLayer(const std::string& base, const std::string& path) const {

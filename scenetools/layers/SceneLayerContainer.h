@@ -18,6 +18,7 @@
 
 #include "engine/core/math/Vector2.h"
 #include "gametools/xml/XMLNode.h"
+#include "scenetools/animations/SubAnimationContext.h"
 #include "scenetools/layers/HoveredLayerRegistry.h"
 
 namespace Halvorn {
@@ -33,6 +34,8 @@ class DataKeeper;
 
 namespace SceneTools {
 
+class SceneAnimationContainer;
+class SceneEventManager;
 class SceneLayer;
 class SceneVariableManager;
 
@@ -42,7 +45,12 @@ public:
 
     // Creates the outer window under the parent window and the inner one under it, then builds the
     // tree from the root's layers section. A root without one is fatal; two layers of one path throw
-    // Error with "Duplicate layer found '<path>'!".
+    // Error with "Duplicate layer found '<path>'!". The animation context (may be null) gives the
+    // layers' animations what the container does not hold itself, the text tool.
+    SceneLayerContainer(const SubAnimationContext* animationContext, GameTools::XMLNode<char>* root,
+                        GameTools::DataKeeper* resources, SceneVariableManager* variables,
+                        Halvorn::GUIWindow* parentWindow);
+    // The same without an animation context.
     SceneLayerContainer(GameTools::XMLNode<char>* root, GameTools::DataKeeper* resources,
                         SceneVariableManager* variables, Halvorn::GUIWindow* parentWindow);
     // Deletes the layers (their sprites with them) and the load timer, and takes the two container
@@ -51,12 +59,18 @@ public:
     SceneLayerContainer(const SceneLayerContainer&) = delete;
     SceneLayerContainer& operator=(const SceneLayerContainer&) = delete;
 
-    // The loading passes: first every sprite, then every layer's selection and the slider map. True
-    // once both are complete.
+    // The loading passes: first every sprite, then every layer's animation, selection and the
+    // slider map. True once both are complete.
     bool LoadStep();
+    // Subscribes every layer, in document order, to the events its maps name; the maps are the
+    // children of the root's "maps" section.
+    void SubscribeMaps(GameTools::XMLNode<char>* root, SceneEventManager& events,
+                       const SceneAnimationContainer& animations);
     // Per frame, in document order so that a parent is placed before its children: the clock, the
-    // spreading of children, the snapping.
+    // started sub-animations in kind order, the spreading of children, the snapping.
     void Update();
+    // Passes a pause or a resume to every started sub-animation. The layer clocks keep running.
+    void SetAnimationsPaused(bool paused);
 
     // A path relative to `base` (a layer's full path): a plain name is a sibling, "./name" a child,
     // a leading "/" starts at the top and ".." goes one level up. With an empty base the path is
@@ -102,6 +116,7 @@ private:
     void BuildTree(GameTools::XMLNode<char>& layers, GameTools::XMLNode<char>* element, std::string prefix,
                    SceneLayer* parent, std::int64_t base);
 
+    SubAnimationContext m_animationContext;
     GameTools::DataKeeper* m_resources = nullptr;
     Halvorn::Timer* m_loadTimer = nullptr;  // owned by the timer manager, deleted with the container
     std::vector<std::unique_ptr<SceneLayer>> m_layers;
