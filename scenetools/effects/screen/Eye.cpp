@@ -47,7 +47,6 @@ bool Eye::Load() {
     if (!Halvorn::Image::Load(imageName, *picture, true) || !picture->data) Halvorn::LogFatal(L"Eye image not found!");
     pictureWidth = picture->width;
     pictureHeight = picture->height;
-    image = picture.get();
     window = ScreenEffectWindow::Create(
         layerWindow, picture.release(), imageName,
         Halvorn::Vector2{static_cast<float>(pictureWidth), static_cast<float>(pictureHeight)});
@@ -60,7 +59,8 @@ void Eye::Unload() {
     if (!loaded) return;
     ScreenEffectWindow::Remove(window);
     loaded = false;
-    image = nullptr;
 }
+
+Halvorn::Image* Eye::GetImage() const { return ScreenEffectWindow::GetPicture(window); }
 
 }  // namespace SceneTools

@@ -34,8 +34,11 @@ public:
     // found!"), makes the window and takes the centre. Does nothing when loaded; always true.
     bool Load();
     void Unload();
+    // The picture the eye's texture shows while loaded, or null. The texture registry owns it and
+    // may replace it (padded to powers of two) when it makes the device texture, so it is looked
+    // up rather than kept.
+    Halvorn::Image* GetImage() const;
 
-    Halvorn::Image* image = nullptr;  // while loaded; the texture registry owns it
     Halvorn::GUIWindow* window = nullptr;
     bool loaded = false;
     std::string imageName;

@@ -107,6 +107,12 @@ TEST_F(ScreenEffects, EyeLiesOnItsCircleTowardsTheCursor) {
     const Image* picture = SceneTools::ScreenEffectWindow::GetPicture(eye.window);
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->width, 8u);
+    // Both eyes show the one texture of that picture name.
+    EXPECT_EQ(eye.GetImage(), picture);
+    EXPECT_EQ(still.GetImage(), picture);
+    still.Unload();
+    EXPECT_TRUE(TextureCached("data\\eye.png"));
+    EXPECT_EQ(SceneTools::ScreenEffectWindow::GetPicture(eye.window), picture);
 }
 
 TEST_F(ScreenEffects, EyeFadedOutFreesItsWindowAndFadedInRetakesItsCentre) {
