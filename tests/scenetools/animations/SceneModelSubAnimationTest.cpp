@@ -18,6 +18,7 @@
 #include "scenetools/layers/SceneLayer.h"
 #include "scenetools/layers/SceneLayerContainer.h"
 #include "tests/scenetools/animations/MediaAnimationFixture.h"
+#include "tests/support/ModelFiles.h"
 
 namespace SceneAnimationTest {
 namespace {
@@ -165,6 +166,40 @@ TEST_F(ModelSubAnimation, ASkinnedModelOfItsOwnCarriesTheWindowAlongItsBone) {
     low = Placed(window.transform, 0, 0);
     EXPECT_NEAR(low.x, 163.0f, 0.001f);
     EXPECT_NEAR(low.y, 70.0f, 0.001f);
+}
+
+TEST_F(ModelSubAnimation, PausingHoldsTheFrameAndAModelWithoutBonesPlacesTheSprite) {
+    // Two vertex frames of a quad from (2, 3) to (4, 5): no bones to carry the window.
+    TestSupport::ModelFileContent flapper = TestSupport::QuadModel(2, 3, 4, 5, 0);
+    flapper.flags = 0x2 | 0x8 | 0x40000;
+    flapper.frameCount = 2;
+    flapper.vertices.insert(flapper.vertices.end(), flapper.vertices.begin(), flapper.vertices.end());
+    flapper.boxes = {{{2, 3, 0}, {4, 5, 0}}, {{2, 3, 0}, {4, 5, 0}}};
+    WriteData("data\\models\\flapper.mlf", TestSupport::BuildModelFile(flapper));
+    Keeper().QueueModel("flapper", "data\\models\\flapper.mlf", true, false, -1.0f, false, true);
+
+    Scene& scene =
+        LoadScene({Box("a", "30 40", "10 10", {{"maps", "ma"}}), Box("b", "0 0", "10 10", {{"maps", "mb"}})},
+                  {Animation("walk", {ModelElement({{"model", "walker"}, {"speed", "30"}})}),
+                   Animation("flap", {ModelElement({{"model", "flapper"}, {"loop", "1"}})})},
+                  {XmlElement{"ma", {}, {Entry("go", "walk")}}, XmlElement{"mb", {}, {Entry("go", "flap")}}});
+    Fire("go");
+    MediaFramesFor(0.2);
+    const AnimationControl& control = *Sub(scene).model->animationControl;
+    const float held = control.time;
+    EXPECT_GT(held, 5.0f);
+    scene.layers->SetAnimationsPaused(true);
+    MediaFramesFor(0.5);
+    EXPECT_FLOAT_EQ(control.time, held);
+    EXPECT_TRUE(Sub(scene).IsPlaying());
+    scene.layers->SetAnimationsPaused(false);
+    MediaFrames(1);
+    EXPECT_GT(control.time, held);
+
+    const GameTools::Sprite2D& sprite = *Find(*scene.layers, "b").GetSprite();
+    EXPECT_FALSE(sprite.window->transformed);
+    EXPECT_FLOAT_EQ(sprite.GetPosition()->x, 2.0f);
+    EXPECT_FLOAT_EQ(sprite.GetPosition()->y, 3.0f);
 }
 
 }  // namespace
