@@ -78,6 +78,22 @@ TEST_F(ModelSubAnimation, ARegistryModelPlaysItsRangeOnAFreshCopyOnce) {
     EXPECT_EQ(control.currentFrame, 39u);
 }
 
+TEST_F(ModelSubAnimation, TheModelNameMayComeFromAVariableAndAMissingOneIsTheDefault) {
+    m_variables.SetVariable("_camera_model", "walker");
+    Scene& scene = LoadElement({}, ModelElement({{"model", "%_camera_model%"}}));
+    Fire("go");
+    EXPECT_EQ(Sub(scene).modelName, "walker");
+    ASSERT_NE(Sub(scene).model, nullptr);
+    EXPECT_TRUE(Sub(scene).HasSkinnedModel());
+
+    m_variables.SetVariable("_camera_model", "nowhere");
+    Fire("go");
+    EXPECT_EQ(Logged(L"(DataKeeper::GetModel): There is no 'nowhere' resource").size(), 1u);
+    ASSERT_NE(Sub(scene).model, nullptr) << "a copy of the registry's default";
+    EXPECT_FALSE(Sub(scene).HasSkinnedModel());
+    EXPECT_FALSE(Find(*scene.layers, "a").GetWindow()->transformed);
+}
+
 TEST_F(ModelSubAnimation, ASpeedAloneRestartsTheSpritesOwnModel) {
     Scene& scene = LoadElement({{"model", "walker"}}, ModelElement({{"speed", "10"}}));
     AnimationControl* control = Find(*scene.layers, "a").GetSprite()->model_animation;
