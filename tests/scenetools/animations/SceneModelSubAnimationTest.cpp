@@ -5,7 +5,6 @@
 
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "engine/core/math/Matrix4.h"
 #include "engine/gui_sound/gui/GUIWindow.h"

@@ -2,9 +2,7 @@
 // with a random start, a new material from the registry, and the two combinations that are fatal.
 #include <gtest/gtest.h>
 
-#include <string>
 #include <utility>
-#include <vector>
 
 #include "engine/core/base/Error.h"
 #include "engine/core/math/Random.h"

@@ -2,9 +2,7 @@
 // animations against the video's own clock, and a video element on a layer without a video.
 #include <gtest/gtest.h>
 
-#include <string>
 #include <utility>
-#include <vector>
 
 #include "engine/core/base/Error.h"
 #include "engine/core/time/Timer.h"
