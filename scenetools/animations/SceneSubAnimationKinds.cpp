@@ -4,7 +4,14 @@
 #include <string>
 
 #include "engine/core/log/MessageManager.h"
+#include "scenetools/animations/SceneButtonSubAnimation.h"
+#include "scenetools/animations/SceneCheckBoxSubAnimation.h"
+#include "scenetools/animations/SceneEditBoxSubAnimation.h"
 #include "scenetools/animations/SceneFadeSubAnimation.h"
+#include "scenetools/animations/SceneScrollAreaSubAnimation.h"
+#include "scenetools/animations/SceneSliderSubAnimation.h"
+#include "scenetools/animations/SceneTextLabelSubAnimation.h"
+#include "scenetools/animations/SceneWindowSubAnimation.h"
 
 namespace SceneTools {
 
@@ -26,13 +33,13 @@ constexpr std::array<SceneSubAnimationKind, kSubAnimationCount> kKinds{{
     {"follow_mouse", 14, kSubAnimationFollowMouse, nullptr},
     {"scene_player", 15, kSubAnimationScenePlayer, nullptr},
     {"scale", 16, kSubAnimationScale, nullptr},
-    {"window", 0, kSubAnimationWindow, nullptr},
-    {"button", 1, kSubAnimationButton, nullptr},
-    {"check_box", 2, kSubAnimationCheckBox, nullptr},
-    {"slider", 3, kSubAnimationSlider, nullptr},
-    {"scroll_area", 4, kSubAnimationScrollArea, nullptr},
-    {"text_label", 5, kSubAnimationTextLabel, nullptr},
-    {"edit_box", 6, kSubAnimationEditBox, nullptr},
+    {"window", 0, kSubAnimationWindow, &Make<SceneWindowSubAnimation>},
+    {"button", 1, kSubAnimationButton, &Make<SceneButtonSubAnimation>},
+    {"check_box", 2, kSubAnimationCheckBox, &Make<SceneCheckBoxSubAnimation>},
+    {"slider", 3, kSubAnimationSlider, &Make<SceneSliderSubAnimation>},
+    {"scroll_area", 4, kSubAnimationScrollArea, &Make<SceneScrollAreaSubAnimation>},
+    {"text_label", 5, kSubAnimationTextLabel, &Make<SceneTextLabelSubAnimation>},
+    {"edit_box", 6, kSubAnimationEditBox, &Make<SceneEditBoxSubAnimation>},
 }};
 
 constexpr bool RowsInKindOrder() {
