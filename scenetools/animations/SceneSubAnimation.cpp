@@ -42,12 +42,16 @@ bool SceneSubAnimation::IsReference(const char* raw) const {
     return m_variables && length >= 2 && raw[0] == '%' && raw[length - 1] == '%';
 }
 
-std::optional<std::string> SceneSubAnimation::ReadText(Node& node, const char* name) const {
-    const char* raw = node.GetAttribute(name);
-    if (!raw) return std::nullopt;
+std::string SceneSubAnimation::Resolve(const char* raw) const {
     if (!IsReference(raw)) return std::string(raw);
     const std::size_t length = std::strlen(raw);
     return *m_variables->GetVariable(std::string(raw + 1, length - 2));
+}
+
+std::optional<std::string> SceneSubAnimation::ReadText(Node& node, const char* name) const {
+    const char* raw = node.GetAttribute(name);
+    if (!raw) return std::nullopt;
+    return Resolve(raw);
 }
 
 bool SceneSubAnimation::ReadText(Node& node, const char* name, std::string& value) const {
@@ -96,6 +100,20 @@ Vector2 SceneSubAnimation::ParsePair(const std::string& text) {
     float numbers[2] = {0.0f, 0.0f};
     GameTools::ParseFloatList(text.c_str(), numbers, 2);
     return Vector2{numbers[0], numbers[1]};
+}
+
+bool SceneSubAnimation::ReadPointList(Node& node, std::vector<Vector2>& points) const {
+    Node* list = node.GetChild("points");
+    if (!list) return false;
+    points.clear();
+    for (const auto& child : list->GetChildren()) {
+        const Vector2 point = ParsePair(Resolve(child->GetText().c_str()));
+        if (!points.empty() && std::fabs(point.x - points.back().x) < 0.0001f &&
+            std::fabs(point.y - points.back().y) < 0.0001f)
+            continue;
+        points.push_back(point);
+    }
+    return true;
 }
 
 bool SceneSubAnimation::ReadPair(Node& node, const char* name, Vector2& value) const {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/math/Vector2.h"
 #include "gametools/xml/XMLNode.h"
@@ -59,6 +60,8 @@ protected:
     // What every change begins with: active, and playing from the start.
     void BeginChange();
 
+    // The text itself, or the value of the variable it refers to.
+    std::string Resolve(const char* raw) const;
     // The attribute's value with a variable reference resolved; nothing when it is absent.
     std::optional<std::string> ReadText(Node& node, const char* name) const;
     // Each reader returns whether the attribute was present and leaves `value` alone when not.
@@ -73,6 +76,9 @@ protected:
     bool ReadColor(Node& node, const char* name, Halvorn::Color& value) const;
     // A number, or two numbers separated by a blank between which each change draws one at random.
     bool ReadSpeed(Node& node, const char* name, float& value) const;
+    // When the node has a "points" child: `points` becomes the pairs its children's texts give, in
+    // order, a point equal to the one kept before it dropped. Returns whether there was the child.
+    bool ReadPointList(Node& node, std::vector<Halvorn::Vector2>& points) const;
     // A text as the pair reader reads it.
     static Halvorn::Vector2 ParsePair(const std::string& text);
 

@@ -8,6 +8,10 @@
 #include "scenetools/animations/SceneCheckBoxSubAnimation.h"
 #include "scenetools/animations/SceneEditBoxSubAnimation.h"
 #include "scenetools/animations/SceneFadeSubAnimation.h"
+#include "scenetools/animations/SceneFollowMouseSubAnimation.h"
+#include "scenetools/animations/SceneMovementSubAnimation.h"
+#include "scenetools/animations/SceneRotateSubAnimation.h"
+#include "scenetools/animations/SceneScaleSubAnimation.h"
 #include "scenetools/animations/SceneScrollAreaSubAnimation.h"
 #include "scenetools/animations/SceneSliderSubAnimation.h"
 #include "scenetools/animations/SceneTextLabelSubAnimation.h"
@@ -27,12 +31,12 @@ constexpr std::array<SceneSubAnimationKind, kSubAnimationCount> kKinds{{
     {"fade", 8, kSubAnimationFade, &Make<SceneFadeSubAnimation>},
     {"model", 9, kSubAnimationModel, nullptr},
     {"shader", 10, kSubAnimationShader, nullptr},
-    {"movement", 11, kSubAnimationMovement, nullptr},
-    {"rotate", 12, kSubAnimationRotate, nullptr},
+    {"movement", 11, kSubAnimationMovement, &Make<SceneMovementSubAnimation>},
+    {"rotate", 12, kSubAnimationRotate, &Make<SceneRotateSubAnimation>},
     {"video", 13, kSubAnimationVideo, nullptr},
-    {"follow_mouse", 14, kSubAnimationFollowMouse, nullptr},
+    {"follow_mouse", 14, kSubAnimationFollowMouse, &Make<SceneFollowMouseSubAnimation>},
     {"scene_player", 15, kSubAnimationScenePlayer, nullptr},
-    {"scale", 16, kSubAnimationScale, nullptr},
+    {"scale", 16, kSubAnimationScale, &Make<SceneScaleSubAnimation>},
     {"window", 0, kSubAnimationWindow, &Make<SceneWindowSubAnimation>},
     {"button", 1, kSubAnimationButton, &Make<SceneButtonSubAnimation>},
     {"check_box", 2, kSubAnimationCheckBox, &Make<SceneCheckBoxSubAnimation>},

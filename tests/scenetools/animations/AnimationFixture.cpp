@@ -22,6 +22,27 @@ XmlElement Entry(const std::string& event, const std::string& animation, Attribu
     return XmlElement{"entry", std::move(attributes), {}};
 }
 
+namespace {
+
+// The writer knows no element texts: they travel in this attribute and are moved into place after
+// parsing.
+constexpr const char* kTextAttribute = "test_text";
+
+void MoveTexts(GameTools::XMLNode<char>& node) {
+    if (const char* text = node.GetAttribute(kTextAttribute)) node.SetText(text);
+    for (const auto& child : node.GetChildren()) MoveTexts(*child);
+}
+
+}  // namespace
+
+XmlElement Point(const std::string& text) { return XmlElement{"p", {{kTextAttribute, text}}, {}}; }
+
+XmlElement WithPoints(const std::string& kind, Attributes attributes, const std::vector<std::string>& points) {
+    XmlElement list{"points", {}, {}};
+    for (const std::string& point : points) list.children.push_back(Point(point));
+    return XmlElement{kind, std::move(attributes), {std::move(list)}};
+}
+
 void AnimationFixture::SetUp() {
     LayerFixture::SetUp();
     m_savedSeed = Halvorn::randomSeed;
@@ -47,6 +68,7 @@ AnimationFixture::Scene& AnimationFixture::LoadScene(std::vector<XmlElement> lay
     auto scene = std::make_unique<Scene>();
     std::unique_ptr<GameTools::XMLNode<char>> root;
     GameTools::XMLParser().Parse(text.data(), text.size(), L"scene.xml", root);
+    MoveTexts(*root);
     scene->root = root.get();
     m_trees.push_back(std::move(root));
     auto container = std::make_unique<SceneTools::SceneLayerContainer>(&m_animationContext, scene->root, &Keeper(),

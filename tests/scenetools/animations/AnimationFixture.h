@@ -30,6 +30,11 @@ XmlElement Animation(const std::string& name, std::vector<XmlElement> elements);
 // A map entry: the event starts the animation.
 XmlElement Entry(const std::string& event, const std::string& animation, Attributes more = {});
 
+// An element "p" whose text is `text` (an element of a "points" list).
+XmlElement Point(const std::string& text);
+// An element of the kind with a "points" child holding the points.
+XmlElement WithPoints(const std::string& kind, Attributes attributes, const std::vector<std::string>& points);
+
 class AnimationFixture : public SceneLayerTest::LayerFixture {
 protected:
     void SetUp() override;

@@ -236,7 +236,8 @@ TEST_F(LayerContainer, DestroyingTheContainerTakesEveryWindowAndTimerItMade) {
     const std::size_t windows = Gui().windows.Count();
     const std::size_t timers = Halvorn::TimerManager::Instance()->timers.size();
     Load({Box("A", "0 0", "10 10", {}, {Box("A1", "0 0", "5 5")}), Layer("B", {{"type", "button"}})});
-    EXPECT_EQ(Gui().windows.Count(), windows + 4) << "two container windows and two layer windows";
+    EXPECT_EQ(Gui().windows.Count(), windows + 4 + 3)
+        << "two container windows, two layer windows and every layer's drag window for follow_mouse";
     EXPECT_EQ(Gui().buttons.Count(), 1u);
     EXPECT_EQ(Halvorn::TimerManager::Instance()->timers.size(), timers + 1);
     DestroyContainers();
