@@ -3,6 +3,7 @@
 // control the layer lacks, and names of layers that are not there.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 
 #include "engine/core/base/Error.h"
