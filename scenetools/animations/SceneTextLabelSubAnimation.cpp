@@ -43,10 +43,12 @@ std::uint32_t AlignmentFlags(const std::string& horizontal, const std::string& v
     return flags;
 }
 
-// The fit-to-bounds flag, with the measuring and the layout that depend on it.
+// The fit-to-bounds flag, with the measuring and the layout that depend on it. A label that stops
+// fitting must not keep the scale its last fit chose.
 void SetInscribable(GUITextLabel& label, bool inscribable) {
     if (inscribable == label.inscribable) return;
     label.inscribable = inscribable;
+    label.fitScale = 1.0f;
     label.charactersDirty = true;
     label.layoutDirty = true;
 }

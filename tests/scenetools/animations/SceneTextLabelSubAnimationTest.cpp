@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/math/BoundingBox.h"
 #include "engine/gui_sound/gui/GUITextLabel.h"
 #include "gametools/sprites/Sprite2D.h"
 #include "scenetools/animations/SceneAnimation.h"
@@ -66,6 +67,24 @@ TEST_F(TextLabelSubAnimation, AlignmentTextsPersistBetweenChanges) {
     }
     Apply(scene, "l", TextLabel({{"alignment_h", "right"}}));
     EXPECT_FLOAT_EQ(label.characters[1]->x + kGlyph, 100.0f) << "laid out again at once, against the right edge";
+}
+
+TEST_F(TextLabelSubAnimation, FittingIntoTheBoundsShrinksTheTextUntilItIsTurnedOff) {
+    // Ten glyphs take 89 units at full size.
+    Scene& scene = LoadScene({Label("l", "0 0", "80 20", {{"text", "'aaaaaaaaaa'"}})}, {});
+    GUITextLabel& label = LabelOf(scene, "l");
+    auto width = [&label] {
+        const Halvorn::BoundingBox& bounds = label.GetTextBounds();
+        return bounds.max.x - bounds.min.x;
+    };
+    EXPECT_FLOAT_EQ(width(), 89.0f);
+    Apply(scene, "l", TextLabel({{"inscribable_in_bounds", "1"}}));
+    EXPECT_LE(width(), 80.0f);
+    Apply(scene, "l", TextLabel({{"inscribable_in_bounds", "0"}}));
+    EXPECT_FLOAT_EQ(width(), 89.0f) << "full size again";
+    Apply(scene, "l", TextLabel({{"inscribable_in_bounds_group", "titles"}}));
+    EXPECT_TRUE(label.inscribable) << "a group fits its labels";
+    EXPECT_EQ(label.groupName, "titles");
 }
 
 TEST_F(TextLabelSubAnimation, TextsAreLiteralsBetweenApostrophesOrIdsOfTheTextTable) {
