@@ -29,6 +29,7 @@
 #include "tests/support/MovementFiles.h"
 #include "tests/support/PackWriter.h"
 #include "tests/support/ParticleSystemFiles.h"
+#include "tests/support/RegistryFiles.h"
 #include "tests/support/TextureFiles.h"
 #include "tests/support/TexturePackFiles.h"
 #include "tests/support/TheoraWriter.h"
@@ -629,6 +630,29 @@ void SceneFiles() {
                "<main include='includes_lib.xml'><maps><m template='a:nothing'/></maps></main>");
 }
 
+// Registry files as the registry editor exports them: the game's key with its version and install
+// path under both roots, values of every form (strings with escapes and non-ASCII text, numbers,
+// hex lists over several lines, the default value) and a deleted key.
+void RegistryFiles() {
+    using TestSupport::StringData;
+    const std::string key = "SOFTWARE\\Lantern Works\\Harbour Lights";
+    WriteBytes("registry/game.reg",
+               TestSupport::BuildRegistryFile(
+                   {{"HKEY_LOCAL_MACHINE\\" + key,
+                     {{"Version", StringData("102")}, {"InstallPath", StringData("/opt/harbour lights")}}},
+                    {"HKEY_CURRENT_USER\\" + key, {{"Version", StringData("7")}}}}));
+    std::vector<std::uint8_t> bytes(40);
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 7);
+    WriteBytes("registry/forms.reg",
+               TestSupport::BuildRegistryFile({{"HKEY_CLASSES_ROOT\\.pak", {{"", StringData("pack")}}},
+                                               {"HKEY_USERS\\S-1\\" + key,
+                                                {{"Quoted \"name\"", StringData("C:\\games\\\"x\" Caf\xC3\xA9")},
+                                                 {"Flags", TestSupport::DwordData(0xDEADBEEF)},
+                                                 {"Blob", TestSupport::HexData(bytes)},
+                                                 {"Expand", TestSupport::HexData({'%', 0, 'x', 0, 0, 0}, 2)}}},
+                                               {"-HKEY_CURRENT_CONFIG\\Gone", {{"Version", StringData("1")}}}}));
+}
+
 int main(int argc, char** argv) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <seeds folder>\n", argv[0]);
@@ -659,6 +683,7 @@ int main(int argc, char** argv) {
         XmlDataLists();
         Videos();
         SceneFiles();
+        RegistryFiles();
         for (const LogMessage* message : MessageManager::Instance()->GetMessages())
             if (message->kind >= MessageManager::KindWarning)
                 std::fprintf(stderr, "%s\n", ToNarrow(message->text).c_str());

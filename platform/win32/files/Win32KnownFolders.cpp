@@ -26,7 +26,6 @@ std::string HomeFolder() {
     return std::string();
 }
 
-// XDG base folders: only absolute values count; anything else means the default below the home.
 std::string BaseFolder(const char* variable, const std::string& home, const char* fallback) {
     const char* value = std::getenv(variable);
     if (IsAbsolute(value)) return value;
@@ -79,6 +78,14 @@ bool CreateFolderWithParents(const std::string& path, mode_t mode) {
 }
 
 }  // namespace
+
+namespace Platform {
+
+std::string XdgBaseFolder(const char* variable, const char* fallbackBelowHome) {
+    return BaseFolder(variable, HomeFolder(), fallbackBelowHome);
+}
+
+}  // namespace Platform
 
 HRESULT SHGetFolderPathW(HWND, int folder, HANDLE, DWORD, LPWSTR path) {
     if (!path) return E_INVALIDARG;

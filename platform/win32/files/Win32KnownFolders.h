@@ -4,6 +4,8 @@
 // ~/.config), with ~/Documents and ~/Desktop when the file does not name them.
 #pragma once
 
+#include <string>
+
 #include "platform/win32/base/Win32Base.h"
 
 struct HWND__;
@@ -21,3 +23,11 @@ constexpr DWORD SHGFP_TYPE_DEFAULT = 1;
 // the folder is missing (or cannot be created), E_INVALIDARG for a folder it does not know, and
 // the filename-too-long error when the path does not fit.
 HRESULT SHGetFolderPathW(HWND owner, int folder, HANDLE token, DWORD flags, LPWSTR path);
+
+namespace Platform {
+
+// An XDG base folder: the variable when it holds an absolute path, otherwise the home folder
+// followed by `fallbackBelowHome` ("/.config"); empty when there is no home either.
+std::string XdgBaseFolder(const char* variable, const char* fallbackBelowHome);
+
+}  // namespace Platform

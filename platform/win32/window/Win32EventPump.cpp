@@ -159,11 +159,13 @@ void RemoveSdlEventObserver(SdlEventObserver observer, void* context) {
 }
 
 void PumpSdlEvents(bool wait) {
+    DeliverReceivedBroadcasts();
     if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
     Win32().closedThisPump.clear();
     SDL_Event event;
-    if (wait && SDL_WaitEvent(&event)) Handle(event);
+    if (wait && Win32().queue.empty() && SDL_WaitEvent(&event)) Handle(event);
     while (SDL_PollEvent(&event)) Handle(event);
+    DeliverReceivedBroadcasts();
 }
 
 }  // namespace Platform

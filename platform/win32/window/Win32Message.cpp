@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/base/internal/Win32InstanceChannel.h"
 #include "platform/win32/window/Win32EventPump.h"
 #include "platform/win32/window/Win32Keyboard.h"
 #include "platform/win32/window/internal/Win32State.h"
@@ -33,6 +34,12 @@ MSG Stamp(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return msg;
 }
 
+void PostToTopLevelWindows(UINT message, WPARAM wParam, LPARAM lParam) {
+    for (HWND w : Platform::Windows())
+        if (!(w->data->style & WS_CHILD))
+            Platform::Win32().queue.push_back(QueuedMessage{Stamp(w, message, wParam, lParam), false, 0});
+}
+
 std::wstring Fold(LPCWSTR name) {
     std::wstring folded(name);
     for (wchar_t& c : folded) c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
@@ -58,6 +65,11 @@ ATOM FindAtom(LPCWSTR name) {
     for (std::size_t i = 0; i < atoms.size(); ++i)
         if (atoms[i] == folded) return static_cast<ATOM>(kFirstAtom + i);
     return 0;
+}
+
+void DeliverReceivedBroadcasts() {
+    for (const std::wstring& name : TakeReceivedBroadcasts())
+        if (const ATOM message = FindAtom(name.c_str())) PostToTopLevelWindows(message, 0, 0);
 }
 
 ATOM AddAtom(LPCWSTR name) {
@@ -134,9 +146,12 @@ LRESULT DispatchMessageW(const MSG* msg) {
 
 BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (window == HWND_BROADCAST) {
-        for (HWND w : Platform::Windows())
-            if (!(w->data->style & WS_CHILD))
-                Platform::Win32().queue.push_back(QueuedMessage{Stamp(w, message, wParam, lParam), false, 0});
+        PostToTopLevelWindows(message, wParam, lParam);
+        // Other processes number registered messages their own way: they get the name, and their
+        // windows the message with both parameters 0.
+        const std::vector<std::wstring>& atoms = Platform::Win32().atoms;
+        if (message >= kFirstAtom && message - kFirstAtom < atoms.size())
+            Platform::SendBroadcastToOtherInstances(atoms[message - kFirstAtom]);
         return TRUE;
     }
     if (window && !Platform::IsOwnWindow(window)) {
@@ -151,6 +166,8 @@ BOOL WaitMessage() {
     if (Platform::Win32().queue.empty()) Platform::PumpSdlEvents(true);
     return TRUE;
 }
+
+UINT RegisterClipboardFormatW(LPCWSTR name) { return RegisterWindowMessageW(name); }
 
 UINT RegisterWindowMessageW(LPCWSTR name) {
     if (!name || !*name) {

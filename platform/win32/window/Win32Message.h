@@ -31,11 +31,15 @@ BOOL TranslateMessage(const MSG* msg);
 // Calls the procedure of the message's window; 0 for a message without a window.
 LRESULT DispatchMessageW(const MSG* msg);
 // Queues the message. A null window queues a thread message; HWND_BROADCAST posts to every
-// top-level window.
+// top-level window, and a registered message also to the top-level windows of the processes that
+// hold the named mutexes this process found held (Win32Mutex.h), with both parameters 0 there.
 BOOL PostMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-// Waits until the queue holds a message.
+// Waits until the queue holds a message; a broadcast from another process ends the wait too.
 BOOL WaitMessage();
 
 // The number for a message name, the same for the same name in any case, from 0xC000 up; 0 for an
 // empty name. Such messages are posted and delivered like any other.
 UINT RegisterWindowMessageW(LPCWSTR name);
+// Clipboard formats and registered messages share one range of numbers, so a name has the same
+// number as either.
+UINT RegisterClipboardFormatW(LPCWSTR name);

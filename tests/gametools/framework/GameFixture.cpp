@@ -50,6 +50,17 @@ std::unique_ptr<GameFramework::LevelRecord> TestLevels::CreateLevel() {
 TestGame::TestGame(const std::wstring& root, const EngineSettings& display)
     : GameBase(L"Lantern Works", L"Software\\Lantern Works\\Harbour Lights", kGameTitle, 105, root, "tester", 0),
       display(display) {
+    Build();
+}
+
+TestGame::TestGame(const GameFramework::GameLoaderBase& loader, const EngineSettings& display)
+    : GameBase(loader.maker, loader.registryKey, loader.title, loader.version, loader.rootFolder, loader.distributor,
+               loader.restoreMessage),
+      display(display) {
+    Build();
+}
+
+void TestGame::Build() {
     Init();
     soundLibrary->Load();
     handlers.push_back(std::make_unique<MusicHandler>(soundLibrary.get()));

@@ -14,6 +14,7 @@
 #include "engine/gui_sound/engine/EngineSettings.h"
 #include "gametools/framework/GameBase.h"
 #include "gametools/framework/GameHandlerBase.h"
+#include "gametools/framework/GameLoaderBase.h"
 #include "gametools/framework/GameLogicBase.h"
 #include "gametools/framework/LevelManagerBase.h"
 #include "tests/engine/gui_sound/engine/EngineFixture.h"
@@ -50,6 +51,8 @@ class TestGame : public GameFramework::GameBase {
 public:
     // The display choices (window size, loose files) are those of `display`.
     TestGame(const std::wstring& root, const Halvorn::EngineSettings& display);
+    // The game a loader creates, with the loader's names, folders and restore message.
+    TestGame(const GameFramework::GameLoaderBase& loader, const Halvorn::EngineSettings& display);
 
     void DefaultVideoSettings(Halvorn::EngineSettings& settings) override;
     std::unique_ptr<GameFramework::LevelManagerBase> CreateLevelManager() override;
@@ -66,6 +69,9 @@ public:
     // Every frame: the handler that runs the test's step.
     StepHandler* step = nullptr;
     int hooks = 0;
+
+private:
+    void Build();
 };
 
 // From a short while after its start, pushes an event into the SDL queue every few milliseconds

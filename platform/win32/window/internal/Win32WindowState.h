@@ -56,6 +56,9 @@ void SystemResized(HWND window, int clientWidth, int clientHeight);
 // A key or character message from the keyboard, with SDL's modifier bits at the time.
 void PostKeyboardMessage(const MSG& msg, unsigned modifiers);
 void DropMessagesFor(HWND window);
+// Posts the registered messages that other processes broadcast to this one's top-level windows;
+// names this process never registered are no message of its windows and go.
+void DeliverReceivedBroadcasts();
 // Records a retrieved keyboard message in the keyboard state.
 void RecordKeyMessage(const MSG& msg, unsigned modifiers);
 // The pointer moved over a window (client coordinates).

@@ -1,0 +1,3 @@
+add_executable(bench_player ${CMAKE_CURRENT_LIST_DIR}/ScenePlayerBench.cpp ${PROJECT_SOURCE_DIR}/tests/support/TempDir.cpp)
+target_include_directories(bench_player PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(bench_player PRIVATE scenetools benchmark::benchmark)
