@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 #include "engine/core/math/Color.h"
 #include "engine/core/math/Matrix4.h"
@@ -62,7 +61,7 @@ SceneTextLabelSubAnimation::SceneTextLabelSubAnimation(const SubAnimationContext
       textTool(context.textTool),
       m_label(dynamic_cast<GUITextLabel*>(context.layer->GetWindow())) {
     if (Node* element = context.layer->GetElement())
-        if (const char* store = element->GetAttribute("store_text_in_state")) storeText = std::atoi(store) != 0;
+        if (const char* store = element->GetAttribute("store_text_in_state")) storeText = Halvorn::CAtoi(store) != 0;
 }
 
 SceneTextLabelSubAnimation::SceneTextLabelSubAnimation(GUITextLabel* label)
