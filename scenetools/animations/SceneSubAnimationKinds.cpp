@@ -4,6 +4,9 @@
 #include <string>
 
 #include "engine/core/log/MessageManager.h"
+#include "scenetools/animations/SceneButtonSubAnimation.h"
+#include "scenetools/animations/SceneCheckBoxSubAnimation.h"
+#include "scenetools/animations/SceneEditBoxSubAnimation.h"
 #include "scenetools/animations/SceneFadeSubAnimation.h"
 #include "scenetools/animations/SceneFollowMouseSubAnimation.h"
 #include "scenetools/animations/SceneModelSubAnimation.h"
@@ -11,8 +14,12 @@
 #include "scenetools/animations/ScenePlayerSubAnimation.h"
 #include "scenetools/animations/SceneRotateSubAnimation.h"
 #include "scenetools/animations/SceneScaleSubAnimation.h"
+#include "scenetools/animations/SceneScrollAreaSubAnimation.h"
 #include "scenetools/animations/SceneShaderSubAnimation.h"
+#include "scenetools/animations/SceneSliderSubAnimation.h"
+#include "scenetools/animations/SceneTextLabelSubAnimation.h"
 #include "scenetools/animations/SceneVideoSubAnimation.h"
+#include "scenetools/animations/SceneWindowSubAnimation.h"
 
 namespace SceneTools {
 
@@ -34,13 +41,13 @@ constexpr std::array<SceneSubAnimationKind, kSubAnimationCount> kKinds{{
     {"follow_mouse", 14, kSubAnimationFollowMouse, &Make<SceneFollowMouseSubAnimation>},
     {"scene_player", 15, kSubAnimationScenePlayer, &Make<ScenePlayerSubAnimation>},
     {"scale", 16, kSubAnimationScale, &Make<SceneScaleSubAnimation>},
-    {"window", 0, kSubAnimationWindow, nullptr},
-    {"button", 1, kSubAnimationButton, nullptr},
-    {"check_box", 2, kSubAnimationCheckBox, nullptr},
-    {"slider", 3, kSubAnimationSlider, nullptr},
-    {"scroll_area", 4, kSubAnimationScrollArea, nullptr},
-    {"text_label", 5, kSubAnimationTextLabel, nullptr},
-    {"edit_box", 6, kSubAnimationEditBox, nullptr},
+    {"window", 0, kSubAnimationWindow, &Make<SceneWindowSubAnimation>},
+    {"button", 1, kSubAnimationButton, &Make<SceneButtonSubAnimation>},
+    {"check_box", 2, kSubAnimationCheckBox, &Make<SceneCheckBoxSubAnimation>},
+    {"slider", 3, kSubAnimationSlider, &Make<SceneSliderSubAnimation>},
+    {"scroll_area", 4, kSubAnimationScrollArea, &Make<SceneScrollAreaSubAnimation>},
+    {"text_label", 5, kSubAnimationTextLabel, &Make<SceneTextLabelSubAnimation>},
+    {"edit_box", 6, kSubAnimationEditBox, &Make<SceneEditBoxSubAnimation>},
 }};
 
 constexpr bool RowsInKindOrder() {

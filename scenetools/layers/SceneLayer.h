@@ -86,6 +86,8 @@ public:
     const std::string& GetFullPath() const { return m_fullPath; }
     // The layer that named this one as its selection layer, or null.
     SceneLayer* GetSelectionOwner() const { return m_selectionOwner; }
+    // A button layer that takes this one as its selection records itself here.
+    void SetSelectionOwner(SceneLayer* owner) { m_selectionOwner = owner; }
     Halvorn::GUIWindow* GetSelectionWindow() const { return m_selectionWindow; }
     Halvorn::GUIWindow* GetParentWindow() const { return m_parentWindow; }
     std::int32_t GetBaseDepth() const { return m_baseDepth; }

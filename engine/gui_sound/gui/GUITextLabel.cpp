@@ -298,6 +298,9 @@ void GUITextLabel::ParseText() {
 }
 
 void GUITextLabel::UpdateCharacters() {
+    // The pass also runs without a parse before it (a label that starts or stops fitting is measured
+    // again): the models it built last time must not stay registered and drawn beside the new ones.
+    DeleteGlyphModels();
     std::vector<GUIFont*> fonts;
     if (defaultRule->font) fonts.push_back(defaultRule->font);
     for (const auto& rule : rules) {

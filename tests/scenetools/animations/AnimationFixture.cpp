@@ -71,8 +71,8 @@ AnimationFixture::Scene& AnimationFixture::LoadScene(std::vector<XmlElement> lay
     MoveTexts(*root);
     scene->root = root.get();
     m_trees.push_back(std::move(root));
-    auto container = std::make_unique<SceneTools::SceneLayerContainer>(nullptr, scene->root, &Keeper(), &m_variables,
-                                                                       Gui().middleLayer);
+    auto container = std::make_unique<SceneTools::SceneLayerContainer>(&m_animationContext, scene->root, &Keeper(),
+                                                                       &m_variables, Gui().middleLayer);
     EXPECT_TRUE(container->LoadStep());
     scene->layers = &Adopt(std::move(container));
     scene->animations = std::make_unique<SceneTools::SceneAnimationContainer>(scene->root);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "scenetools/animations/SceneAnimationContainer.h"
+#include "scenetools/animations/SubAnimationContext.h"
 #include "scenetools/events/SceneEventManager.h"
 #include "scenetools/variables/SceneVariableManager.h"
 #include "tests/scenetools/layers/LayerFixture.h"
@@ -64,6 +65,8 @@ protected:
 
     std::unique_ptr<SceneTools::SceneEventManager> m_events = std::make_unique<SceneTools::SceneEventManager>();
     SceneTools::SceneVariableManager m_variables;
+    // What the layers' animations get besides what their container fills in (the text tool).
+    SceneTools::SubAnimationContext m_animationContext;
     std::vector<std::unique_ptr<Scene>> m_loaded;
 
 private:

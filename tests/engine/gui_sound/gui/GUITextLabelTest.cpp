@@ -218,6 +218,11 @@ TEST_F(TextLabels, OneGlyphModelDrawsEveryCharacterOfAPage) {
     label.GetTextBounds();
     EXPECT_EQ(ModelManager::Instance()->models.Count(), registered) << "the old model went with the new parse";
     EXPECT_EQ(label.glyphModels[0]->flags & Model::kFlagVisible, 0u) << "a hidden label's new model is hidden";
+    label.charactersDirty = true;
+    label.GetTextBounds();
+    EXPECT_EQ(ModelManager::Instance()->models.Count(), registered) << "measured again without a parse";
+    ASSERT_EQ(label.glyphModels.size(), 1u);
+    EXPECT_EQ(label.characters[0]->model, label.glyphModels[0]);
     labels.clear();
     EXPECT_EQ(ModelManager::Instance()->models.Count(), registered - 1);
 }
