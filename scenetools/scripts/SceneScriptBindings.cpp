@@ -58,9 +58,11 @@ int Push(lua_State* state, float value) {
     return 1;
 }
 
+// tolua++ takes nil for a null object of any type; a method needs a player.
 bool IsPlayer(lua_State* state) {
     tolua_Error error;
-    return tolua_isusertype(state, 1, kPlayerType, 0, &error) != 0;
+    return lua_isuserdata(state, 1) && tolua_isusertype(state, 1, kPlayerType, 0, &error) &&
+           tolua_tousertype(state, 1, nullptr);
 }
 
 // Known to hold a scene player: the scene script manager pushes its owner as one.
