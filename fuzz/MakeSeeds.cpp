@@ -529,6 +529,26 @@ void SceneVariables() {
     SceneVariableManagerState::SaveToFile(L"scene_variables\\pairs.svmsf", state);
 }
 
+// Mapping lists as the kernel writes them: a program with its libraries and the named areas, a line
+// without its line feed, and a path longer than the reader keeps. The first two bytes are the
+// harness's piece size and stop count.
+void MemoryMaps() {
+    const std::string program =
+        "55d0c0a00000-55d0c0a02000 r--p 00000000 fd:01 1234                       /usr/games/harbour\n"
+        "55d0c0a02000-55d0c0a09000 r-xp 00002000 fd:01 1234                       /usr/games/harbour\n"
+        "55d0c0a09000-55d0c0a0b000 rw-p 00009000 fd:01 1234                       /usr/games/harbour\n"
+        "55d0c0a0b000-55d0c0a0c000 rw-p 00000000 00:00 0\n"
+        "55d0c1000000-55d0c1021000 rw-p 00000000 00:00 0                          [heap]\n"
+        "7f1a20000000-7f1a20028000 r--p 00000000 fd:01 5678                       /usr/lib/x86_64-linux-gnu/libc.so.6\n"
+        "7ffc1e2f0000-7ffc1e311000 rw-p 00000000 00:00 0                          [stack]\n"
+        "ffffffffff600000-ffffffffff601000 --xp 00000000 00:00 0                  [vsyscall]\n";
+    WriteBytes("maps/program.txt", std::string("\x07\x00", 2) + program);
+    WriteBytes("maps/stops.txt", std::string("\x00\x03", 2) + program);
+    WriteBytes("maps/open_end.txt", std::string("\x3F\x00", 2) + "1000-2000 r-xp 0 00:00 0 /home/fay/My Games/x");
+    WriteBytes("maps/long_path.txt", std::string("\x10\x00", 2) + "1000-2000 r--p 0 0 0 /" + std::string(4200, 'p') +
+                                         "\n3000-4000 r--p 0 0 0 /n\n");
+}
+
 }  // namespace
 
 // The data lists of the game tools go through the XML harness: a text file with its settings and
@@ -683,6 +703,7 @@ int main(int argc, char** argv) {
         XmlDataLists();
         Videos();
         SceneFiles();
+        MemoryMaps();
         RegistryFiles();
         for (const LogMessage* message : MessageManager::Instance()->GetMessages())
             if (message->kind >= MessageManager::KindWarning)

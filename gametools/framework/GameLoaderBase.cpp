@@ -10,8 +10,10 @@
 #include "engine/core/files/PathUtils.h"
 #include "engine/core/strings/StringUtils.h"
 #include "engine/gui_sound/engine/Engine.h"
+#include "gametools/framework/CrashReport.h"
 #include "gametools/framework/GameBase.h"
 #include "gametools/xml/XMLParser.h"
+#include "platform/dbghelp/FaultGuard.h"
 #include "platform/win32/base/Win32KernelObject.h"
 #include "platform/win32/base/Win32Locale.h"
 #include "platform/win32/base/Win32MessageBox.h"
@@ -148,7 +150,12 @@ GameLoaderBase::GameLoaderBase(const std::wstring& maker, const std::wstring& ti
 GameLoaderBase::~GameLoaderBase() = default;
 
 bool GameLoaderBase::Run() {
-    // The crash report's guard wraps this one call.
+    // Everything the report needs is prepared before the guard: after a fault the heap may be broken.
+    // A fault never comes back here: the handler writes the report and the process ends by the
+    // fault's signal, without destroying the game, whose saving could spoil the saved files from a
+    // corrupt heap (the profile's backup holds the last save). So no crash dump library is loaded.
+    CrashReport report(maker, title, version, distributor);
+    Platform::FaultGuard guard(&CrashReport::OnFault, &report);
     RunGuarded();
     return true;
 }

@@ -33,7 +33,7 @@ public:
     GameLoaderBase(const GameLoaderBase&) = delete;
     GameLoaderBase& operator=(const GameLoaderBase&) = delete;
 
-    // False only when a processor fault ended the run.
+    // Returns true: a processor fault writes the crash report and ends the process by its signal.
     virtual bool Run();
     virtual bool IsGameCreated() const { return gameCreated; }
     // Creates the concrete game with maker, registry key, title, version, root folder, distributor
