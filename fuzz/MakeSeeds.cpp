@@ -20,8 +20,10 @@
 #include "engine/core/image/Image.h"
 #include "engine/core/log/MessageManager.h"
 #include "engine/core/strings/StringUtils.h"
+#include "engine/render/animation/AnimationControl.h"
 #include "fuzz/support/BinaryFieldsFuzz.h"
 #include "gametools/script/ScriptStorage.h"
+#include "scenetools/camera/SceneCameraAnimationState.h"
 #include "scenetools/variables/SceneVariableManagerState.h"
 #include "tests/platform/bass/BassTestFiles.h"
 #include "tests/support/FontFiles.h"
@@ -529,6 +531,33 @@ void SceneVariables() {
     SceneVariableManagerState::SaveToFile(L"scene_variables\\pairs.svmsf", state);
 }
 
+void CameraAnimationStates() {
+    using SceneTools::SceneCameraAnimationState;
+    const auto save = [](const std::string& name, const SceneCameraAnimationState& state) {
+        MakeFolderOf(name);
+        FileBinary file(ToWide(name), 1, 0);
+        state.Save(file);
+    };
+    // Saved before the camera had a model, and while a camera model looped.
+    SceneCameraAnimationState bare;
+    bare.command = "_on_load";
+    save("camera_animation_state\\no_model.bin", bare);
+
+    SceneCameraAnimationState looping;
+    looping.command = "loop_on_load";
+    looping.modelName = "cameras/intro";
+    looping.frameTime = 12.5f;
+    looping.loadedControl = std::make_unique<AnimationControl>(40, 1);
+    looping.loadedControl->speed = 10.0f;
+    looping.loadedControl->time = 12.5f;
+    looping.loadedControl->loop = true;
+    looping.loadedControl->playing = true;
+    looping.loadedControl->currentFrame = 12;
+    looping.loadedControl->nextFrame = 13;
+    looping.loadedControl->blendFactor = 0.5f;
+    save("camera_animation_state\\looping.bin", looping);
+}
+
 // Mapping lists as the kernel writes them: a program with its libraries and the named areas, a line
 // without its line feed, and a path longer than the reader keeps. The first two bytes are the
 // harness's piece size and stop count.
@@ -700,6 +729,7 @@ int main(int argc, char** argv) {
         ParticleSystems();
         ScriptStorages();
         SceneVariables();
+        CameraAnimationStates();
         XmlDataLists();
         Videos();
         SceneFiles();

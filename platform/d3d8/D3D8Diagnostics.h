@@ -23,8 +23,11 @@ struct D3D8FrameCounters {
 
 class ID3D8Diagnostics {
 public:
-    // The back buffer as it stands (call it before Present), top row first, one D3DCOLOR per pixel
-    // with alpha 255.
+    // The back buffer as it stands, top row first, one D3DCOLOR per pixel with alpha 255, at the
+    // back buffer's own size (Present scales it into the window). Whatever the swap effect, Present
+    // leaves the back buffer as it was: until the next Clear or draw it still holds the frame last
+    // presented, so a read in the next frame's update, before drawing, gives what the window shows.
+    // A Reset leaves it undefined.
     virtual HRESULT ReadBackBuffer(std::vector<D3DCOLOR>& pixels, UINT& width, UINT& height) = 0;
     // The counters of the frame in progress and of the last presented frame.
     virtual const D3D8FrameCounters& CurrentFrameCounters() const = 0;

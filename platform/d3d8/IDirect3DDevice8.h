@@ -21,7 +21,8 @@ public:
     virtual HRESULT BeginScene() = 0;
     virtual HRESULT EndScene() = 0;
     // Shows the back buffer, scaled to the window, and waits for the retrace with
-    // D3DSWAPEFFECT_COPY_VSYNC. Rectangles, window override and dirty region must be null.
+    // D3DSWAPEFFECT_COPY_VSYNC. The back buffer keeps its contents (see ReadBackBuffer).
+    // Rectangles, window override and dirty region must be null.
     virtual HRESULT Present(const RECT* pSourceRect, const RECT* pDestRect, HWND hDestWindowOverride,
                             const void* pDirtyRegion) = 0;
 

@@ -6,9 +6,13 @@
 #include "engine/core/log/MessageManager.h"
 #include "scenetools/animations/SceneFadeSubAnimation.h"
 #include "scenetools/animations/SceneFollowMouseSubAnimation.h"
+#include "scenetools/animations/SceneModelSubAnimation.h"
 #include "scenetools/animations/SceneMovementSubAnimation.h"
+#include "scenetools/animations/ScenePlayerSubAnimation.h"
 #include "scenetools/animations/SceneRotateSubAnimation.h"
 #include "scenetools/animations/SceneScaleSubAnimation.h"
+#include "scenetools/animations/SceneShaderSubAnimation.h"
+#include "scenetools/animations/SceneVideoSubAnimation.h"
 
 namespace SceneTools {
 
@@ -22,13 +26,13 @@ std::unique_ptr<SceneSubAnimation> Make(const SubAnimationContext& context) {
 // One row per kind, in kind order; a new kind's class goes into its row's factory.
 constexpr std::array<SceneSubAnimationKind, kSubAnimationCount> kKinds{{
     {"fade", 8, kSubAnimationFade, &Make<SceneFadeSubAnimation>},
-    {"model", 9, kSubAnimationModel, nullptr},
-    {"shader", 10, kSubAnimationShader, nullptr},
+    {"model", 9, kSubAnimationModel, &Make<SceneModelSubAnimation>},
+    {"shader", 10, kSubAnimationShader, &Make<SceneShaderSubAnimation>},
     {"movement", 11, kSubAnimationMovement, &Make<SceneMovementSubAnimation>},
     {"rotate", 12, kSubAnimationRotate, &Make<SceneRotateSubAnimation>},
-    {"video", 13, kSubAnimationVideo, nullptr},
+    {"video", 13, kSubAnimationVideo, &Make<SceneVideoSubAnimation>},
     {"follow_mouse", 14, kSubAnimationFollowMouse, &Make<SceneFollowMouseSubAnimation>},
-    {"scene_player", 15, kSubAnimationScenePlayer, nullptr},
+    {"scene_player", 15, kSubAnimationScenePlayer, &Make<ScenePlayerSubAnimation>},
     {"scale", 16, kSubAnimationScale, &Make<SceneScaleSubAnimation>},
     {"window", 0, kSubAnimationWindow, nullptr},
     {"button", 1, kSubAnimationButton, nullptr},

@@ -3,22 +3,39 @@
 #include <cstring>
 
 #include "scenetools/effects/SceneEffectBase.h"
+#include "scenetools/effects/ember/Ember.h"
+#include "scenetools/effects/screen/Eye.h"
+#include "scenetools/effects/screen/Flashlight.h"
+#include "scenetools/effects/screen/GaussianBlur.h"
 #include "scenetools/layers/SceneLayer.h"
 
 namespace SceneTools {
 
 namespace {
 
+std::unique_ptr<SceneEffectBase> MakeEye(const SceneEffectArguments& a) {
+    return std::make_unique<Eye>(a.layer, a.resources);
+}
+
+template <std::int32_t Mode>
+std::unique_ptr<SceneEffectBase> MakeFlashlight(const SceneEffectArguments& a) {
+    return std::make_unique<Flashlight>(Mode, a.layer, a.resources, a.variables);
+}
+
+std::unique_ptr<SceneEffectBase> MakeBlur(const SceneEffectArguments& a) {
+    return std::make_unique<GaussianBlur>(a.layer, a.resources, a.variables);
+}
+
 // Looked up in this order. A kind whose maker is still null is known by name but makes no effect.
 const SceneEffectEntry kEffects[] = {
-    {"eye", nullptr},
-    {"orpheuseye", nullptr},
-    {"night", nullptr},
-    {"hole", nullptr},
-    {"static_eye", nullptr},
-    {"blur", nullptr},
+    {"eye", &MakeEye},
+    {"orpheuseye", &MakeFlashlight<Flashlight::kOrpheusEye>},
+    {"night", &MakeFlashlight<Flashlight::kNight>},
+    {"hole", &MakeFlashlight<Flashlight::kHole>},
+    {"static_eye", &MakeFlashlight<Flashlight::kStaticEye>},
+    {"blur", &MakeBlur},
     // The particle effects.
-    {"ember", nullptr},
+    {"ember", &Ember::Create},
 };
 
 }  // namespace

@@ -1,5 +1,7 @@
 // The device's back buffer: an offscreen framebuffer of exactly the size asked for (colour without
 // alpha, optional 16-bit depth), which Present scales into the window. Its row 0 is the top row.
+// Presenting copies it and never clears or discards it: the last presented frame stays readable
+// until the device clears or draws again (screen captures rely on that).
 #pragma once
 
 #include <SDL_opengl.h>

@@ -279,6 +279,36 @@ TEST_F(D3D8Device, PresentShowsTheBackBufferUprightAndScaledToTheWindow) {
     for (D3DCOLOR pixel : WindowPixels(4, 2)) EXPECT_EQ(ColorText(pixel), ColorText(0xFF00FF00));
 }
 
+// Screen captures read the back buffer in the next frame's update, before it is drawn: what was
+// presented must still be there, whatever the swap effect asked for, at the back buffer's own size.
+TEST_F(D3D8Device, PresentedFrameStaysInTheBackBufferUntilTheNextClear) {
+    Open(8, 4, 4, 2);
+    for (D3DSWAPEFFECT effect :
+         {D3DSWAPEFFECT_DISCARD, D3DSWAPEFFECT_FLIP, D3DSWAPEFFECT_COPY, D3DSWAPEFFECT_COPY_VSYNC}) {
+        m_parameters.SwapEffect = effect;
+        ASSERT_EQ(m_device->Reset(&m_parameters), D3D_OK);
+        FlatStates();
+        Begin(0xFF0000FF);
+        DrawQuad(0, 0, 4, 1, 0xFFFF0000);  // top row red, bottom row blue
+        End();
+        ASSERT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+        // A second present of the same frame changes nothing either.
+        ASSERT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+        std::vector<D3DCOLOR> pixels;
+        UINT width = 0, height = 0;
+        ASSERT_EQ(Diagnostics().ReadBackBuffer(pixels, width, height), D3D_OK);
+        ASSERT_EQ(width, 4u);
+        ASSERT_EQ(height, 2u);
+        ASSERT_EQ(pixels.size(), 8u);
+        for (UINT x = 0; x < 4; ++x) {
+            EXPECT_EQ(ColorText(pixels[x]), ColorText(0xFFFF0000)) << effect << " " << x;
+            EXPECT_EQ(ColorText(pixels[4 + x]), ColorText(0xFF0000FF)) << effect << " " << x;
+        }
+        ASSERT_EQ(m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0), D3D_OK);
+        EXPECT_EQ(ColorText(Pixel(0, 0)), ColorText(0xFF00FF00)) << effect;
+    }
+}
+
 TEST_F(D3D8Device, ResetReturnsStatesToTheirDefaults) {
     Open(8, 8);
     FlatStates();

@@ -235,6 +235,13 @@ TEST_F(AnimationControlTest, RandomTimeInRangeDrawsOnceOverTheRangesSpan) {
     EXPECT_EQ(Halvorn::randomSeed, 3069592598u);
     EXPECT_FLOAT_EQ(control.time, 10.0f * (14070.0f / 32767.0f));
 
+    // A backwards range is as long as the forward one.
+    control.AddRange(4, 14, 4);
+    control.range = 4;
+    Halvorn::randomSeed = 1235;
+    Halvorn::PickRandomTimeInRange(control);
+    EXPECT_FLOAT_EQ(control.time, 10.0f * (14070.0f / 32767.0f));
+
     control.range = 99;
     control.time = 5.0f;
     Halvorn::PickRandomTimeInRange(control);

@@ -1,0 +1,67 @@
+#include "tests/scenetools/animations/MediaAnimationFixture.h"
+
+#include "engine/gui_sound/gui/GUIManager.h"
+#include "engine/render/camera/CameraManager.h"
+#include "engine/render/material/ShaderDescriptor.h"
+#include "engine/render/shader/ShaderManager.h"
+#include "gametools/sprites/SpriteManager.h"
+#include "scenetools/layers/SceneLayerContainer.h"
+#include "tests/support/ModelFiles.h"
+
+namespace SceneAnimationTest {
+
+void MediaAnimationFixture::RegisterWalker() {
+    TestSupport::ModelFileContent content;
+    content.flags = 0x4 | 0x8 | 0x40000;
+    content.frameCount = kWalkerFrames;
+    content.bones = {{false, "root", {0, 0, 0}, {{-1, -1, -1}, {1, 1, 1}}, 0, 0}};
+    for (std::uint32_t frame = 0; frame < kWalkerFrames; ++frame)
+        content.skeletonKeys.insert(content.skeletonKeys.end(), {static_cast<float>(frame), 0, 0, 0, 0, 0, 1, 1, 1, 1});
+    content.indices = {0, 1, 2, 0, 2, 3};
+    const std::vector<std::array<float, 3>> corners = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
+    for (const auto& corner : corners) {
+        TestSupport::SkinnedVertex vertex;
+        vertex.influences.push_back({0, 1.0f, {0, 0, 1}, corner});
+        content.skinnedVertices.push_back(vertex);
+    }
+    content.boxes = {TestSupport::ModelBox{}};
+    WriteData("data\\models\\walker.mlf", TestSupport::BuildModelFile(content));
+    Keeper().QueueModel("walker", "data\\models\\walker.mlf", true, false, -1.0f, false, true);
+}
+
+void MediaAnimationFixture::RegisterStrip(const std::string& name, std::uint16_t frames, float speed) {
+    WritePages(name, std::vector<SpriteTest::Page>(frames, SpriteTest::Page::Red), speed);
+    Halvorn::ShaderDescriptor descriptor;
+    descriptor.AddSequenceLayer("data\\" + name + "\\page0", frames, speed, false, true);
+    Keeper().QueueShader(name, descriptor, false, true, -1, false, true);
+}
+
+void MediaAnimationFixture::WriteClip(const std::string& name, const std::vector<TestSupport::Rgb>& colours) {
+    TestSupport::TheoraVideoLayout layout;
+    layout.width = 32;
+    layout.height = 32;
+    layout.frames = colours;
+    const TestSupport::EncodedVideo video = TestSupport::EncodeTheora(layout);
+    WriteData(name, video.bytes);
+    WriteData(name.substr(0, name.rfind('.')) + ".vkf", TestSupport::BuildKeyFrameIndex(video.keyFrames));
+}
+
+AnimationFixture::Scene& MediaAnimationFixture::LoadElement(Attributes layer, XmlElement element) {
+    layer.insert(layer.begin(), {"maps", "m"});
+    return LoadScene({Box("a", "0 0", "10 10", std::move(layer))}, {Animation("play", {std::move(element)})},
+                     {XmlElement{"m", {}, {Entry("go", "play")}}});
+}
+
+void MediaAnimationFixture::MediaFrames(int count) {
+    for (int i = 0; i < count; ++i) {
+        Tick(kFrame);
+        Halvorn::CameraManager::Instance()->Update();
+        Manager().Update();
+        for (const auto& scene : m_loaded) scene->layers->Update();
+        Gui().UpdateVisuals();
+        Halvorn::ShaderManager::Instance()->Update();
+        Draw();
+    }
+}
+
+}  // namespace SceneAnimationTest
