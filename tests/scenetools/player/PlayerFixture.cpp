@@ -19,11 +19,11 @@ void PlayerFixture::TearDown() {
     LayerFixture::TearDown();
 }
 
-std::string PlayerFixture::WriteScene(const std::string& file, const SceneSpec& spec) {
-    XmlElement root{spec.name, spec.rootAttributes, {XmlElement{"layers", {}, spec.layers}}};
-    if (!spec.scripts.empty()) root.children.push_back(XmlElement{"scripts", {}, spec.scripts});
-    if (spec.withMaps) root.children.push_back(XmlElement{"maps", {}, spec.maps});
-    if (!spec.animations.empty()) root.children.push_back(XmlElement{"animations", {}, spec.animations});
+std::string PlayerFixture::WriteScene(const std::string& file, const SceneSetup& setup) {
+    XmlElement root{setup.name, setup.rootAttributes, {XmlElement{"layers", {}, setup.layers}}};
+    if (!setup.scripts.empty()) root.children.push_back(XmlElement{"scripts", {}, setup.scripts});
+    if (setup.withMaps) root.children.push_back(XmlElement{"maps", {}, setup.maps});
+    if (!setup.animations.empty()) root.children.push_back(XmlElement{"animations", {}, setup.animations});
     WriteSceneData(file, TestSupport::BuildXml(root));
     return "data\\scenes\\" + file;
 }

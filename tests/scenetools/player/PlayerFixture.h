@@ -28,7 +28,7 @@ using TestSupport::XmlElement;
 constexpr double kFrame = 0.02;
 
 // A scene root named `name` with the sections given; "maps" is added (empty) unless `maps` is false.
-struct SceneSpec {
+struct SceneSetup {
     std::string name = "room";
     Attributes rootAttributes{};
     std::vector<XmlElement> layers{};
@@ -46,7 +46,7 @@ protected:
     void TearDown() override;
 
     // Writes "data\scenes\<file>" and returns its data name.
-    std::string WriteScene(const std::string& file, const SceneSpec& spec);
+    std::string WriteScene(const std::string& file, const SceneSetup& setup);
     // Writes "data\scenes\<file>".
     void WriteSceneData(const std::string& file, const std::string& text);
     // A player of the scene file on the GUI's middle layer, owned by the fixture.

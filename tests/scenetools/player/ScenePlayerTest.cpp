@@ -173,7 +173,7 @@ TEST_F(Player, AnUnreadableScriptEndsStart) {
 TEST_F(Player, LoadingFailuresAreFatal) {
     struct Case {
         const char* what;
-        SceneSpec spec;
+        SceneSetup setup;
         std::wstring text;
     };
     const Case cases[] = {
@@ -190,7 +190,7 @@ TEST_F(Player, LoadingFailuresAreFatal) {
     const std::size_t windows = Gui().windows.Count();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string file = WriteScene("bad.xml", c.spec);
+        const std::string file = WriteScene("bad.xml", c.setup);
         EXPECT_EQ(ThrownText<FatalError>([&] { Make(file); }), c.text);
         EXPECT_EQ(Gui().windows.Count(), windows) << "nothing left in the GUI manager";
     }

@@ -41,10 +41,10 @@ protected:
 
     // A blue background and the ember layer "fx" in the middle of the screen.
     ScenePlayer& Room() {
-        ScenePlayerTest::SceneSpec spec;
-        spec.layers = {Box("back", "0 0", "320 240", {{"shader", "blue"}}),
-                       Box("fx", "160 120", "40 40", {{"effect", "ember"}, {"effect_file", "red.ember"}})};
-        return Make(WriteScene("room.xml", spec));
+        ScenePlayerTest::SceneSetup setup;
+        setup.layers = {Box("back", "0 0", "320 240", {{"shader", "blue"}}),
+                        Box("fx", "160 120", "40 40", {{"effect", "ember"}, {"effect_file", "red.ember"}})};
+        return Make(WriteScene("room.xml", setup));
     }
     static Ember& EffectOf(const ScenePlayer& player) {
         const auto& effects = player.GetEffects().GetEffects();
