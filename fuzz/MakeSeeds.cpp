@@ -22,8 +22,10 @@
 #include "engine/core/strings/StringUtils.h"
 #include "engine/render/animation/AnimationControl.h"
 #include "fuzz/support/BinaryFieldsFuzz.h"
+#include "fuzz/support/SceneStateShape.h"
 #include "gametools/script/ScriptStorage.h"
 #include "scenetools/camera/SceneCameraAnimationState.h"
+#include "scenetools/state/SceneState.h"
 #include "scenetools/variables/SceneVariableManagerState.h"
 #include "tests/platform/bass/BassTestFiles.h"
 #include "tests/support/FontFiles.h"
@@ -531,6 +533,39 @@ void SceneVariables() {
     SceneVariableManagerState::SaveToFile(L"scene_variables\\pairs.svmsf", state);
 }
 
+void SceneStates() {
+    // Every kind at its start, and mid-animation with points, a stored text, timers, variables and
+    // sounds.
+    MakeFolderOf("scene_state\\fresh.scstf");
+    FuzzSupport::MakeSceneStateShape()->Save(L"scene_state\\fresh.scstf");
+
+    std::unique_ptr<SceneTools::SceneState> busy = FuzzSupport::MakeSceneStateShape();
+    auto& all = busy->layers->layers[0]->animation.subStates;
+    for (auto& sub : all) sub->inactive = 0;
+    auto& movement = static_cast<SceneTools::SceneMovementSubAnimationState&>(*all[SceneTools::kSubAnimationMovement]);
+    movement.points = {{0, 0}, {50, 10}, {80, 90}};
+    movement.to = 2;
+    movement.rangeLast = 2;
+    auto& scale = static_cast<SceneTools::SceneScaleSubAnimationState&>(*all[SceneTools::kSubAnimationScale]);
+    scale.points = {{1, 1}, {2, 2}};
+    scale.to = 1;
+    auto& label = static_cast<SceneTools::SceneTextLabelSubAnimationState&>(*all[SceneTools::kSubAnimationTextLabel]);
+    label.hasText = 1;
+    label.text = L"Hello";
+    auto& model = static_cast<SceneTools::SceneModelSubAnimationState&>(*all[SceneTools::kSubAnimationModel]);
+    model.name = "models/gate";
+    auto timer = std::make_unique<SceneTools::SceneTimerState>();
+    timer->name = "blink";
+    timer->duration = 2.0f;
+    busy->timers->timers.push_back(std::move(timer));
+    busy->variables->values = {"_door", "open"};
+    busy->sounds->sounds.push_back({"sounds/wind", 1, 0.5f});
+    busy->sounds->mutedGroups = {2};
+    busy->sceneTime = 4.0f;
+    busy->playState = 2;
+    busy->Save(L"scene_state\\busy.scstf");
+}
+
 void CameraAnimationStates() {
     using SceneTools::SceneCameraAnimationState;
     const auto save = [](const std::string& name, const SceneCameraAnimationState& state) {
@@ -730,6 +765,7 @@ int main(int argc, char** argv) {
         ScriptStorages();
         SceneVariables();
         CameraAnimationStates();
+        SceneStates();
         XmlDataLists();
         Videos();
         SceneFiles();

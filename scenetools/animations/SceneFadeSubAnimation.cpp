@@ -9,6 +9,7 @@
 #include "gametools/sprites/Sprite2D.h"
 #include "scenetools/animations/SubAnimationContext.h"
 #include "scenetools/layers/SceneLayer.h"
+#include "scenetools/state/SceneSubAnimationState.h"
 
 namespace SceneTools {
 
@@ -65,6 +66,24 @@ void SceneFadeSubAnimation::Update(float layerClock) {
         value = (1.0f - r) * alphaFrom + r * alphaTo;
     }
     if (std::fabs(m_sprite->color.a - value) > 0.0001f) m_sprite->SetAlpha(value);
+}
+
+void SceneFadeSubAnimation::SaveFields(SceneSubAnimationState& state) const {
+    auto& record = static_cast<SceneFadeSubAnimationState&>(state);
+    record.time = time;
+    record.alphaFrom = alphaFrom;
+    record.alphaTo = alphaTo;
+    record.loop = loop;
+    record.start = start;
+}
+
+void SceneFadeSubAnimation::LoadFields(const SceneSubAnimationState& state) {
+    const auto& record = static_cast<const SceneFadeSubAnimationState&>(state);
+    time = record.time;
+    alphaFrom = record.alphaFrom;
+    alphaTo = record.alphaTo;
+    loop = record.loop;
+    start = record.start;
 }
 
 }  // namespace SceneTools

@@ -31,6 +31,10 @@ public:
     std::uint8_t paused = 0;
     float start = 0.0f;  // the layer clock at which the fade begins
 
+protected:
+    void SaveFields(SceneSubAnimationState& state) const override;
+    void LoadFields(const SceneSubAnimationState& state) override;
+
 private:
     GameTools::Sprite2D* m_sprite = nullptr;
 };

@@ -9,6 +9,7 @@
 #include "scenetools/animations/SubAnimationContext.h"
 #include "scenetools/layers/SceneLayer.h"
 #include "scenetools/layers/SceneLayerContainer.h"
+#include "scenetools/state/SceneSubAnimationState.h"
 
 namespace SceneTools {
 
@@ -89,6 +90,32 @@ void SceneFollowMouseSubAnimation::Update(float layerClock) {
         }
         m_sprite->SetPosition(Halvorn::Lerp(flyFrom, home, progress));
     }
+}
+
+void SceneFollowMouseSubAnimation::SaveFields(SceneSubAnimationState& state) const {
+    auto& record = static_cast<SceneFollowMouseSubAnimationState&>(state);
+    record.state = this->state;
+    record.reserved1 = reserved[0];
+    record.reserved2 = reserved[1];
+    record.home = home;
+    record.offset = offset;
+    record.extraHeight = extraHeight;
+    record.flyFrom = flyFrom;
+    record.progress = progress;
+}
+
+void SceneFollowMouseSubAnimation::LoadFields(const SceneSubAnimationState& state) {
+    const auto& record = static_cast<const SceneFollowMouseSubAnimationState&>(state);
+    this->state = record.state;
+    reserved[0] = record.reserved1;
+    reserved[1] = record.reserved2;
+    home = record.home;
+    offset = record.offset;
+    extraHeight = record.extraHeight;
+    flyFrom = record.flyFrom;
+    progress = record.progress;
+    // The sprite stays where it hangs; only the drag window's depth follows the record.
+    if (dragWindow) dragWindow->SetDepthLayer(extraHeight);
 }
 
 }  // namespace SceneTools

@@ -45,6 +45,10 @@ public:
     float progress = 0.0f;
     Halvorn::GUIWindow* dragWindow = nullptr;  // owned; listed in the GUI manager's windows
 
+protected:
+    void SaveFields(SceneSubAnimationState& state) const override;
+    void LoadFields(const SceneSubAnimationState& state) override;
+
 private:
     // Back under the home parent, at the position it holds there.
     void PutBack();

@@ -8,6 +8,7 @@
 #include "gametools/sprites/Sprite2D.h"
 #include "scenetools/animations/SubAnimationContext.h"
 #include "scenetools/layers/SceneLayer.h"
+#include "scenetools/state/SceneSubAnimationState.h"
 
 namespace SceneTools {
 
@@ -70,6 +71,26 @@ void SceneRotateSubAnimation::Update(float layerClock) {
     // Equal angles have no way to go: the turn is at its end at once.
     const float r = span > 0.0f ? std::clamp(turned / span, 0.0f, 1.0f) : 1.0f;
     m_sprite->SetRotation(pivot, (1.0f - r) * angleFrom + r * angleTo);
+}
+
+void SceneRotateSubAnimation::SaveFields(SceneSubAnimationState& state) const {
+    auto& record = static_cast<SceneRotateSubAnimationState&>(state);
+    record.angleFrom = angleFrom;
+    record.start = start;
+    record.angleTo = angleTo;
+    record.pivot = pivot;
+    record.speed = speed;
+    record.loop = loop;
+}
+
+void SceneRotateSubAnimation::LoadFields(const SceneSubAnimationState& state) {
+    const auto& record = static_cast<const SceneRotateSubAnimationState&>(state);
+    angleFrom = record.angleFrom;
+    start = record.start;
+    angleTo = record.angleTo;
+    pivot = record.pivot;
+    speed = record.speed;
+    loop = record.loop;
 }
 
 }  // namespace SceneTools

@@ -31,6 +31,10 @@ public:
     std::uint8_t loop = 1;
     std::uint8_t paused = 0;
 
+protected:
+    void SaveFields(SceneSubAnimationState& state) const override;
+    void LoadFields(const SceneSubAnimationState& state) override;
+
 private:
     GameTools::Sprite2D* m_sprite = nullptr;
 };

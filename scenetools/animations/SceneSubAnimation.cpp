@@ -7,6 +7,7 @@
 #include "engine/core/math/Random.h"
 #include "engine/core/strings/StringUtils.h"
 #include "scenetools/animations/SubAnimationContext.h"
+#include "scenetools/state/SceneSubAnimationState.h"
 #include "scenetools/variables/SceneVariableManager.h"
 
 namespace SceneTools {
@@ -161,6 +162,22 @@ bool SceneSubAnimation::ReadSpeed(Node& node, const char* name, float& value) co
     const Vector2 range = ParsePair(*text);
     value = Halvorn::RandomFloatRange(range.x, range.y);
     return true;
+}
+
+void SceneSubAnimation::SaveState(SceneSubAnimationState& state) const {
+    state.inactive = inactive;
+    state.playing = playing;
+    state.complete = complete;
+    state.wasPlaying = wasPlaying;
+    if (!inactive) SaveFields(state);
+}
+
+void SceneSubAnimation::LoadState(const SceneSubAnimationState& state) {
+    inactive = state.inactive;
+    playing = state.playing;
+    complete = state.complete;
+    wasPlaying = state.wasPlaying;
+    if (!inactive) LoadFields(state);
 }
 
 }  // namespace SceneTools

@@ -26,6 +26,7 @@ class DataKeeper;
 namespace SceneTools {
 
 class SceneLayer;
+class SceneSubAnimationState;
 class SceneVariableManager;
 struct SubAnimationContext;
 
@@ -51,12 +52,21 @@ public:
 
     SceneLayer* GetLayer() const { return m_layer; }
 
+    // The four flags and, while active, the kind's own fields; the record is of the kind's class.
+    void SaveState(SceneSubAnimationState& state) const;
+    // Restores the flags and, when the restored `inactive` is clear, the kind's own fields.
+    void LoadState(const SceneSubAnimationState& state);
+
     std::uint8_t wasPlaying = 0;
     std::uint8_t playing = 0;
     std::uint8_t complete = 0;
     std::uint8_t inactive = 1;
 
 protected:
+    // The kind's own part of SaveState and LoadState; the kinds that keep only the flags have none.
+    virtual void SaveFields(SceneSubAnimationState&) const {}
+    virtual void LoadFields(const SceneSubAnimationState&) {}
+
     // What every change begins with: active, and playing from the start.
     void BeginChange();
 

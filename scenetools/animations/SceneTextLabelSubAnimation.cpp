@@ -13,6 +13,7 @@
 #include "gametools/sprites/Sprite2D.h"
 #include "scenetools/animations/SubAnimationContext.h"
 #include "scenetools/layers/SceneLayer.h"
+#include "scenetools/state/SceneSubAnimationState.h"
 #include "scenetools/variables/SceneVariableManager.h"
 
 namespace SceneTools {
@@ -192,6 +193,22 @@ void SceneTextLabelSubAnimation::Update(float layerClock) {
     for (std::size_t i = 0; i < label.visuals.size(); ++i) label.visuals[i]->color.a = i < shown ? 1.0f : 0.0f;
     label.visualsDirty = true;
     playing = shown != count ? 1 : 0;
+}
+
+void SceneTextLabelSubAnimation::SaveFields(SceneSubAnimationState& state) const {
+    auto& record = static_cast<SceneTextLabelSubAnimationState&>(state);
+    record.hasText = storeText;
+    if (storeText && m_label) record.text = m_label->text;
+    record.typingTime = typingTime;
+    record.typingProgress = typingProgress;
+}
+
+void SceneTextLabelSubAnimation::LoadFields(const SceneSubAnimationState& state) {
+    const auto& record = static_cast<const SceneTextLabelSubAnimationState&>(state);
+    storeText = record.hasText;
+    if (storeText && m_label) m_label->SetText(record.text);
+    typingTime = record.typingTime;
+    typingProgress = record.typingProgress;
 }
 
 }  // namespace SceneTools

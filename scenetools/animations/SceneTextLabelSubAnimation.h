@@ -56,6 +56,9 @@ public:
     float typingProgress = 0.0f;  // seconds of typing done
 
 protected:
+    void SaveFields(SceneSubAnimationState& state) const override;
+    void LoadFields(const SceneSubAnimationState& state) override;
+
     // The text a "text" value shows: the literal between apostrophes (two at least) or the text
     // table's text of the id, with the variables substituted.
     std::wstring ShownText(const std::string& value) const;

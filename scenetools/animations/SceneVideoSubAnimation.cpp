@@ -9,6 +9,7 @@
 #include "scenetools/animations/SubAnimationContext.h"
 #include "scenetools/animations/SubAnimationFrameRules.h"
 #include "scenetools/layers/SceneLayer.h"
+#include "scenetools/state/SceneSubAnimationState.h"
 
 namespace SceneTools {
 
@@ -70,6 +71,20 @@ void SceneVideoSubAnimation::Update(float layerClock) {
             playing = 0;
     }
     lastClock = layerClock;
+}
+
+void SceneVideoSubAnimation::SaveFields(SceneSubAnimationState& state) const {
+    GameTools::VideoPlayer* player = GetPlayer();
+    if (!player) Halvorn::LogFatal(L"SceneVideoSubAnimation::SaveState: Layer is not a video layer.");
+    auto& record = static_cast<SceneVideoSubAnimationState&>(state);
+    if (record.hasPlayer) player->SaveState(record.player);
+}
+
+void SceneVideoSubAnimation::LoadFields(const SceneSubAnimationState& state) {
+    GameTools::VideoPlayer* player = GetPlayer();
+    if (!player) Halvorn::LogFatal(L"SceneVideoSubAnimation::LoadState: Layer is not a video layer.");
+    const auto& record = static_cast<const SceneVideoSubAnimationState&>(state);
+    if (record.hasPlayer) player->LoadState(record.player);
 }
 
 }  // namespace SceneTools

@@ -32,6 +32,10 @@ public:
     std::uint32_t playsDone = 0;
     float lastClock = 0.0f;
 
+protected:
+    void SaveFields(SceneSubAnimationState& state) const override;
+    void LoadFields(const SceneSubAnimationState& state) override;
+
 private:
     GameTools::Sprite2D* m_sprite = nullptr;
 };

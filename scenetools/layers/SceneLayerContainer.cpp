@@ -6,6 +6,7 @@
 
 #include "engine/core/base/Error.h"
 #include "engine/core/log/MessageManager.h"
+#include "engine/core/math/Color.h"
 #include "engine/core/strings/StringUtils.h"
 #include "engine/core/time/Timer.h"
 #include "engine/core/time/TimerManager.h"
@@ -17,7 +18,9 @@
 #include "gametools/sprites/Sprite2D.h"
 #include "scenetools/animations/SceneAnimation.h"
 #include "scenetools/animations/SceneSubAnimation.h"
+#include "scenetools/animations/SceneSubAnimationKinds.h"
 #include "scenetools/layers/SceneLayer.h"
+#include "scenetools/state/SceneLayerState.h"
 
 namespace SceneTools {
 
@@ -279,6 +282,113 @@ void SceneLayerContainer::SetCamera(Halvorn::Camera* camera) {
         if (!window) continue;
         window->camera = layer->cameraIgnored ? guiCamera : camera;
         if (window->model) window->model->camera = window->camera ? window->camera : defaultCamera;
+    }
+}
+
+std::unique_ptr<SceneLayerContainerState> SceneLayerContainer::CreateState() const {
+    auto state = std::make_unique<SceneLayerContainerState>();
+    for (const auto& layer : m_layers) {
+        auto record = std::make_unique<SceneLayerState>();
+        record->name = layer->GetName();
+        if (const SceneAnimation* animation = layer->GetAnimation()) {
+            const GameTools::Sprite2D* sprite = layer->GetSprite();
+            const bool video = sprite && sprite->video_player;
+            const auto& slots = animation->GetSlots();
+            for (std::uint32_t kind = 0; kind < slots.size() && kind < kSubAnimationCount; ++kind)
+                if (slots[kind]) record->animation.subStates[kind] = CreateSubAnimationState(kind, video);
+        }
+        state->layers.push_back(std::move(record));
+    }
+    return state;
+}
+
+namespace {
+
+void CheckLayerCount(std::size_t layers, std::size_t records, const wchar_t* action) {
+    if (layers == records) return;
+    Halvorn::LogFatal(std::wstring(L"Error ") + action + L" layer container state: Number of layers in container(" +
+                      Halvorn::UIntToWString(static_cast<std::uint32_t>(layers)) + L") and in state(" +
+                      Halvorn::UIntToWString(static_cast<std::uint32_t>(records)) +
+                      L") is different! Probably wrong state object is used to " +
+                      (action[0] == L's' ? L"save." : L"load."));
+}
+
+}  // namespace
+
+void SceneLayerContainer::SaveState(SceneLayerContainerState& state) const {
+    CheckLayerCount(m_layers.size(), state.layers.size(), L"saving");
+    for (std::size_t i = 0; i < m_layers.size(); ++i) {
+        const SceneLayer& layer = *m_layers[i];
+        SceneLayerState& record = *state.layers[i];
+        record.name = layer.GetName();
+        record.clock = layer.clock;
+        record.cursor = layer.cursor;
+        record.height = layer.height;
+        record.requestedPlayerState = layer.requestedPlayerState;
+        if (const GameTools::Sprite2D* sprite = layer.GetSprite()) {
+            record.alpha = sprite->color.a;
+            record.visible = sprite->window->visible;
+            record.enabled = sprite->window->enabled;
+            record.position = *sprite->GetPosition();
+            record.scale = sprite->scale;
+            record.color[0] = sprite->color.r;
+            record.color[1] = sprite->color.g;
+            record.color[2] = sprite->color.b;
+            record.color[3] = sprite->color.a;
+            record.mirrored = sprite->mirrored_h;
+            record.angle = sprite->angle;
+            record.pivot = sprite->pivot;
+        }
+        if (const SceneAnimation* animation = layer.GetAnimation()) {
+            const auto& slots = animation->GetSlots();
+            for (std::uint32_t kind = 0; kind < slots.size() && kind < kSubAnimationCount; ++kind)
+                if (slots[kind] && record.animation.subStates[kind])
+                    slots[kind]->SaveState(*record.animation.subStates[kind]);
+        }
+    }
+}
+
+void SceneLayerContainer::LoadState(const SceneLayerContainerState& state) {
+    CheckLayerCount(m_layers.size(), state.layers.size(), L"loading");
+    for (std::size_t i = 0; i < m_layers.size(); ++i) {
+        SceneLayer& layer = *m_layers[i];
+        const SceneLayerState& record = *state.layers[i];
+        layer.clock = record.clock;
+        if (GameTools::Sprite2D* sprite = layer.GetSprite()) {
+            Halvorn::GUIWindow* window = sprite->window;
+            window->visible = record.visible != 0;
+            window->UpdateVisible();
+            window->enabled = record.enabled != 0;
+            window->UpdateEnabled();
+            sprite->SetAlpha(record.alpha);
+            window->UpdateAlpha();
+            sprite->SetPosition(record.position);
+            // A factor of 0 leaves no size to scale from, so the window keeps its size.
+            if (sprite->scale.x != 0.0f && sprite->scale.y != 0.0f)
+                window->SetSize({record.scale.x * window->size.x / sprite->scale.x,
+                                 record.scale.y * window->size.y / sprite->scale.y});
+            sprite->scale = record.scale;
+            sprite->UpdateTransform();
+            const Halvorn::Color color{record.color[0], record.color[1], record.color[2], record.color[3]};
+            sprite->color = color;
+            window->SetColor(color);
+            if (record.mirrored && !sprite->mirrored_h) {
+                window->MirrorTextureHorizontally();
+                sprite->mirrored_h = true;
+            }
+            sprite->SetRotation(record.pivot, record.angle);
+        }
+        layer.cursor = record.cursor;
+        layer.height = record.height;
+        if (GameTools::Sprite2D* sprite = layer.GetSprite())
+            sprite->window->SetDepthLayer(record.height + layer.GetBaseDepth());
+        layer.requestedPlayerState = record.requestedPlayerState;
+        if (const SceneAnimation* animation = layer.GetAnimation()) {
+            const auto& slots = animation->GetSlots();
+            for (std::uint32_t kind = 0; kind < slots.size() && kind < kSubAnimationCount; ++kind)
+                if (slots[kind] && record.animation.subStates[kind])
+                    slots[kind]->LoadState(*record.animation.subStates[kind]);
+        }
     }
 }
 

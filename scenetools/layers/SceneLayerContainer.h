@@ -37,6 +37,7 @@ namespace SceneTools {
 class SceneAnimationContainer;
 class SceneEventManager;
 class SceneLayer;
+class SceneLayerContainerState;
 class SceneVariableManager;
 
 class SceneLayerContainer {
@@ -96,6 +97,13 @@ public:
 
     // Every layer in document order: a layer before its children.
     const std::vector<std::unique_ptr<SceneLayer>>& GetLayers() const { return m_layers; }
+
+    // A state with one record per layer, in the order of all layers, each with the records of the
+    // layer's sub-animations.
+    std::unique_ptr<SceneLayerContainerState> CreateState() const;
+    // Both need a state made for exactly these layers; another one is a program error (fatal).
+    void SaveState(SceneLayerContainerState& state) const;
+    void LoadState(const SceneLayerContainerState& state);
     const std::vector<SceneLayer*>& GetTopLayers() const { return m_topLayers; }
     const std::map<std::string, Halvorn::GUISlider*>& GetSliders() const { return m_sliders; }
     Halvorn::GUIWindow* GetInnerWindow() const { return m_innerWindow; }

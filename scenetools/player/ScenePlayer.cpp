@@ -29,6 +29,8 @@
 #include "scenetools/player/ScenePlayerCreatorBase.h"
 #include "scenetools/scripts/SceneScriptManager.h"
 #include "scenetools/sounds/SceneSoundManager.h"
+#include "scenetools/state/SceneState.h"
+#include "scenetools/timers/SceneTimer.h"
 #include "scenetools/timers/SceneTimerManager.h"
 #include "scenetools/variables/SceneVariableManager.h"
 
@@ -436,6 +438,42 @@ bool ScenePlayer::IsKeyPressedOnce(const std::string& key) const {
 void ScenePlayer::SetSoundVolume(const std::string& name, float volume) {
     if (!m_soundLibrary || m_sounds->IsPaused()) return;
     if (GameTools::SoundRecord* record = m_soundLibrary->FindSound(name)) record->sceneVolumeFactor = volume;
+}
+
+std::unique_ptr<SceneState> ScenePlayer::CreateState() const {
+    auto state = std::make_unique<SceneState>();
+    state->sceneName = m_name;
+    state->layers = m_layers->CreateState();
+    if (OwnsVariables()) state->variables = std::make_unique<SceneVariableManagerState>();
+    return state;
+}
+
+void ScenePlayer::SaveState(SceneState& state) const {
+    m_layers->SaveState(*state.layers);
+    state.timers->timers.clear();
+    for (const auto& [name, timer] : m_timers->GetTimers()) {
+        auto record = std::make_unique<SceneTimerState>();
+        record->name = name;
+        record->duration = timer->duration;
+        record->elapsed = timer->elapsed;
+        state.timers->timers.push_back(std::move(record));
+    }
+    m_sounds->SaveState(*state.sounds);
+    if (OwnsVariables() && state.variables) m_variables->SaveState(*state.variables);
+    state.sceneTime = sceneTime;
+    state.playState = playState;
+    state.filled = true;
+}
+
+void ScenePlayer::LoadState(const SceneState& state) {
+    if (!state.filled) return;
+    m_layers->LoadState(*state.layers);
+    m_timers->LoadState(*state.timers);
+    m_sounds->LoadState(*state.sounds);
+    if (OwnsVariables() && state.variables) m_variables->LoadState(*state.variables);
+    sceneTime = state.sceneTime;
+    m_initPending = false;
+    playState = state.playState;
 }
 
 }  // namespace SceneTools

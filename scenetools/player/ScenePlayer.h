@@ -37,6 +37,7 @@ class SceneLayer;
 class SceneLayerContainer;
 class SceneScriptManager;
 class SceneSoundManager;
+class SceneState;
 class SceneTimerManager;
 class SceneVariableManager;
 class ScenePlayerCreatorBase;
@@ -83,6 +84,14 @@ public:
     void UpdateTimers();
     void RunScripts();
     void RemoveExpiredTimers();
+
+    // A state for this player: records for exactly its layers, and a variable state only when the
+    // player owns its variables.
+    std::unique_ptr<SceneState> CreateState() const;
+    void SaveState(SceneState& state) const;
+    // A state that was not filled (its file was missing or damaged) changes nothing. A restored
+    // scene neither calls "init" nor fires "_init".
+    void LoadState(const SceneState& state);
 
     // The event's subscribed layers (those whose path contains the filter; all for an empty one)
     // start their animations at once. An event nobody subscribed to is a warning.

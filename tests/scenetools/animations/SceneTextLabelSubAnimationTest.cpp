@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "scenetools/animations/SceneTextLabelSubAnimation.h"
 #include "scenetools/layers/SceneLayer.h"
 #include "scenetools/layers/SceneLayerContainer.h"
+#include "scenetools/state/SceneLayerState.h"
 #include "tests/scenetools/animations/WidgetAnimationFixture.h"
 
 namespace SceneAnimationTest {
@@ -240,6 +242,24 @@ TEST_F(TextLabelSubAnimation, ReadSettingsStylesAnyLabelWithoutVariablesOrTextTa
     // Sprites without a label are left alone.
     SceneTextLabelSubAnimation::ReadSettings(Find(*scene.layers, "p").GetSprite(), style);
     SceneTextLabelSubAnimation::ReadSettings(nullptr, style);
+}
+
+// A saved state carries the label's text only with "store_text_in_state" 1; without it restoring
+// leaves the text the label shows.
+TEST_F(TextLabelSubAnimation, TheTextIsSavedAndRestoredOnlyWhenStored) {
+    for (const char* store : {"1", "0"}) {
+        SCOPED_TRACE(store);
+        Scene& scene = LoadLabel({{"store_text_in_state", store}});
+        Apply(scene, "l", TextLabel({{"text", "'ab'"}}));
+        std::unique_ptr<SceneTools::SceneLayerContainerState> state = scene.layers->CreateState();
+        scene.layers->SaveState(*state);
+        const auto& record = static_cast<const SceneTools::SceneTextLabelSubAnimationState&>(
+            *state->layers[0]->animation.subStates[SceneTools::kSubAnimationTextLabel]);
+        EXPECT_EQ(record.hasText, store[0] == '1');
+        Apply(scene, "l", TextLabel({{"text", "'cd'"}}));
+        scene.layers->LoadState(*state);
+        EXPECT_EQ(LabelOf(scene, "l").text, store[0] == '1' ? L"ab" : L"cd");
+    }
 }
 
 }  // namespace

@@ -1,0 +1,104 @@
+// A scene player's state saved to its file and restored into a freshly built player.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/gui_sound/gui/GUIManager.h"
+#include "engine/gui_sound/gui/GUIWindow.h"
+#include "gametools/sprites/Sprite2D.h"
+#include "scenetools/animations/SceneAnimation.h"
+#include "scenetools/animations/SceneFadeSubAnimation.h"
+#include "scenetools/animations/SceneSubAnimationKinds.h"
+#include "scenetools/layers/SceneLayer.h"
+#include "scenetools/player/ScenePlayer.h"
+#include "scenetools/player/ScenePlayerCreatorBase.h"
+#include "scenetools/state/SceneState.h"
+#include "scenetools/timers/SceneTimerManager.h"
+#include "tests/scenetools/player/PlayerFixture.h"
+#include "tests/support/TestStrings.h"
+
+namespace ScenePlayerTest {
+namespace {
+
+using SceneTools::ScenePlayer;
+using SceneTools::SceneState;
+
+// A scene whose layer "door" fades in on "_init" and whose layer "wall" stands still.
+class ScenePlayerStateTest : public PlayerFixture {
+protected:
+    void SetUp() override {
+        PlayerFixture::SetUp();
+        m_scene = WriteScene(
+            "room.xml",
+            {.layers = {Box("door", "0 0", "20 20", {{"maps", "start"}}), Box("wall", "30 0", "20 20")},
+             .maps = {XmlElement{"start", {}, {XmlElement{"s", {{"event", "_init"}, {"animation", "appear"}}, {}}}}},
+             .animations = {XmlElement{"appear", {}, {XmlElement{"fade", {{"alpha", "0 1"}, {"time", "1"}}, {}}}}}});
+        SceneTools::ScenePlayerCreatorBase::Values values;
+        values.resources = &Keeper();
+        m_creator = std::make_unique<SceneTools::ScenePlayerCreatorBase>(values);
+    }
+
+    ScenePlayer& MakeStarted() {
+        ScenePlayer& player =
+            Adopt(m_creator->CreateScene("room", m_scene, Gui().middleLayer, nullptr, nullptr, false));
+        player.Start();
+        return player;
+    }
+
+    std::string Saved(const ScenePlayer& player, const std::string& file) {
+        std::unique_ptr<SceneState> state = player.CreateState();
+        player.SaveState(*state);
+        state->Save(Path(file));
+        return TestSupport::TempDir::Read(m_dir / file);
+    }
+
+    std::wstring Path(const std::string& file) const { return TestSupport::W(m_dir / file); }
+
+    static float Alpha(const ScenePlayer& player, const std::string& layer) {
+        return player.GetLayer(layer)->GetSprite()->color.a;
+    }
+
+    std::string m_scene;
+    std::unique_ptr<SceneTools::ScenePlayerCreatorBase> m_creator;
+};
+
+TEST_F(ScenePlayerStateTest, ARestoredPlayerSavesTheSameBytesAndFadesOnFromTheSameAlpha) {
+    ScenePlayer& first = MakeStarted();
+    for (int i = 0; i < 15; ++i) Frame(first);
+    first.GetTimers().CreateTimer("blink", 2.0f, 0.0f);
+    const std::string bytes = Saved(first, "room.scstf");
+    const float alpha = Alpha(first, "door");
+    ASSERT_GT(alpha, 0.0f);
+    ASSERT_LT(alpha, 1.0f);
+
+    ScenePlayer& second = MakeStarted();
+    std::unique_ptr<SceneState> state = second.CreateState();
+    state->Load(Path("room.scstf"));
+    ASSERT_TRUE(state->filled);
+    second.LoadState(*state);
+    EXPECT_FALSE(second.IsInitPending());
+    EXPECT_EQ(second.GetTimers().GetTimers().size(), 1u);
+    EXPECT_EQ(Saved(second, "again.scstf"), bytes);
+
+    Frame({&first, &second});
+    EXPECT_FLOAT_EQ(Alpha(second, "door"), Alpha(first, "door"));
+    EXPECT_GT(Alpha(second, "door"), alpha);
+    EXPECT_TRUE(second.GetLayer("door")->GetAnimation()->GetSubAnimation(SceneTools::kSubAnimationFade)->IsPlaying());
+}
+
+TEST_F(ScenePlayerStateTest, AMissingFileChangesNothing) {
+    ScenePlayer& player = MakeStarted();
+    const GameTools::Sprite2D& wall = *player.GetLayer("wall")->GetSprite();
+    const float x = wall.GetPosition()->x;
+    std::unique_ptr<SceneState> state = player.CreateState();
+    state->Load(Path("missing.scstf"));
+    player.LoadState(*state);
+    EXPECT_EQ(wall.GetPosition()->x, x);
+    EXPECT_NE(wall.window->size.x, 0.0f);
+    EXPECT_TRUE(player.IsInitPending());
+    EXPECT_EQ(LogErrors().size(), 1u);
+}
+
+}  // namespace
+}  // namespace ScenePlayerTest
