@@ -438,6 +438,9 @@ void VideoPlayer::SaveState(VideoPlayerState& record) const {
 
 void VideoPlayer::LoadState(const VideoPlayerState& record) {
     speed = record.speed;
+    // A player that has not played yet has no video to seek: the saved times would be lost and the
+    // play would begin at the start.
+    if (record.hasColourVideo || record.hasAlphaVideo) Open();
     if (record.hasColourVideo) SeekColour(record.colourTime);
     if (record.hasAlphaVideo) SeekAlpha(record.alphaTime);
     switch (record.state) {

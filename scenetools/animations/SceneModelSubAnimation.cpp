@@ -12,6 +12,7 @@
 #include "scenetools/animations/SubAnimationContext.h"
 #include "scenetools/animations/SubAnimationFrameRules.h"
 #include "scenetools/layers/SceneLayer.h"
+#include "scenetools/state/SceneSubAnimationState.h"
 
 namespace SceneTools {
 
@@ -35,13 +36,15 @@ void SceneModelSubAnimation::SetPaused(bool value) {
     if (Halvorn::AnimationControl* control = GetControl()) control->paused = value;
 }
 
+void SceneModelSubAnimation::SetModel(const std::string& name) {
+    model.reset();
+    modelName = name;
+    if (!modelName.empty() && m_resources) model = Halvorn::Model::Create(*m_resources->GetModel(modelName));
+}
+
 void SceneModelSubAnimation::Change(Node& node, float, float startOffset, float startTime, bool) {
     BeginChange();
-    if (std::optional<std::string> name = ReadText(node, "model")) {
-        model.reset();
-        modelName = std::move(*name);
-        if (!modelName.empty() && m_resources) model = Halvorn::Model::Create(*m_resources->GetModel(modelName));
-    }
+    if (std::optional<std::string> name = ReadText(node, "model")) SetModel(*name);
     m_sprite->window->transformed = HasSkinnedModel();
 
     Halvorn::AnimationControl* control = GetControl();
@@ -78,6 +81,23 @@ void SceneModelSubAnimation::Update(float layerClock) {
         }
     }
     UpdateCountedControl(*control, layerClock, lastClock, {counted, count, playsDone}, playing);
+}
+
+void SceneModelSubAnimation::SaveFields(SceneSubAnimationState& state) const {
+    auto& record = static_cast<SceneModelSubAnimationState&>(state);
+    if (model) record.name = modelName;
+    if (const Halvorn::AnimationControl* control = GetControl())
+        SaveFrameState(*control, counted, count, playsDone, record);
+}
+
+void SceneModelSubAnimation::LoadFields(const SceneSubAnimationState& state) {
+    const auto& record = static_cast<const SceneModelSubAnimationState&>(state);
+    if (!record.name.empty()) {
+        SetModel(record.name);
+        m_sprite->window->transformed = HasSkinnedModel();
+    }
+    if (Halvorn::AnimationControl* control = GetControl())
+        LoadFrameState(*control, {counted, count, playsDone}, record);
 }
 
 void SceneModelSubAnimation::PlaceInWindow() {

@@ -43,7 +43,14 @@ public:
     std::uint32_t playsDone = 0;
     float lastClock = 0.0f;
 
+protected:
+    void SaveFields(SceneSubAnimationState& state) const override;
+    // A saved name replaces the own model with a new copy of the registry's.
+    void LoadFields(const SceneSubAnimationState& state) override;
+
 private:
+    // Drops the own model and, for a name, takes a new copy of the registry's model.
+    void SetModel(const std::string& name);
     // Scales the window's model to the window, centres it, poses it by the first bone and moves it
     // to the window's centre.
     void PlaceInWindow();

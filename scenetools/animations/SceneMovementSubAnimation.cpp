@@ -8,6 +8,7 @@
 #include "gametools/sprites/Sprite2D.h"
 #include "scenetools/animations/SubAnimationContext.h"
 #include "scenetools/layers/SceneLayer.h"
+#include "scenetools/state/SceneSubAnimationState.h"
 
 namespace SceneTools {
 
@@ -59,11 +60,15 @@ void SceneMovementSubAnimation::PrepareSpline(float layerClock, float startOffse
         const Vector2 q2{p0.x + b * d.x - bend * across.x, p0.y + b * d.y - bend * across.y};
         points = {p0, q1, q2, points[1]};
     }
+    BuildCurve(points);
+    // The curve takes as long as the straight walk through the points would.
+    speed = FiniteOrZero(speed / straight * curve->GetLength());
+}
+
+void SceneMovementSubAnimation::BuildCurve(const std::vector<Vector2>& points) {
     curve = std::make_unique<GameTools::Spline>();
     for (const Vector2& point : points) curve->AddPoint(point);
     curve->Build(5.0f);
-    // The curve takes as long as the straight walk through the points would.
-    speed = FiniteOrZero(speed / straight * curve->GetLength());
 }
 
 void SceneMovementSubAnimation::Update(float layerClock) {
@@ -101,6 +106,30 @@ void SceneMovementSubAnimation::UpdateSpline(float layerClock) {
         }
     }
     m_sprite->SetPosition(curve->GetPoint(travelled));
+}
+
+void SceneMovementSubAnimation::SaveFields(SceneSubAnimationState& state) const {
+    auto& record = static_cast<SceneMovementSubAnimationState&>(state);
+    record.spline = spline;
+    record.loop = loop;
+    // The curve's walk is timed by its start alone; the points' control plays no part in it.
+    track.Save(record, !spline);
+    if (spline) record.splineStart = splineStart;
+    record.speed = speed;
+}
+
+void SceneMovementSubAnimation::LoadFields(const SceneSubAnimationState& state) {
+    const auto& record = static_cast<const SceneMovementSubAnimationState&>(state);
+    spline = record.spline;
+    loop = record.loop;
+    speed = record.speed;
+    track.Load(record, !spline);
+    if (spline) {
+        splineStart = record.splineStart;
+        // The saved speed is already the curve's; an S-bend drawn again would be another curve, so
+        // the curve goes through the points as they are. Fewer than two points make no curve.
+        if (!curve && track.points.size() >= 2) BuildCurve(track.points);
+    }
 }
 
 }  // namespace SceneTools

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "scenetools/animations/ScenePointsTrack.h"
 #include "scenetools/animations/SceneSubAnimation.h"
@@ -34,8 +35,13 @@ public:
     // The points, the control that walks them, and the segment it is on.
     ScenePointsTrack track;
 
+protected:
+    void SaveFields(SceneSubAnimationState& state) const override;
+    void LoadFields(const SceneSubAnimationState& state) override;
+
 private:
     void PrepareSpline(float layerClock, float startOffset, float startTime);
+    void BuildCurve(const std::vector<Halvorn::Vector2>& points);
     void UpdateSpline(float layerClock);
 
     GameTools::Sprite2D* m_sprite = nullptr;

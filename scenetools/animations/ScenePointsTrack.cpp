@@ -4,6 +4,7 @@
 
 #include "engine/core/math/Random.h"
 #include "engine/render/animation/AnimationControl.h"
+#include "scenetools/state/SceneSubAnimationState.h"
 
 namespace SceneTools {
 
@@ -74,6 +75,24 @@ Vector2 ScenePointsTrack::Step(float speed, bool loop, bool& arrived) {
     // a point on the way, and the walk must not stop there.
     arrived = !(Distance(value, points[to]) > 0.0001f || loop || control->playing);
     return value;
+}
+
+void ScenePointsTrack::Save(ScenePointsSubAnimationState& record, bool walk) const {
+    if (walk && control) record.control.Take(*control, record.rangeNumber, record.rangeFirst, record.rangeLast);
+    record.from = from;
+    record.to = to;
+    record.points = points;
+}
+
+void ScenePointsTrack::Load(const ScenePointsSubAnimationState& record, bool walk) {
+    points = record.points;
+    if (walk && !control && points.size() >= 2) {
+        // The file's reader has kept the range within the points, so last + 1 cannot wrap.
+        control = std::make_unique<Halvorn::AnimationControl>(record.rangeLast + 1, 0);
+        record.control.Give(*control, record.rangeNumber, record.rangeFirst, record.rangeLast);
+    }
+    from = record.from;
+    to = record.to;
 }
 
 }  // namespace SceneTools

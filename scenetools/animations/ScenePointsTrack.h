@@ -16,6 +16,8 @@ class AnimationControl;
 
 namespace SceneTools {
 
+class ScenePointsSubAnimationState;
+
 class ScenePointsTrack {
 public:
     ScenePointsTrack();
@@ -27,6 +29,14 @@ public:
     // One frame of the walk: the value reached. `arrived` is set once a walk that does not loop has
     // reached the end of its points.
     Halvorn::Vector2 Step(float speed, bool loop, bool& arrived);
+
+    // The segment and the points; with `walk` set also the control with its current range, when
+    // there is one.
+    void Save(ScenePointsSubAnimationState& record, bool walk) const;
+    // The points and the segment. With `walk` set and no control yet, the record's control is made
+    // again, as many frames as its range reaches; an existing control keeps its state. Fewer than
+    // two points make no walk, as a change would not.
+    void Load(const ScenePointsSubAnimationState& record, bool walk);
 
     std::vector<Halvorn::Vector2> points;
     std::unique_ptr<Halvorn::AnimationControl> control;

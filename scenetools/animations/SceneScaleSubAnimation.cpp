@@ -4,6 +4,7 @@
 #include "gametools/sprites/Sprite2D.h"
 #include "scenetools/animations/SubAnimationContext.h"
 #include "scenetools/layers/SceneLayer.h"
+#include "scenetools/state/SceneSubAnimationState.h"
 
 namespace SceneTools {
 
@@ -38,6 +39,20 @@ void SceneScaleSubAnimation::Update(float layerClock) {
     bool arrived = false;
     m_sprite->SetScale(track.Step(speed, loop != 0, arrived));
     playing = arrived ? 0 : 1;
+}
+
+void SceneScaleSubAnimation::SaveFields(SceneSubAnimationState& state) const {
+    auto& record = static_cast<SceneScaleSubAnimationState&>(state);
+    record.loop = loop;
+    track.Save(record, true);
+    record.speed = speed;
+}
+
+void SceneScaleSubAnimation::LoadFields(const SceneSubAnimationState& state) {
+    const auto& record = static_cast<const SceneScaleSubAnimationState&>(state);
+    loop = record.loop;
+    speed = record.speed;
+    track.Load(record, true);
 }
 
 }  // namespace SceneTools

@@ -28,6 +28,10 @@ public:
     std::uint8_t paused = 0;
     ScenePointsTrack track;  // its points are the sizes
 
+protected:
+    void SaveFields(SceneSubAnimationState& state) const override;
+    void LoadFields(const SceneSubAnimationState& state) override;
+
 private:
     GameTools::Sprite2D* m_sprite = nullptr;
 };

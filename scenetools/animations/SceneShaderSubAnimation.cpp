@@ -10,6 +10,7 @@
 #include "scenetools/animations/SubAnimationContext.h"
 #include "scenetools/animations/SubAnimationFrameRules.h"
 #include "scenetools/layers/SceneLayer.h"
+#include "scenetools/state/SceneSubAnimationState.h"
 
 namespace SceneTools {
 
@@ -80,6 +81,23 @@ void SceneShaderSubAnimation::Update(float layerClock) {
         return;
     }
     UpdateCountedControl(*control, layerClock, lastClock, {counted, count, playsDone}, playing);
+}
+
+void SceneShaderSubAnimation::SaveFields(SceneSubAnimationState& state) const {
+    auto& record = static_cast<SceneShaderSubAnimationState&>(state);
+    record.name = shaderName;
+    if (const Halvorn::AnimationControl* control = m_sprite->frame_clock)
+        SaveFrameState(*control, counted, count, playsDone, record);
+}
+
+void SceneShaderSubAnimation::LoadFields(const SceneSubAnimationState& state) {
+    const auto& record = static_cast<const SceneShaderSubAnimationState&>(state);
+    if (!record.name.empty()) {
+        shaderName = record.name;
+        if (m_resources) m_sprite->SetShaderDescriptor(*m_resources->GetShader(shaderName));
+    }
+    if (Halvorn::AnimationControl* control = m_sprite->frame_clock)
+        LoadFrameState(*control, {counted, count, playsDone}, record);
 }
 
 }  // namespace SceneTools

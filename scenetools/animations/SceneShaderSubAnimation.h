@@ -30,6 +30,11 @@ public:
     std::string shaderName;
     float lastClock = 0.0f;
 
+protected:
+    void SaveFields(SceneSubAnimationState& state) const override;
+    // A saved name gives the sprite that material of the registry again.
+    void LoadFields(const SceneSubAnimationState& state) override;
+
 private:
     GameTools::Sprite2D* m_sprite = nullptr;
 };

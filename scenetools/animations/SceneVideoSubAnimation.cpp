@@ -4,6 +4,7 @@
 
 #include "engine/core/log/MessageManager.h"
 #include "engine/core/strings/StringUtils.h"
+#include "engine/gui_sound/gui/GUIWindow.h"
 #include "gametools/sprites/Sprite2D.h"
 #include "gametools/video/VideoPlayer.h"
 #include "scenetools/animations/SubAnimationContext.h"
@@ -84,7 +85,12 @@ void SceneVideoSubAnimation::LoadFields(const SceneSubAnimationState& state) {
     GameTools::VideoPlayer* player = GetPlayer();
     if (!player) Halvorn::LogFatal(L"SceneVideoSubAnimation::LoadState: Layer is not a video layer.");
     const auto& record = static_cast<const SceneVideoSubAnimationState&>(state);
-    if (record.hasPlayer) player->LoadState(record.player);
+    if (!record.hasPlayer) return;
+    // A player that opens its video now gives the window its display size again; the size the
+    // layer's state has just restored holds.
+    const Halvorn::Vector2 size = m_sprite->window->size;
+    player->LoadState(record.player);
+    m_sprite->window->SetSize(size);
 }
 
 }  // namespace SceneTools

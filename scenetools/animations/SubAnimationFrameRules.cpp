@@ -4,6 +4,7 @@
 
 #include "engine/render/animation/AnimationControl.h"
 #include "scenetools/animations/SceneSubAnimation.h"
+#include "scenetools/state/SceneSubAnimationState.h"
 
 namespace SceneTools {
 
@@ -61,6 +62,22 @@ void UpdateCountedControl(Halvorn::AnimationControl& control, float layerClock, 
         }
     }
     lastClock = layerClock;
+}
+
+void SaveFrameState(const Halvorn::AnimationControl& control, std::uint8_t counted, std::uint32_t count,
+                    std::uint32_t playsDone, SceneModelSubAnimationState& record) {
+    record.control.Take(control, record.rangeNumber, record.rangeFirst, record.rangeLast);
+    record.counted = counted;
+    record.count = count;
+    record.playsDone = playsDone;
+}
+
+void LoadFrameState(Halvorn::AnimationControl& control, const CountedPlays& plays,
+                    const SceneModelSubAnimationState& record) {
+    record.control.Give(control, record.rangeNumber, record.rangeFirst, record.rangeLast);
+    plays.counted = record.counted;
+    plays.count = record.count;
+    plays.playsDone = record.playsDone;
 }
 
 }  // namespace SceneTools

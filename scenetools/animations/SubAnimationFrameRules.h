@@ -12,6 +12,8 @@ class AnimationControl;
 
 namespace SceneTools {
 
+class SceneModelSubAnimationState;
+
 // The counted plays of a frame-based kind: while `counted` is set the kind plays `count` times.
 struct CountedPlays {
     std::uint8_t& counted;
@@ -37,5 +39,12 @@ void ApplyLoopRule(std::optional<bool> loop, std::optional<std::uint32_t> count,
 // `lastClock`). Outside counted mode `playing` mirrors the control. Remembers the clock.
 void UpdateCountedControl(Halvorn::AnimationControl& control, float layerClock, float& lastClock,
                           const CountedPlays& plays, std::uint8_t& playing);
+
+// The model and shader records' frame part: the control with its current range, and the counted
+// plays.
+void SaveFrameState(const Halvorn::AnimationControl& control, std::uint8_t counted, std::uint32_t count,
+                    std::uint32_t playsDone, SceneModelSubAnimationState& record);
+void LoadFrameState(Halvorn::AnimationControl& control, const CountedPlays& plays,
+                    const SceneModelSubAnimationState& record);
 
 }  // namespace SceneTools

@@ -4,6 +4,7 @@
 #include "engine/core/files/BinaryFields.h"
 #include "engine/core/files/FileBinary.h"
 #include "engine/core/strings/StringUtils.h"
+#include "engine/render/animation/AnimationControl.h"
 #include "platform/unicode/Unicode.h"
 
 namespace SceneTools {
@@ -68,6 +69,37 @@ void SceneControlBlock::Read(FileBinary& file) {
     file.Read(&currentFrame, 4, 1);
     file.Read(&nextFrame, 4, 1);
     file.Read(&blend, 4, 1);
+}
+
+void SceneControlBlock::Take(const Halvorn::AnimationControl& control, std::uint32_t& rangeNumber,
+                             std::uint32_t& rangeFirst, std::uint32_t& rangeLast) {
+    speed = control.speed;
+    frameTime = control.time;
+    loop = control.loop ? 1 : 0;
+    interpolate = control.blend ? 1 : 0;
+    playing = control.playing ? 1 : 0;
+    currentRange = static_cast<std::uint32_t>(control.range);
+    currentFrame = control.currentFrame;
+    nextFrame = control.nextFrame;
+    blend = control.blendFactor;
+    rangeNumber = currentRange;
+    const auto range = control.ranges.find(control.range);
+    rangeFirst = range != control.ranges.end() ? range->second.first : 0;
+    rangeLast = range != control.ranges.end() ? range->second.second : 0;
+}
+
+void SceneControlBlock::Give(Halvorn::AnimationControl& control, std::uint32_t rangeNumber, std::uint32_t rangeFirst,
+                             std::uint32_t rangeLast) const {
+    control.AddRange(static_cast<std::int32_t>(rangeNumber), rangeFirst, rangeLast);
+    control.speed = speed;
+    control.time = frameTime;
+    control.loop = loop != 0;
+    control.blend = interpolate != 0;
+    control.playing = playing != 0;
+    control.range = static_cast<std::int32_t>(currentRange);
+    control.currentFrame = currentFrame < control.frameCount ? currentFrame : 0;
+    control.nextFrame = nextFrame < control.frameCount ? nextFrame : 0;
+    control.blendFactor = blend;
 }
 
 void SceneSubAnimationState::Write(FileBinary& file) const {
@@ -179,7 +211,8 @@ void SceneMovementSubAnimationState::ReadFields(FileBinary& file) {
     ReadU8(file, loop);
     ReadPoints(file);
     file.Read(&splineStart, 4, 1);
-    // A change with fewer than two points leaves a spline unbuilt, so such a record is sound.
+    // A curve is timed by its start alone and walks no indices; with fewer than two points it is
+    // not built, as a change would not build it.
     if (!spline) CheckIndices(file);
 }
 

@@ -16,8 +16,9 @@
 #include "scenetools/animations/SceneSubAnimationKinds.h"
 
 namespace Halvorn {
+class AnimationControl;
 class FileBinary;
-}
+}  // namespace Halvorn
 
 namespace SceneTools {
 
@@ -29,6 +30,16 @@ struct SceneControlBlock {
 
     void Write(Halvorn::FileBinary& file) const;
     void Read(Halvorn::FileBinary& file);
+
+    // The control's state, with the number and frames of its current range.
+    void Take(const Halvorn::AnimationControl& control, std::uint32_t& rangeNumber, std::uint32_t& rangeFirst,
+              std::uint32_t& rangeLast);
+    // Gives range `rangeNumber` the frames (first, last), then sets the state, whose current range is
+    // that one in any file we write; the pause and finished flags are not in the block and stay as they are. A frame
+    // beyond the control's frames, which only a damaged file holds, reads as frame 0, as the control's own update takes
+    // it.
+    void Give(Halvorn::AnimationControl& control, std::uint32_t rangeNumber, std::uint32_t rangeFirst,
+              std::uint32_t rangeLast) const;
 
     float speed = 0.0f;
     float frameTime = 0.0f;

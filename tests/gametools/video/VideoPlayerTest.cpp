@@ -339,6 +339,19 @@ TEST_F(VideoPlayers, TheStateRecordIs36BytesAndLoadsByTheStateTable) {
     }
 }
 
+TEST_F(VideoPlayers, AStateLoadedBeforeTheFirstUpdateKeepsItsTime) {
+    WriteVideo("data\\clip.ogv", EightFrames());
+    auto player = MakePlayer(Colour("data\\clip.ogv"));
+    VideoPlayerState saved;
+    saved.state = VideoPlayer::StatePlaying;
+    saved.hasColourVideo = true;
+    saved.colourTime = 0.55;
+    player->LoadState(saved);
+    ASSERT_NE(player->colourVideo, nullptr);
+    EXPECT_NEAR(player->colourVideo->time, 0.6, 1e-5);
+    EXPECT_EQ(player->state, VideoPlayer::StatePlaying);
+}
+
 TEST_F(VideoPlayers, APlayerNeverShownOpensNoFile) {
     auto player = MakePlayer(Colour("data\\missing.ogv"));
     player->window->SetAlpha(0.0f);

@@ -1,13 +1,14 @@
 // Scenes whose layers carry media: a skinned model and a material strip in the resource registry,
 // Theora clips written under the root, and frames that run the sprite manager (videos), the layers,
-// the materials' animations and the models as the game does each frame.
+// the materials' animations and the models as the game does each frame. Text labels can stand
+// beside them, in the widget scenes' font.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "tests/scenetools/animations/AnimationFixture.h"
+#include "tests/scenetools/animations/WidgetAnimationFixture.h"
 #include "tests/support/TheoraWriter.h"
 
 namespace SceneAnimationTest {
@@ -15,7 +16,7 @@ namespace SceneAnimationTest {
 // The skinned model's frame count; its one bone stands at (f, 0, 0) in frame f.
 constexpr std::uint32_t kWalkerFrames = 40;
 
-class MediaAnimationFixture : public AnimationFixture {
+class MediaAnimationFixture : public WidgetAnimationFixture {
 protected:
     // Registers "walker": one bone, kWalkerFrames frames, a quad of 2 x 2 around the origin on it.
     void RegisterWalker();

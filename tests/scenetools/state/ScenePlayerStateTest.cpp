@@ -15,6 +15,7 @@
 #include "scenetools/player/ScenePlayerCreatorBase.h"
 #include "scenetools/state/SceneState.h"
 #include "scenetools/timers/SceneTimerManager.h"
+#include "scenetools/variables/SceneVariableManager.h"
 #include "tests/scenetools/player/PlayerFixture.h"
 #include "tests/support/TestStrings.h"
 
@@ -98,6 +99,44 @@ TEST_F(ScenePlayerStateTest, AMissingFileChangesNothing) {
     EXPECT_NE(wall.window->size.x, 0.0f);
     EXPECT_TRUE(player.IsInitPending());
     EXPECT_EQ(LogErrors().size(), 1u);
+}
+
+TEST_F(ScenePlayerStateTest, AFileOfAnotherSceneNameStillRestoresTimersTimeAndPlayState) {
+    ScenePlayer& first = MakeStarted();
+    for (int i = 0; i < 5; ++i) Frame(first);
+    first.GetTimers().CreateTimer("blink", 2.0f, 0.0f);
+    Saved(first, "room.scstf");
+
+    ScenePlayer& other = Adopt(m_creator->CreateScene("hall", m_scene, Gui().middleLayer, nullptr, nullptr, false));
+    other.Start();
+    std::unique_ptr<SceneState> state = other.CreateState();
+    state->Load(Path("room.scstf"));
+    ASSERT_TRUE(state->filled);
+    ASSERT_EQ(LogErrors().size(), 1u);
+    EXPECT_NE(LogErrors()[0].find(L"wrong scene name'room', expected - 'hall'"), std::wstring::npos);
+    other.LoadState(*state);
+    EXPECT_EQ(other.GetTimers().GetTimers().size(), 1u);
+    EXPECT_EQ(other.sceneTime, first.sceneTime);
+    EXPECT_EQ(other.playState, first.playState);
+    EXPECT_FALSE(other.IsInitPending());
+}
+
+TEST_F(ScenePlayerStateTest, APlayerSharingItsVariablesWritesNoVariableBlockAndReadsItsFileBack) {
+    SceneTools::SceneVariableManager shared;
+    ScenePlayer& owning = Make(m_scene);
+    ScenePlayer& sharing = Make(m_scene, nullptr, &shared);
+    owning.Start();
+    sharing.Start();
+    EXPECT_EQ(sharing.CreateState()->variables, nullptr);
+    const std::string bytes = Saved(sharing, "shared.scstf");
+    EXPECT_GE(Saved(owning, "owning.scstf").size(), bytes.size() + 4);
+
+    std::unique_ptr<SceneState> state = sharing.CreateState();
+    state->Load(Path("shared.scstf"));
+    EXPECT_TRUE(state->filled);
+    EXPECT_TRUE(LogErrors().empty());
+    sharing.LoadState(*state);
+    EXPECT_EQ(Saved(sharing, "again.scstf"), bytes);
 }
 
 }  // namespace
