@@ -11,25 +11,17 @@
 #include <memory>
 #include <vector>
 
-#include "engine/core/config/Config.h"
-#include "engine/core/files/FileManager.h"
-#include "engine/core/log/MessageManager.h"
-#include "engine/core/strings/StringUtils.h"
-#include "engine/core/time/TimerManager.h"
-#include "engine/core/window/Window_WinOS.h"
+#include "bench/support/RenderEngine.h"
 #include "engine/render/buffers/IndexBuffer.h"
 #include "engine/render/buffers/VertexBuffer.h"
 #include "engine/render/camera/Camera.h"
 #include "engine/render/camera/CameraManager.h"
-#include "engine/render/device/RenderSystem_D3D8.h"
+#include "engine/render/device/RenderSystem.h"
 #include "engine/render/light/Light.h"
 #include "engine/render/light/LightManager.h"
 #include "engine/render/model/Model.h"
 #include "engine/render/model/ModelManager.h"
 #include "engine/render/shader/Shader.h"
-#include "engine/render/shader/ShaderManager.h"
-#include "engine/render/texture/TextureInfoBox.h"
-#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -38,16 +30,8 @@ using namespace Halvorn;
 // The engine's singletons as the engine object makes them, once for the whole run; their holders
 // delete them at exit in reverse order.
 bool StartEngine() {
-    static const TestSupport::TempDir root;
     static const bool ready = [] {
-        MessageManager::Instance(new MessageManager(L"Bench", L"", L"", false, false));
-        Config::Instance(new Config(L"", L"", false, "", false, false));
-        Window::Instance(new Window_WinOS(L"Models", true, 640, 480, false, 0, 0, nullptr, 0, 0));
-        RenderSystem::Instance(new RenderSystem_D3D8(false, false));
-        TimerManager::Instance(new TimerManager);
-        FileManager::Instance(new FileManager(ToWide(root.Path()), L"", false));
-        TextureInfoBox::Instance(new TextureInfoBox);
-        ShaderManager::Instance(new ShaderManager);
+        BenchSupport::StartRenderEngine(L"Models");
         CameraManager::Instance(new CameraManager);
         LightManager::Instance(new LightManager);
         CameraManager::Instance()->Update();

@@ -11,23 +11,17 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/config/Config.h"
-#include "engine/core/files/FileManager.h"
+#include "bench/support/RenderEngine.h"
 #include "engine/core/input/Controls.h"
-#include "engine/core/log/MessageManager.h"
-#include "engine/core/strings/StringUtils.h"
 #include "engine/core/time/TimerManager.h"
-#include "engine/core/window/Window_WinOS.h"
 #include "engine/gui_sound/gui/GUIManager.h"
 #include "engine/render/camera/CameraManager.h"
-#include "engine/render/device/RenderSystem_D3D8.h"
+#include "engine/render/device/RenderSystem.h"
 #include "engine/render/light/Light.h"
 #include "engine/render/light/LightManager.h"
 #include "engine/render/model/ModelManager.h"
 #include "engine/render/particles/ParticleSystemManager.h"
-#include "engine/render/shader/ShaderManager.h"
 #include "engine/render/sprite/SpriteGroupManager.h"
-#include "engine/render/texture/TextureInfoBox.h"
 #include "gametools/resources/DataKeeper.h"
 #include "gametools/sprites/Sprite2D.h"
 #include "gametools/sprites/SpriteManager.h"
@@ -45,16 +39,8 @@ constexpr float kFrameStep = 1.0f / 60.0f;
 
 // The engine's singletons as the engine object makes them, and the scene's files, once for the run.
 GameTools::DataKeeper* StartEngine(std::string& sceneFile) {
-    static const TestSupport::TempDir root;
+    static const TestSupport::TempDir& root = BenchSupport::StartRenderEngine(L"Player");
     static const std::unique_ptr<GameTools::DataKeeper> keeper = []() -> std::unique_ptr<GameTools::DataKeeper> {
-        MessageManager::Instance(new MessageManager(L"Bench", L"", L"", false, false));
-        Config::Instance(new Config(L"", L"", false, "", false, false));
-        Window::Instance(new Window_WinOS(L"Player", true, 640, 480, false, 0, 0, nullptr, 0, 0));
-        RenderSystem::Instance(new RenderSystem_D3D8(false, false));
-        TimerManager::Instance(new TimerManager);
-        FileManager::Instance(new FileManager(ToWide(root.Path()), L"", false));
-        TextureInfoBox::Instance(new TextureInfoBox);
-        ShaderManager::Instance(new ShaderManager);
         CameraManager::Instance(new CameraManager);
         LightManager::Instance(new LightManager);
         ModelManager::Instance(new ModelManager);

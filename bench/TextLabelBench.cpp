@@ -10,23 +10,16 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/config/Config.h"
-#include "engine/core/files/FileManager.h"
-#include "engine/core/log/MessageManager.h"
-#include "engine/core/strings/StringUtils.h"
-#include "engine/core/time/TimerManager.h"
-#include "engine/core/window/Window_WinOS.h"
+#include "bench/support/RenderEngine.h"
 #include "engine/gui_sound/font/GUIFont.h"
 #include "engine/gui_sound/font/GUIFontManager.h"
 #include "engine/gui_sound/gui/GUITextLabel.h"
 #include "engine/render/buffers/VertexBuffer.h"
 #include "engine/render/camera/CameraManager.h"
-#include "engine/render/device/RenderSystem_D3D8.h"
+#include "engine/render/device/RenderSystem.h"
 #include "engine/render/material/ShaderDescriptor.h"
 #include "engine/render/model/Model.h"
 #include "engine/render/model/ModelManager.h"
-#include "engine/render/shader/ShaderManager.h"
-#include "engine/render/texture/TextureInfoBox.h"
 #include "tests/support/FontFiles.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TextureFiles.h"
@@ -38,16 +31,8 @@ using namespace Halvorn;
 // The engine's singletons as the engine object makes them, and one font of the 26 lower-case
 // letters with advances and a few kerning pairs, once for the whole run.
 GUIFontManager* StartEngine() {
-    static const TestSupport::TempDir root;
+    static const TestSupport::TempDir& root = BenchSupport::StartRenderEngine(L"Labels");
     static const std::unique_ptr<GUIFontManager> fonts = []() -> std::unique_ptr<GUIFontManager> {
-        MessageManager::Instance(new MessageManager(L"Bench", L"", L"", false, false));
-        Config::Instance(new Config(L"", L"", false, "", false, false));
-        Window::Instance(new Window_WinOS(L"Labels", true, 640, 480, false, 0, 0, nullptr, 0, 0));
-        RenderSystem::Instance(new RenderSystem_D3D8(false, false));
-        TimerManager::Instance(new TimerManager);
-        FileManager::Instance(new FileManager(ToWide(root.Path()), L"", false));
-        TextureInfoBox::Instance(new TextureInfoBox);
-        ShaderManager::Instance(new ShaderManager);
         CameraManager::Instance(new CameraManager);
         ModelManager::Instance(new ModelManager);
         if (!RenderSystem::Instance()->deviceReady) return nullptr;

@@ -14,18 +14,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/config/Config.h"
-#include "engine/core/files/FileManager.h"
+#include "bench/support/RenderEngine.h"
 #include "engine/core/image/Image.h"
-#include "engine/core/log/MessageManager.h"
-#include "engine/core/strings/StringUtils.h"
-#include "engine/core/time/TimerManager.h"
-#include "engine/core/window/Window_WinOS.h"
-#include "engine/render/device/RenderSystem_D3D8.h"
+#include "engine/render/device/RenderSystem.h"
 #include "engine/render/shader/ShaderManager.h"
 #include "engine/render/texture/Texture2D.h"
 #include "engine/render/texture/TextureImage.h"
-#include "engine/render/texture/TextureInfoBox.h"
 #include "engine/render/texture/TextureManager.h"
 #include "gametools/video/VideoFile.h"
 #include "gametools/video/VideoFrameConverter.h"
@@ -61,16 +55,8 @@ const std::string& VideoBytes() {
 
 // The engine's singletons as the engine object makes them, with the video under the root.
 bool StartEngine() {
-    static const TestSupport::TempDir root;
+    static const TestSupport::TempDir& root = BenchSupport::StartRenderEngine(L"Video");
     static const bool ready = [] {
-        MessageManager::Instance(new MessageManager(L"Bench", L"", L"", false, false));
-        Config::Instance(new Config(L"", L"", false, "", false, false));
-        Window::Instance(new Window_WinOS(L"Video", true, 640, 480, false, 0, 0, nullptr, 0, 0));
-        RenderSystem::Instance(new RenderSystem_D3D8(false, false));
-        TimerManager::Instance(new TimerManager);
-        FileManager::Instance(new FileManager(ToWide(root.Path()), L"", false));
-        TextureInfoBox::Instance(new TextureInfoBox);
-        ShaderManager::Instance(new ShaderManager);
         root.Write(kVideo, VideoBytes());
         return RenderSystem::Instance()->deviceReady;
     }();
