@@ -4,7 +4,8 @@
 // even offsets from 26). Without checksums the header is 13 bytes.
 //
 // Writers: Open (mode 1), write the body, FinishWrite, delete the file. The file is written in
-// place; the profile backup covers a crash mid-save. The descriptor lends the file its checksum
+// place; the profile backup covers a crash mid-save. Files without such a backup are written
+// through WriteReplacing instead. The descriptor lends the file its checksum
 // object, so it must outlive the files it opened for writing. Readers: Open (mode 0) or
 // OpenVersionOnly, read the body, delete the file.
 //
@@ -12,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -50,6 +52,10 @@ public:
     std::unique_ptr<Halvorn::FileBinary> OpenVersionOnly(const std::string& name, std::uint32_t* version);
     void ProcessHeader(std::uint32_t* version, Halvorn::FileBinary& file, const std::wstring& name, int mode,
                        bool versionOnly);
+    // The whole file written beside `name` as "<name>.tmp" (header, `body`, final header), which then
+    // replaces `name`: a write that fails leaves the old file whole. On failure the temporary file
+    // is removed and the FileError thrown on.
+    void WriteReplacing(const std::wstring& name, const std::function<void(Halvorn::FileBinary&)>& body);
     // Writes the final header over the placeholder; nothing for a null file or one not written.
     void FinishWrite(Halvorn::FileBinary* file);
     // Writes out the pending bytes; the size is then the file's position.

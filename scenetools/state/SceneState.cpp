@@ -6,13 +6,9 @@
 #include "engine/core/base/Error.h"
 #include "engine/core/files/BinaryFields.h"
 #include "engine/core/files/FileBinary.h"
-#include "engine/core/files/FileManager.h"
 #include "engine/core/log/MessageManager.h"
 #include "engine/core/strings/StringUtils.h"
 #include "gametools/files/FileFormat.h"
-#include "platform/win32/base/Win32Base.h"
-#include "platform/win32/files/Win32Folder.h"
-#include "platform/win32/files/Win32MoveFile.h"
 
 namespace SceneTools {
 
@@ -25,11 +21,6 @@ namespace {
 constexpr std::uint64_t kMinEntryBytes = 2 + 4 + 4;
 
 GameTools::FileFormat MakeFormat() { return GameTools::FileFormat("SCSTF", SceneState::kFileVersion, false); }
-
-std::wstring FullPath(const std::wstring& path) {
-    const Halvorn::FileManager* files = Halvorn::FileManager::Instance();
-    return files ? files->GetFullPath(path) : path;
-}
 
 // Refuses a count whose entries cannot fit in what is left of the file.
 void CheckCount(FileBinary& file, std::uint32_t count, std::uint64_t minBytes, const wchar_t* what) {
@@ -78,25 +69,9 @@ void SceneState::WriteBody(FileBinary& file) const {
 }
 
 void SceneState::Save(const std::wstring& path) {
-    // The temporary name is opened as given, so a relative one still passes the file manager's
-    // check on names that leave the root.
-    const std::wstring temporary = path + L".tmp";
     try {
-        {
-            GameTools::FileFormat format = MakeFormat();
-            std::unique_ptr<FileBinary> file = format.Open(temporary, 1);
-            WriteBody(*file);
-            format.FinishWrite(file.get());
-            file->Flush();
-        }
-        const std::wstring target = FullPath(path);
-        if (!MoveFileExW(FullPath(temporary).c_str(), target.c_str(),
-                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-            throw FileError(L"Can't replace file '" + target + L"' GetLastError = " +
-                            Halvorn::UIntToWString(GetLastError()));
+        MakeFormat().WriteReplacing(path, [this](FileBinary& file) { WriteBody(file); });
     } catch (const FileError& error) {
-        // Never a folder: _wremove removes files only.
-        _wremove(FullPath(temporary).c_str());
         Halvorn::LogError(error.GetText());
     }
 }

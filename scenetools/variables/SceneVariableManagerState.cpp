@@ -4,14 +4,10 @@
 
 #include "engine/core/base/Error.h"
 #include "engine/core/files/FileBinary.h"
-#include "engine/core/files/FileManager.h"
 #include "engine/core/log/MessageManager.h"
 #include "engine/core/strings/StringUtils.h"
 #include "gametools/files/FileFormat.h"
 #include "gametools/files/LongString.h"
-#include "platform/win32/base/Win32Base.h"
-#include "platform/win32/files/Win32Folder.h"
-#include "platform/win32/files/Win32MoveFile.h"
 
 namespace SceneTools {
 
@@ -27,11 +23,6 @@ GameTools::FileFormat MakeFormat() {
     return GameTools::FileFormat("SVMSF", SceneVariableManagerState::kFileVersion, false);
 }
 
-std::wstring FullPath(const std::wstring& path) {
-    const Halvorn::FileManager* files = Halvorn::FileManager::Instance();
-    return files ? files->GetFullPath(path) : path;
-}
-
 }  // namespace
 
 SceneVariableManagerState::SceneVariableManagerState() = default;
@@ -39,25 +30,9 @@ SceneVariableManagerState::SceneVariableManagerState() = default;
 SceneVariableManagerState::~SceneVariableManagerState() = default;
 
 void SceneVariableManagerState::SaveToFile(const std::wstring& path, const SceneVariableManagerState& state) {
-    // The temporary name is opened as given, so a relative one still passes the file manager's
-    // check on names that leave the root.
-    const std::wstring temporary = path + L".tmp";
     try {
-        {
-            GameTools::FileFormat format = MakeFormat();
-            std::unique_ptr<FileBinary> file = format.Open(temporary, 1);
-            state.WriteBody(*file);
-            format.FinishWrite(file.get());
-            file->Flush();
-        }
-        const std::wstring target = FullPath(path);
-        if (!MoveFileExW(FullPath(temporary).c_str(), target.c_str(),
-                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-            throw FileError(L"Can't replace file '" + target + L"' GetLastError = " +
-                            Halvorn::UIntToWString(GetLastError()));
+        MakeFormat().WriteReplacing(path, [&state](FileBinary& file) { state.WriteBody(file); });
     } catch (const FileError& error) {
-        // Never a folder: _wremove removes files only.
-        _wremove(FullPath(temporary).c_str());
         Halvorn::LogError(error.GetText());
     }
 }

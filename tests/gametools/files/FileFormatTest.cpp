@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -195,6 +196,23 @@ TEST_F(FileFormatTest, FinishWriteLeavesFilesNotBeingWrittenAlone) {
     format.FinishWrite(nullptr);
     file.reset();
     EXPECT_EQ(TempDir::Read(m_path), bytes);
+}
+
+TEST_F(FileFormatTest, WriteReplacingSwapsInTheWholeFileOrLeavesTheOldOne) {
+    FileFormat format("HVTST", 1, true);
+    Write(format, m_path, "old body");
+    format.WriteReplacing(W(m_path), [](FileBinary& file) { file.Write("new", 1, 3); });
+    const std::string replaced = TempDir::Read(m_path);
+    EXPECT_EQ(replaced.substr(FileFormat::kChecksumHeaderSize), "new");
+    EXPECT_EQ(U32At(replaced, 0), replaced.size());
+
+    const auto failing = [](FileBinary& file) {
+        file.Write("half", 1, 4);
+        throw FileError(L"disk full");
+    };
+    EXPECT_EQ(ThrownText<FileError>([&] { format.WriteReplacing(W(m_path), failing); }), L"disk full");
+    EXPECT_EQ(TempDir::Read(m_path), replaced);
+    EXPECT_FALSE(std::filesystem::exists(m_path + ".tmp"));
 }
 
 }  // namespace
