@@ -3,9 +3,13 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "engine/gui_sound/bass/SoundSystem_BASS.h"
 #include "engine/gui_sound/gui/GUIManager.h"
 #include "engine/gui_sound/gui/GUIWindow.h"
+#include "engine/gui_sound/sound/SoundManager.h"
+#include "gametools/sound/SoundLibrary.h"
 #include "gametools/sprites/Sprite2D.h"
 #include "scenetools/animations/SceneAnimation.h"
 #include "scenetools/animations/SceneFadeSubAnimation.h"
@@ -13,9 +17,13 @@
 #include "scenetools/layers/SceneLayer.h"
 #include "scenetools/player/ScenePlayer.h"
 #include "scenetools/player/ScenePlayerCreatorBase.h"
+#include "scenetools/sounds/SceneSoundManager.h"
+#include "scenetools/sounds/SceneSoundManagerState.h"
 #include "scenetools/state/SceneState.h"
 #include "scenetools/timers/SceneTimerManager.h"
 #include "scenetools/variables/SceneVariableManager.h"
+#include "tests/engine/gui_sound/SoundTestFixture.h"
+#include "tests/gametools/sound/SoundLibraryFixture.h"
 #include "tests/scenetools/player/PlayerFixture.h"
 #include "tests/support/TestStrings.h"
 
@@ -60,8 +68,19 @@ protected:
         return player.GetLayer(layer)->GetSprite()->color.a;
     }
 
+    void TearDown() override {
+        // The players stop their sounds through the library, which goes before its back end.
+        DestroyPlayers();
+        if (m_library) {
+            m_library.reset();
+            SoundTest::ParkSound();
+        }
+        PlayerFixture::TearDown();
+    }
+
     std::string m_scene;
     std::unique_ptr<SceneTools::ScenePlayerCreatorBase> m_creator;
+    std::unique_ptr<GameTools::SoundLibrary> m_library;  // for the tests that play sounds
 };
 
 TEST_F(ScenePlayerStateTest, ARestoredPlayerSavesTheSameBytesAndFadesOnFromTheSameAlpha) {
@@ -137,6 +156,53 @@ TEST_F(ScenePlayerStateTest, APlayerSharingItsVariablesWritesNoVariableBlockAndR
     EXPECT_TRUE(LogErrors().empty());
     sharing.LoadState(*state);
     EXPECT_EQ(Saved(sharing, "again.scstf"), bytes);
+}
+
+// Through BASS on its "no sound" device: a looping sound the scene played is in its file and plays
+// again in the scene restored from it after the first one has gone.
+TEST_F(ScenePlayerStateTest, ALoopingSoundPlaysAgainInTheRestoredScene) {
+    Halvorn::SoundSystem::Instance(new Halvorn::SoundSystem_BASS(0));
+    Halvorn::SoundManager::Instance(new Halvorn::SoundManager());
+    const std::vector<std::uint8_t> tone = SoundLibraryTest::ToneWav(440, 2.0);
+    WriteData("data\\audio\\loop.wav", std::string(tone.begin(), tone.end()));
+    WriteData("data\\audio\\audio.xml", "<audio><loop file_name='loop.wav' loop='1'/></audio>");
+    m_library = std::make_unique<GameTools::SoundLibrary>(0.8f, 0.7f, 0.6f, 0.5f);
+    GameTools::SoundLibrary* library = m_library.get();
+    library->Load();
+    SceneTools::ScenePlayerCreatorBase::Values values;
+    values.resources = &Keeper();
+    values.soundLibrary = library;
+    m_creator = std::make_unique<SceneTools::ScenePlayerCreatorBase>(values);
+    const auto frame = [&](ScenePlayer& player) {
+        library->Update();
+        Frame(player);
+        Halvorn::SoundManager::Instance()->Update(true);
+    };
+
+    ScenePlayer& first = MakeStarted();
+    for (int i = 0; i < 5; ++i) frame(first);
+    first.GetSounds().PlaySound("loop", 4);
+    for (int i = 0; i < 5; ++i) frame(first);
+    ASSERT_EQ(library->GetSoundState("loop"), GameTools::SoundLibrary::kPlaying);
+    Saved(first, "room.scstf");
+    DestroyPlayers();
+    for (int i = 0; i < 100; ++i) {
+        library->Update();
+        Tick(0.02);
+        Halvorn::SoundManager::Instance()->Update(true);
+    }
+    ASSERT_EQ(library->GetSoundState("loop"), GameTools::SoundLibrary::kStopped);
+
+    ScenePlayer& second = MakeStarted();
+    std::unique_ptr<SceneState> state = second.CreateState();
+    state->Load(Path("room.scstf"));
+    ASSERT_TRUE(state->filled);
+    ASSERT_EQ(state->sounds->sounds.size(), 1u);
+    second.LoadState(*state);
+    frame(second);
+    EXPECT_EQ(library->GetSoundState("loop"), GameTools::SoundLibrary::kPlaying);
+    ASSERT_EQ(second.GetSounds().GetSounds().count("loop"), 1u);
+    EXPECT_EQ(second.GetSounds().GetSounds().at("loop").group, 4);
 }
 
 }  // namespace
