@@ -14,10 +14,7 @@ void ReadLongString(Halvorn::FileBinary& file, std::string& text) {
     file.Read(&length, 4, 1);
     // Checked before anything is allocated: a damaged length must not ask for gigabytes.
     const std::uint64_t stored = static_cast<std::uint64_t>(length) + 1;
-    const std::uint32_t position = file.Tell();
-    const std::uint32_t size = file.GetSize();
-    const std::uint64_t remaining = position < size ? size - position : 0;
-    if (stored > remaining)
+    if (stored > file.BytesLeft())
         throw Halvorn::FileError(L"Failed to read " + std::to_wstring(stored) + L" bytes from '" + file.GetName() +
                                  L"' file");
     std::string bytes(static_cast<std::size_t>(stored), '\0');

@@ -12,10 +12,7 @@ void ReadPointList(Halvorn::FileBinary& file, std::vector<Halvorn::Vector2>& poi
     file.Read(&count, sizeof count, 1);
     if (count == 0) return;
     const std::uint64_t needed = std::uint64_t{count} * 8;
-    const std::uint32_t position = file.Tell();
-    const std::uint32_t size = file.GetSize();
-    const std::uint64_t remaining = position < size ? size - position : 0;
-    if (needed > remaining) throw Halvorn::FileError(L"Incorrect '" + name + L"' file format");
+    if (needed > file.BytesLeft()) throw Halvorn::FileError(L"Incorrect '" + name + L"' file format");
     std::vector<Halvorn::Vector2> read(count);
     for (Halvorn::Vector2& point : read) {
         file.Read(&point.x, sizeof point.x, 1);

@@ -67,8 +67,7 @@ struct StorageFile {
             if (const float* number = std::get_if<float>(&value)) {
                 file.Write(number, 4, 1);
             } else if (const bool* boolean = std::get_if<bool>(&value)) {
-                const std::uint8_t byte = *boolean ? 1 : 0;
-                file.Write(&byte, 1, 1);
+                Halvorn::WriteBool(file, *boolean);
             } else if (const std::string* text = std::get_if<std::string>(&value)) {
                 WriteLongString(file, *text);
             } else {

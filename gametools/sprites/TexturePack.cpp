@@ -28,10 +28,7 @@ std::uint64_t SmallestFrame(std::uint32_t version) { return version >= 103 ? 41 
 // A count that claims more records than the rest of the file holds fails as the short read it
 // would end in.
 void RequireBytes(FileBinary& file, std::uint64_t needed) {
-    const std::uint32_t position = file.Tell();
-    const std::uint32_t size = file.GetSize();
-    const std::uint64_t remaining = position < size ? size - position : 0;
-    if (needed > remaining)
+    if (needed > file.BytesLeft())
         throw FileError(L"Failed to read " + std::to_wstring(needed) + L" bytes from '" + file.GetName() + L"' file");
 }
 

@@ -6,15 +6,7 @@
 namespace GameTools {
 
 using Halvorn::FileBinary;
-
-namespace {
-
-void WriteBool(FileBinary& file, bool value) {
-    const std::uint8_t byte = value ? 1 : 0;
-    file.Write(&byte, 1, 1);
-}
-
-}  // namespace
+using Halvorn::WriteBool;
 
 void VideoPlayerState::Save(FileBinary& file) const {
     WriteBool(file, loop);

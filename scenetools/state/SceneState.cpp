@@ -24,10 +24,7 @@ GameTools::FileFormat MakeFormat() { return GameTools::FileFormat("SCSTF", Scene
 
 // Refuses a count whose entries cannot fit in what is left of the file.
 void CheckCount(FileBinary& file, std::uint32_t count, std::uint64_t minBytes, const wchar_t* what) {
-    const std::uint64_t position = file.Tell();
-    const std::uint64_t size = file.GetSize();
-    const std::uint64_t remaining = position < size ? size - position : 0;
-    if (count * minBytes > remaining)
+    if (count * minBytes > file.BytesLeft())
         throw FileError(L"Failed to read " + Halvorn::UIntToWString(count) + L" " + what + L" from '" + file.GetName() +
                         L"' file");
 }

@@ -6,6 +6,7 @@
 #include "engine/core/strings/StringUtils.h"
 #include "engine/render/animation/AnimationControl.h"
 #include "platform/unicode/Unicode.h"
+#include "scenetools/state/StateFields.h"
 
 namespace SceneTools {
 
@@ -13,33 +14,6 @@ using Halvorn::FileBinary;
 using Halvorn::FileError;
 
 namespace {
-
-void WriteU8(FileBinary& file, std::uint8_t value) {
-    const std::uint8_t flag = value ? 1 : 0;
-    file.Write(&flag, 1, 1);
-}
-
-void ReadU8(FileBinary& file, std::uint8_t& value) {
-    bool flag = false;
-    Halvorn::ReadBool(file, flag);
-    value = flag ? 1 : 0;
-}
-
-void WriteVector(FileBinary& file, const Halvorn::Vector2& value) {
-    file.Write(&value.x, 4, 1);
-    file.Write(&value.y, 4, 1);
-}
-
-void ReadVector(FileBinary& file, Halvorn::Vector2& value) {
-    file.Read(&value.x, 4, 1);
-    file.Read(&value.y, 4, 1);
-}
-
-std::uint64_t Remaining(FileBinary& file) {
-    const std::uint64_t position = file.Tell();
-    const std::uint64_t size = file.GetSize();
-    return position < size ? size - position : 0;
-}
 
 [[noreturn]] void Damaged(FileBinary& file, const wchar_t* what) {
     throw FileError(L"Error reading sub animation state from file " + file.GetName() + L": " + what);
@@ -50,9 +24,9 @@ std::uint64_t Remaining(FileBinary& file) {
 void SceneControlBlock::Write(FileBinary& file) const {
     file.Write(&speed, 4, 1);
     file.Write(&frameTime, 4, 1);
-    WriteU8(file, loop);
-    WriteU8(file, interpolate);
-    WriteU8(file, playing);
+    WriteStateFlag(file, loop);
+    WriteStateFlag(file, interpolate);
+    WriteStateFlag(file, playing);
     file.Write(&currentRange, 4, 1);
     file.Write(&currentFrame, 4, 1);
     file.Write(&nextFrame, 4, 1);
@@ -62,9 +36,9 @@ void SceneControlBlock::Write(FileBinary& file) const {
 void SceneControlBlock::Read(FileBinary& file) {
     file.Read(&speed, 4, 1);
     file.Read(&frameTime, 4, 1);
-    ReadU8(file, loop);
-    ReadU8(file, interpolate);
-    ReadU8(file, playing);
+    ReadStateFlag(file, loop);
+    ReadStateFlag(file, interpolate);
+    ReadStateFlag(file, playing);
     file.Read(&currentRange, 4, 1);
     file.Read(&currentFrame, 4, 1);
     file.Read(&nextFrame, 4, 1);
@@ -104,10 +78,10 @@ void SceneControlBlock::Give(Halvorn::AnimationControl& control, std::uint32_t r
 
 void SceneSubAnimationState::Write(FileBinary& file) const {
     file.Write(&kind, 4, 1);
-    WriteU8(file, inactive);
-    WriteU8(file, playing);
-    WriteU8(file, wasPlaying);
-    WriteU8(file, complete);
+    WriteStateFlag(file, inactive);
+    WriteStateFlag(file, playing);
+    WriteStateFlag(file, wasPlaying);
+    WriteStateFlag(file, complete);
     WriteFields(file);
 }
 
@@ -117,10 +91,10 @@ void SceneSubAnimationState::Read(FileBinary& file) {
     if (readKind != kind)
         throw FileError(L"Error reading sub animation state from file " + file.GetName() +
                         L": Wrong sub animation type '" + Halvorn::UIntToWString(readKind) + L"'!");
-    ReadU8(file, inactive);
-    ReadU8(file, playing);
-    ReadU8(file, wasPlaying);
-    ReadU8(file, complete);
+    ReadStateFlag(file, inactive);
+    ReadStateFlag(file, playing);
+    ReadStateFlag(file, wasPlaying);
+    ReadStateFlag(file, complete);
     ReadFields(file);
 }
 
@@ -128,7 +102,7 @@ void SceneFadeSubAnimationState::WriteFields(FileBinary& file) const {
     file.Write(&time, 4, 1);
     file.Write(&alphaFrom, 4, 1);
     file.Write(&alphaTo, 4, 1);
-    WriteU8(file, loop);
+    WriteStateFlag(file, loop);
     file.Write(&start, 4, 1);
 }
 
@@ -136,7 +110,7 @@ void SceneFadeSubAnimationState::ReadFields(FileBinary& file) {
     file.Read(&time, 4, 1);
     file.Read(&alphaFrom, 4, 1);
     file.Read(&alphaTo, 4, 1);
-    ReadU8(file, loop);
+    ReadStateFlag(file, loop);
     file.Read(&start, 4, 1);
 }
 
@@ -145,7 +119,7 @@ void SceneModelSubAnimationState::WriteFields(FileBinary& file) const {
     file.Write(&rangeNumber, 4, 1);
     file.Write(&rangeFirst, 4, 1);
     file.Write(&rangeLast, 4, 1);
-    WriteU8(file, counted);
+    WriteStateFlag(file, counted);
     file.Write(&count, 4, 1);
     file.Write(&playsDone, 4, 1);
     Halvorn::WriteShortString(file, name);
@@ -156,7 +130,7 @@ void SceneModelSubAnimationState::ReadFields(FileBinary& file) {
     file.Read(&rangeNumber, 4, 1);
     file.Read(&rangeFirst, 4, 1);
     file.Read(&rangeLast, 4, 1);
-    ReadU8(file, counted);
+    ReadStateFlag(file, counted);
     file.Read(&count, 4, 1);
     file.Read(&playsDone, 4, 1);
     Halvorn::ReadShortString(file, name);
@@ -172,7 +146,7 @@ void ScenePointsSubAnimationState::WritePoints(FileBinary& file) const {
     file.Write(&speed, 4, 1);
     const auto n = static_cast<std::uint32_t>(points.size());
     file.Write(&n, 4, 1);
-    for (const Halvorn::Vector2& point : points) WriteVector(file, point);
+    for (const Halvorn::Vector2& point : points) WriteStatePair(file, point);
 }
 
 void ScenePointsSubAnimationState::ReadPoints(FileBinary& file) {
@@ -185,9 +159,9 @@ void ScenePointsSubAnimationState::ReadPoints(FileBinary& file) {
     file.Read(&speed, 4, 1);
     std::uint32_t n = 0;
     file.Read(&n, 4, 1);
-    if (std::uint64_t{n} * 8 > Remaining(file)) Damaged(file, L"too many points");
+    if (std::uint64_t{n} * 8 > file.BytesLeft()) Damaged(file, L"too many points");
     std::vector<Halvorn::Vector2> read(n);
-    for (Halvorn::Vector2& point : read) ReadVector(file, point);
+    for (Halvorn::Vector2& point : read) ReadStatePair(file, point);
     points.swap(read);
 }
 
@@ -200,15 +174,15 @@ void ScenePointsSubAnimationState::CheckIndices(FileBinary& file) const {
 }
 
 void SceneMovementSubAnimationState::WriteFields(FileBinary& file) const {
-    WriteU8(file, spline);
-    WriteU8(file, loop);
+    WriteStateFlag(file, spline);
+    WriteStateFlag(file, loop);
     WritePoints(file);
     file.Write(&splineStart, 4, 1);
 }
 
 void SceneMovementSubAnimationState::ReadFields(FileBinary& file) {
-    ReadU8(file, spline);
-    ReadU8(file, loop);
+    ReadStateFlag(file, spline);
+    ReadStateFlag(file, loop);
     ReadPoints(file);
     file.Read(&splineStart, 4, 1);
     // A curve is timed by its start alone and walks no indices; with fewer than two points it is
@@ -217,14 +191,14 @@ void SceneMovementSubAnimationState::ReadFields(FileBinary& file) {
 }
 
 void SceneScaleSubAnimationState::WriteFields(FileBinary& file) const {
-    WriteU8(file, loop);
+    WriteStateFlag(file, loop);
     WritePoints(file);
     const std::uint32_t reserved = 0;
     file.Write(&reserved, 4, 1);
 }
 
 void SceneScaleSubAnimationState::ReadFields(FileBinary& file) {
-    ReadU8(file, loop);
+    ReadStateFlag(file, loop);
     ReadPoints(file);
     std::uint32_t reserved = 0;
     file.Read(&reserved, 4, 1);
@@ -235,18 +209,18 @@ void SceneRotateSubAnimationState::WriteFields(FileBinary& file) const {
     file.Write(&angleFrom, 4, 1);
     file.Write(&start, 4, 1);
     file.Write(&angleTo, 4, 1);
-    WriteVector(file, pivot);
+    WriteStatePair(file, pivot);
     file.Write(&speed, 4, 1);
-    WriteU8(file, loop);
+    WriteStateFlag(file, loop);
 }
 
 void SceneRotateSubAnimationState::ReadFields(FileBinary& file) {
     file.Read(&angleFrom, 4, 1);
     file.Read(&start, 4, 1);
     file.Read(&angleTo, 4, 1);
-    ReadVector(file, pivot);
+    ReadStatePair(file, pivot);
     file.Read(&speed, 4, 1);
-    ReadU8(file, loop);
+    ReadStateFlag(file, loop);
 }
 
 void SceneVideoSubAnimationState::WriteFields(FileBinary& file) const {
@@ -261,9 +235,9 @@ void SceneFollowMouseSubAnimationState::WriteFields(FileBinary& file) const {
     file.Write(&state, 4, 1);
     file.Write(&reserved1, 4, 1);
     file.Write(&reserved2, 4, 1);
-    WriteVector(file, home);
-    WriteVector(file, offset);
-    WriteVector(file, flyFrom);
+    WriteStatePair(file, home);
+    WriteStatePair(file, offset);
+    WriteStatePair(file, flyFrom);
     file.Write(&progress, 4, 1);
 }
 
@@ -271,9 +245,9 @@ void SceneFollowMouseSubAnimationState::ReadFields(FileBinary& file) {
     file.Read(&state, 4, 1);
     file.Read(&reserved1, 4, 1);
     file.Read(&reserved2, 4, 1);
-    ReadVector(file, home);
-    ReadVector(file, offset);
-    ReadVector(file, flyFrom);
+    ReadStatePair(file, home);
+    ReadStatePair(file, offset);
+    ReadStatePair(file, flyFrom);
     file.Read(&progress, 4, 1);
     extraHeight = 0;
 }
@@ -281,7 +255,7 @@ void SceneFollowMouseSubAnimationState::ReadFields(FileBinary& file) {
 void SceneTextLabelSubAnimationState::WriteFields(FileBinary& file) const {
     file.Write(&typingTime, 4, 1);
     file.Write(&typingProgress, 4, 1);
-    WriteU8(file, hasText);
+    WriteStateFlag(file, hasText);
     if (!hasText) return;
     std::u16string units = Platform::WideToUtf16(text);
     const auto n = static_cast<std::uint32_t>(units.size());
@@ -293,11 +267,11 @@ void SceneTextLabelSubAnimationState::WriteFields(FileBinary& file) const {
 void SceneTextLabelSubAnimationState::ReadFields(FileBinary& file) {
     file.Read(&typingTime, 4, 1);
     file.Read(&typingProgress, 4, 1);
-    ReadU8(file, hasText);
+    ReadStateFlag(file, hasText);
     if (!hasText) return;
     std::uint32_t n = 0;
     file.Read(&n, 4, 1);
-    if ((std::uint64_t{n} + 1) * 2 > Remaining(file)) Damaged(file, L"text too long");
+    if ((std::uint64_t{n} + 1) * 2 > file.BytesLeft()) Damaged(file, L"text too long");
     std::u16string units(std::size_t{n} + 1, u'\0');
     file.Read(units.data(), 2, n + 1);
     units.pop_back();

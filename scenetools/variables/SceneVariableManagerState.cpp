@@ -53,10 +53,7 @@ void SceneVariableManagerState::WriteBody(FileBinary& file) const {
 void SceneVariableManagerState::ReadBody(FileBinary& file) {
     std::uint32_t count = 0;
     file.Read(&count, 4, 1);
-    const std::uint32_t position = file.Tell();
-    const std::uint32_t size = file.GetSize();
-    const std::uint64_t remaining = position < size ? size - position : 0;
-    if (static_cast<std::uint64_t>(count) * kMinPairBytes > remaining)
+    if (static_cast<std::uint64_t>(count) * kMinPairBytes > file.BytesLeft())
         throw FileError(L"Failed to read " + Halvorn::UIntToWString(count) + L" variables from '" + file.GetName() +
                         L"' file");
     // Read aside: a damaged body changes nothing.

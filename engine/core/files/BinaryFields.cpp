@@ -57,6 +57,11 @@ void WriteShortString(FileBinary& file, const std::wstring& text) {
     file.Write(units.c_str(), 2, length);
 }
 
+void WriteBool(FileBinary& file, bool value) {
+    const std::uint8_t byte = value ? 1 : 0;
+    file.Write(&byte, 1, 1);
+}
+
 void ReadBool(FileBinary& file, bool& value) {
     std::uint8_t byte = 0;
     file.Read(&byte, 1, 1);

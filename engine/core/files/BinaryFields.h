@@ -28,6 +28,8 @@ void WriteShortString(FileBinary& file, const std::string& text);
 void WriteShortString(FileBinary& file, const std::wstring& text);
 // Any non-zero byte is true.
 void ReadBool(FileBinary& file, bool& value);
+// Written as 1 or 0.
+void WriteBool(FileBinary& file, bool value);
 // Reads `count` short strings into the first elements of a vector the caller has sized.
 void ReadByteStrings(std::vector<std::string>& texts, FileBinary& file, std::uint32_t count);
 

@@ -183,6 +183,11 @@ std::uint32_t FileBinary::GetSize() {
     return m_size;
 }
 
+std::uint64_t FileBinary::BytesLeft() {
+    Flush();
+    return m_position < m_size ? m_size - m_position : 0;
+}
+
 const std::uint8_t* FileBinary::GetData() {
     if (m_file) {
         if (const std::uint8_t* mapped = m_file->GetMappedData()) return mapped;

@@ -42,6 +42,9 @@ public:
     bool Seek(int origin, std::int32_t offset);
     std::uint32_t Tell();
     std::uint32_t GetSize();
+    // The bytes from the position to the end, 0 past it: what a count read from the file must fit
+    // in before anything is allocated for it.
+    std::uint64_t BytesLeft();
     // The whole content in memory (mapped pack entry or whole-file buffer); null when streamed.
     const std::uint8_t* GetData();
     void Flush();

@@ -38,10 +38,8 @@ void ReadField(FileBinary& file, T& value) {
 
 FileError Damaged(const std::string& name) { return FileError(L"Incorrect '" + ToWide(name) + L"' file format"); }
 
-std::uint64_t Remaining(FileBinary& file) { return file.GetSize() - std::min(file.GetSize(), file.Tell()); }
-
 void RequireBytes(FileBinary& file, const std::string& name, std::uint64_t count, std::uint64_t bytes) {
-    if (count > Remaining(file) / bytes) throw Damaged(name);
+    if (count > file.BytesLeft() / bytes) throw Damaged(name);
 }
 
 std::uint32_t FirstLayerFrames(const Shader& shader) {

@@ -16,11 +16,6 @@ float LastFrameSeconds() {
     return timers ? timers->frameTime : 0.0f;
 }
 
-void WriteFlag(FileBinary& file, bool value) {
-    const std::uint8_t byte = value ? 1 : 0;
-    file.Write(&byte, 1, 1);
-}
-
 }  // namespace
 
 AnimationControl::AnimationControl(std::uint32_t count, std::uint32_t animationMode)
@@ -86,10 +81,10 @@ void AnimationControl::Update() {
 void AnimationControl::Save(FileBinary& file) const {
     file.Write(&speed, 4, 1);
     file.Write(&time, 4, 1);
-    WriteFlag(file, loop);
-    WriteFlag(file, blend);
-    WriteFlag(file, playing);
-    WriteFlag(file, finished);
+    WriteBool(file, loop);
+    WriteBool(file, blend);
+    WriteBool(file, playing);
+    WriteBool(file, finished);
     file.Write(&range, 4, 1);
     file.Write(&currentFrame, 4, 1);
     file.Write(&nextFrame, 4, 1);

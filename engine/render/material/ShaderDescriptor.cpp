@@ -91,8 +91,8 @@ void ShaderDescriptor::Read(FileBinary& file, const std::string& path) {
     std::uint32_t count = 0;
     ReadField(file, count);
     // Every layer takes at least its smallest record: a count the rest cannot hold is damage.
-    const std::uint64_t rest = file.GetSize() - std::min(file.GetSize(), file.Tell());
-    if (std::uint64_t{count} * kSmallestLayer > rest) throw FileError(L"Incorrect '" + ToWide(path) + L"' file format");
+    if (std::uint64_t{count} * kSmallestLayer > file.BytesLeft())
+        throw FileError(L"Incorrect '" + ToWide(path) + L"' file format");
 
     std::string folder;
     GetFolderPart(path, folder);

@@ -48,13 +48,12 @@ FileError Damaged(const std::string& name, const std::wstring& why) {
 }
 
 // The bytes between the position and the end of the file.
-std::uint64_t Remaining(FileBinary& file) { return file.GetSize() - std::min(file.GetSize(), file.Tell()); }
 
 // Refuses a block of `count` records of at least `bytes` bytes each that the rest of the file
 // cannot hold.
 void RequireBytes(FileBinary& file, const std::string& name, std::uint64_t count, std::uint64_t bytes,
                   const wchar_t* what) {
-    if (bytes != 0 && count > Remaining(file) / bytes) throw Damaged(name, std::wstring(what) + L" run past the end");
+    if (bytes != 0 && count > file.BytesLeft() / bytes) throw Damaged(name, std::wstring(what) + L" run past the end");
 }
 
 BoundingBox ReadBox(FileBinary& file) {
