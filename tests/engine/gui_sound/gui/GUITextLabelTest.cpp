@@ -231,7 +231,8 @@ TEST_F(TextLabels, NothingLaidOutIsAnEmptyBoxAtTheOriginOfOneLine) {
     } cases[] = {
         {"no font", L"abc", false, 0},
         {"no font, aligned to the top", L"abc", false, GUITextLabel::kAlignTop},
-        {"only a newline", L"\n", true, 0},
+        {"no font, centred", L"a\nb", false, GUITextLabel::kAlignVerticalCentre},
+        {"a font named by no rule", L"{rule font(none)}{abc}", true, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

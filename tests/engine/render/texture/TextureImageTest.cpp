@@ -197,7 +197,9 @@ TEST_F(TextureFiles, AFileHoldingFewerLevelsThanItAnnouncesDrawsItsFirst) {
         EXPECT_EQ(LevelBytes(texture->deviceTexture.get(), 0, 8), red);
         EXPECT_TRUE(Logged(MessageManager::KindError).empty());
         EXPECT_EQ(Logged(MessageManager::KindWarning).size(), mipmaps ? 1u : 0u);
-        if (mipmaps) EXPECT_FALSE(texture->image->wantsMipmaps) << "it draws from level 0 alone";
+        if (mipmaps) {
+            EXPECT_FALSE(texture->image->wantsMipmaps) << "it draws from level 0 alone";
+        }
     }
 }
 
