@@ -390,6 +390,39 @@ void Consoles() {
                open + bytes({paste, static_cast<std::uint8_t>(clip.size())}) + clip + bytes({paste, 0, key, enter}));
 }
 
+// Frames of the GUI manager's harness: an operation byte and its data. Widgets 0 to 3 are the
+// manager's root and layer windows; the ones made follow in order.
+void GuiManagers() {
+    const std::uint8_t make = 1, destroy = 2, reparent = 3, addTop = 4, removeTop = 5, text = 6, clientArea = 7,
+                       cursor = 8, button = 9, state = 10, frame = 16, none = 0xFF;
+    const auto bytes = [](std::initializer_list<std::uint8_t> list) { return std::string(list.begin(), list.end()); };
+    // One of each kind under the middle layer (widget 2), side by side.
+    std::string every;
+    for (std::uint8_t kind = 0; kind < 7; ++kind)
+        every += bytes({make, static_cast<std::uint8_t>(kind == 4 ? 0x84 : kind), 2,
+                        static_cast<std::uint8_t>(kind * 20), 10, 15, 15});
+    const std::string press = bytes({cursor, 12, 50, button, frame, button, frame});
+    WriteBytes("gui_manager/every_kind.txt", every + press + bytes({frame, frame}));
+    // A dialog on top deleted while it is still listed, then the frames after it.
+    WriteBytes("gui_manager/deleted_top.txt",
+               every + bytes({addTop, 4, frame, destroy, 4, frame, addTop, 5, destroy, 5, frame, removeTop, 6, frame}));
+    // A window, its child and its grandchild (widgets 4, 5, 6), then parents that would close a
+    // circle, and the depth walks after them.
+    const std::string family =
+        bytes({make, 0, 0, 0, 0, 50, 50}) + bytes({make, 0, 4, 5, 5, 10, 10}) + bytes({make, 0, 5, 1, 1, 5, 5});
+    WriteBytes("gui_manager/circles.txt", family + bytes({reparent, 4, 4, reparent, 4, 6, reparent, 5, 6}) +
+                                              bytes({reparent, 6, none, reparent, 4, 6, frame}));
+    // Minimised and restored with the cursor and the button in use.
+    WriteBytes("gui_manager/minimised.txt", every + press +
+                                                bytes({clientArea, 0, 0, frame, cursor, 30, 30, frame, clientArea, 80,
+                                                       0, frame, clientArea, 80, 60, frame}));
+    // Labels with letters the font lacks, hidden, faded and deleted.
+    const std::string words = "missing GLYPHS \xC3 and {rule}{markup}";
+    WriteBytes("gui_manager/texts.txt", every + bytes({text, 8, static_cast<std::uint8_t>(words.size())}) + words +
+                                            bytes({text, 9, 5}) + "abcde" +
+                                            bytes({state, 8, 0x02, frame, state, 8, 0xFF, frame, destroy, 8, frame}));
+}
+
 void Models() {
     using TestSupport::BuildModelFile;
     using TestSupport::ModelFileContent;
@@ -761,6 +794,7 @@ int main(int argc, char** argv) {
         TextLabels();
         EditBoxes();
         Consoles();
+        GuiManagers();
         ParticleSystems();
         ScriptStorages();
         SceneVariables();

@@ -30,34 +30,13 @@
 #include "engine/render/model/ModelManager.h"
 #include "engine/render/shader/ShaderManager.h"
 #include "fuzz/support/FuzzSupport.h"
-#include "fuzz/support/MemoryRenderSystem.h"
+#include "fuzz/support/GuiFuzz.h"
 
 namespace {
 
 using namespace Halvorn;
 
 constexpr std::uint8_t kPaste = 1, kKey = 2, kCharacter = 3, kLog = 4, kToggle = 5;
-
-// Cameras as the device's would be, without a device.
-class CameraRenderSystem : public FuzzSupport::MemoryRenderSystem {
-public:
-    Camera* CreateCamera(bool orthographic) override { return new Camera(orthographic); }
-};
-
-void StartEngine() {
-    static const bool started = [] {
-        TimerManager::Instance(new TimerManager);
-        Config::Instance(new Config(L"", L"", false, "", false, false));
-        Window::Instance(new Window_WinOS(L"Console", true, 320, 240, false, 0, 0, nullptr, 0, 0));
-        Controls::Instance(new Controls);
-        RenderSystem::Instance(new CameraRenderSystem);
-        ShaderManager::Instance(new ShaderManager);
-        ModelManager::Instance(new ModelManager);
-        CameraManager::Instance(new CameraManager);
-        return true;
-    }();
-    (void)started;
-}
 
 // A fresh GUI with the console's font: the glyphs are set here as a font file would give them.
 void StartGui() {
@@ -97,7 +76,7 @@ void Check(const Console& console) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > FuzzSupport::kMaxInput) return 0;
     const FuzzSupport::InputFile input("fuzz.txt", data, size);
-    StartEngine();
+    FuzzSupport::StartGuiEngine(L"Console");
     // Nothing of one input's settings or lines passes to the next.
     Config::Instance(new Config(L"", L"", false, "", false, false));
     StartGui();

@@ -9,6 +9,7 @@
 #include <cwctype>
 
 #include "engine/core/math/Vector2.h"
+#include "engine/core/strings/WideCharacters.h"
 #include "platform/unicode/Unicode.h"
 #include "platform/win32/base/Win32MessageBox.h"
 
@@ -159,6 +160,8 @@ std::wstring TrimRightCopy(const std::wstring& text) {
     TrimRight(copy);
     return copy;
 }
+bool IsGraphic(wchar_t c) { return iswgraph_l(static_cast<wint_t>(c), WideLocale()); }
+
 void RemoveNonGraphicChars(std::string& text) {
     std::string kept;
     kept.reserve(text.size());

@@ -91,9 +91,11 @@ void GUIFont::ReadFile(FileBinary& file, const std::string& fileName, std::uint3
         kBaseRecordBytes + (metrics ? kMetricRecordBytes : 0) + (flagged ? kFlagRecordBytes : 0);
 
     ReadField(file, glyphCount);
-    RequireBytes(file, fileName, glyphCount, recordBytes);
-    glyphs.reserve(glyphCount);
+    // A file cut inside its records keeps the glyphs before the cut: each record is checked against
+    // the bytes left as it is read, and the count reserves no more than those bytes can hold.
+    glyphs.reserve(std::min<std::uint64_t>(glyphCount, file.BytesLeft() / recordBytes));
     for (std::uint32_t i = 0; i < glyphCount; ++i) {
+        RequireBytes(file, fileName, 1, recordBytes);
         // Pages are the glyph's ordinal only when the texture holds one glyph a frame.
         if (pageCount != 0 && i >= pageCount) throw Damaged(fileName);
         std::uint16_t code = 0;

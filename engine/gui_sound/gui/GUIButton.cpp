@@ -1,5 +1,6 @@
 #include "engine/gui_sound/gui/GUIButton.h"
 
+#include "engine/gui_sound/gui/GUIManager.h"
 #include "engine/gui_sound/gui/GUISoundManager.h"
 #include "engine/render/model/Model.h"
 
@@ -12,6 +13,10 @@ constexpr std::int32_t kDisabledFrame = 3;
 GUIButton::GUIButton(const Vector2& position, const Vector2& size, GUISoundManager* sounds, Camera* camera,
                      const Model* sourceModel, const ShaderDescriptor* descriptor)
     : GUIWindow(nullptr, sourceModel, camera, position, size, descriptor), soundManager(sounds) {}
+
+GUIButton::~GUIButton() {
+    if (GUIManager* gui = GUIManager::Instance()) gui->buttons.Remove(this);
+}
 
 bool GUIButton::Update(const Vector2& point, bool isHeld, bool pressed) {
     clicked = false;

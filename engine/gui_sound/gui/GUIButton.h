@@ -20,6 +20,8 @@ public:
     // Made without a parent; the sound manager is not owned and may be null (no sounds then).
     GUIButton(const Vector2& position, const Vector2& size, GUISoundManager* soundManager, Camera* camera,
               const Model* sourceModel, const ShaderDescriptor* descriptor);
+    // Leaves the GUI manager's list of its class.
+    ~GUIButton() override;
 
     // The hit test, then the press and release of the mouse button. False (and any press ends
     // without a click) when the button is hidden, disabled or transparent.

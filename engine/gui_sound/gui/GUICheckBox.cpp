@@ -1,5 +1,7 @@
 #include "engine/gui_sound/gui/GUICheckBox.h"
 
+#include "engine/gui_sound/gui/GUIManager.h"
+
 namespace Halvorn {
 
 namespace {
@@ -14,6 +16,10 @@ GUICheckBox::GUICheckBox(const Vector2& position, const Vector2& size, GUISoundM
     : GUIButton(position, size, sounds, camera, sourceModel, descriptor) {
     selectSound = "gui_default_check_box_select";
     clickSound = "gui_default_check_box_click";
+}
+
+GUICheckBox::~GUICheckBox() {
+    if (GUIManager* gui = GUIManager::Instance()) gui->checkBoxes.Remove(this);
 }
 
 bool GUICheckBox::Update(const Vector2& point, bool held, bool pressed) {

@@ -10,6 +10,8 @@ class GUICheckBox : public GUIButton {
 public:
     GUICheckBox(const Vector2& position, const Vector2& size, GUISoundManager* soundManager, Camera* camera,
                 const Model* sourceModel, const ShaderDescriptor* descriptor);
+    // Leaves the GUI manager's list of its class.
+    ~GUICheckBox() override;
 
     bool Update(const Vector2& point, bool held, bool pressed) override;
     std::int32_t GetVisualState() override;

@@ -7,6 +7,7 @@
 #include "engine/core/math/BoundingBox.h"
 #include "engine/core/time/TimerManager.h"
 #include "engine/gui_sound/font/GUIFont.h"
+#include "engine/gui_sound/gui/GUIManager.h"
 #include "engine/gui_sound/gui/GUISoundManager.h"
 
 namespace Halvorn {
@@ -22,12 +23,17 @@ GUIEditBox::GUIEditBox(const Vector2& position, const Vector2& size, GUISoundMan
     : GUITextLabel(parent, sourceModel, camera, position, size, descriptor, fontManager, nullptr),
       soundManager(sounds) {}
 
+GUIEditBox::~GUIEditBox() {
+    if (GUIManager* gui = GUIManager::Instance()) gui->editBoxes.Remove(this);
+}
+
 float GUIEditBox::Width(const std::wstring& part) const {
     const BoundingBox bounds = MeasureText(part);
     return bounds.max.x - bounds.min.x;
 }
 
-std::int32_t GUIEditBox::LastCaretPlace() const { return std::clamp(maxLength - 1, 0, Length()); }
+// A text set longer than the typing limit is still walked to its end, so all of it can be deleted.
+std::int32_t GUIEditBox::LastCaretPlace() const { return Length(); }
 
 void GUIEditBox::ResetView() {
     caret = LastCaretPlace();
@@ -70,9 +76,12 @@ void GUIEditBox::ScrollToCaret() {
     firstVisible = low;
 }
 
+bool GUIEditBox::Allowed(wchar_t character) const {
+    return acceptAnyLetter || allowedLetters.empty() || allowedLetters.find(character) != std::wstring::npos;
+}
+
 bool GUIEditBox::CanInsert(wchar_t character) {
-    if (!acceptAnyLetter && !allowedLetters.empty() && allowedLetters.find(character) == std::wstring::npos)
-        return false;
+    if (!Allowed(character)) return false;
     if (Length() >= maxLength - 1) return false;
     return Width(inputText + character) <= maxTextWidth;
 }
@@ -82,7 +91,7 @@ void GUIEditBox::MoveViewForward() {
     const std::int32_t oldCaret = caret;
     ResetView();
     const std::int32_t endView = firstVisible;
-    caret = std::min(oldCaret + 1, std::max(maxLength - 1, 0));
+    caret = std::min(oldCaret + 1, Length());
     const bool overflows = Width(Part(oldFirst, caret + 1) + caretText) > maxVisibleWidth;
     firstVisible = overflows ? std::min(endView, oldFirst + kViewStep) : oldFirst;
     // In a view narrower than five characters the jump would pass the caret and leave it out of
@@ -107,7 +116,9 @@ bool GUIEditBox::Showable(wchar_t character) const {
 
 bool GUIEditBox::Enter(wchar_t character) {
     if (overwrite && caret < Length()) {
-        // Overwriting keeps the length: no limit can be passed.
+        // Overwriting keeps the length, so no limit can be passed; the letter must still be one the
+        // box accepts.
+        if (!Allowed(character)) return false;
         inputText[static_cast<std::size_t>(caret)] = character;
     } else {
         if (!CanInsert(character)) return false;

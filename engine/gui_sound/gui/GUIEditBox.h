@@ -38,6 +38,8 @@ public:
     // Built without a label group; the sound and font managers are not owned.
     GUIEditBox(const Vector2& position, const Vector2& size, GUISoundManager* soundManager, GUIFontManager* fontManager,
                Camera* camera, const Model* sourceModel, const ShaderDescriptor* descriptor, GUIWindow* parent);
+    // Leaves the GUI manager's list of its class.
+    ~GUIEditBox() override;
 
     // The keys and the character of this frame, the shown text and the caret's blink.
     bool Update(const Vector2& point, bool held, bool pressed) override;
@@ -53,7 +55,8 @@ public:
 
     GUISoundManager* soundManager;
     std::wstring caretText = L"|";
-    std::int32_t maxLength = 1024;  // the text holds at most maxLength - 1 typed characters
+    // The size of a zero-terminated buffer: the text holds at most maxLength - 1 typed characters.
+    std::int32_t maxLength = 1024;
     float maxTextWidth = 1024.0f;
     float maxVisibleWidth = 1024.0f;
     bool overwrite = false;
@@ -70,8 +73,10 @@ private:
     // The text from `from` up to `to`, both kept within it.
     std::wstring Part(std::int32_t from, std::int32_t to) const;
     std::int32_t Length() const { return static_cast<std::int32_t>(inputText.size()); }
-    // The end of the text, or the last place a typed character may take.
+    // The end of the text, also of a text set longer than the typing limit.
     std::int32_t LastCaretPlace() const;
+    // The letter passes the allowed-letter set (or the box takes any letter).
+    bool Allowed(wchar_t character) const;
     void ResetView();
     void MoveViewForward();
     void MoveViewBack();

@@ -226,6 +226,16 @@ void GUIManager::RemoveTopWindow(GUIWindow* window) {
     window->inTopList = false;
 }
 
+void GUIManager::ForgetWindow(GUIWindow* window) {
+    const auto found = std::find(topWindows.begin(), topWindows.end(), window);
+    if (found != topWindows.end()) topWindows.erase(found);
+    windows.Remove(window);
+    for (GUIWindow** own : {&rootWindow, &frontLayer, &middleLayer, &backLayer}) {
+        if (*own == window) *own = nullptr;
+    }
+    bars.erase(std::remove(bars.begin(), bars.end(), window), bars.end());
+}
+
 Rect<float> GUIManager::CameraRect() const {
     return Rect<float>::FromCorners(Vector2{camera->visibleLeft, camera->visibleBottom},
                                     Vector2{camera->visibleRight, camera->visibleTop});
@@ -241,7 +251,8 @@ void GUIManager::Update() {
     }
 
     const Controls* controls = Controls::Instance();
-    if (controls && window && !cursorPoints.empty()) {
+    // A minimised window has no client area to measure the cursor against: it keeps its last point.
+    if (controls && window && !cursorPoints.empty() && window->width > 0 && window->height > 0) {
         const Vector2 pixel = controls->GetCursorPosition();
         const float w = static_cast<float>(window->width);
         const float h = static_cast<float>(window->height);

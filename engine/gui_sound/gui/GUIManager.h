@@ -91,6 +91,9 @@ public:
     void AddTopWindow(GUIWindow* window);
     // Every user calls this before deleting a window; null does nothing.
     void RemoveTopWindow(GUIWindow* window);
+    // A window being destroyed leaves the top windows, the window list and the manager's own
+    // windows, so that no later update reaches it; each widget class leaves its own list itself.
+    void ForgetWindow(GUIWindow* window);
 
     // Once a frame: the bars, the cursor, the mouse button and every widget's hit test.
     void Update();

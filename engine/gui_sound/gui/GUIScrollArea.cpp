@@ -19,11 +19,12 @@ namespace {
 // The bar's parts lie in front of the content.
 constexpr std::int32_t kBarDepthLayer = 100;
 
-// One axis of the glide: a whole number of units toward the target, landing on it exactly.
+// One axis of the glide toward the target, landing on it exactly. The step keeps its fraction: cut
+// to whole units it would be 0 at high frame rates and the content would never move.
 float GlideStep(float current, float target, float seconds) {
     const float d = target - current;
     const float direction = std::fabs(d) < 0.0001f ? 0.0f : (d < 0.0f ? -1.0f : 1.0f);
-    const float step = std::trunc(seconds * direction * GUIScrollArea::kScrollSpeed);
+    const float step = seconds * direction * GUIScrollArea::kScrollSpeed;
     return std::fabs(d) <= std::fabs(step) ? d : step;
 }
 
@@ -50,6 +51,7 @@ GUIScrollArea::GUIScrollArea(const Vector2& areaPosition, const Vector2& areaSiz
     : GUIWindow(nullptr, sourceModel, areaCamera, areaPosition, areaSize, descriptor) {}
 
 GUIScrollArea::~GUIScrollArea() {
+    if (GUIManager* gui = GUIManager::Instance()) gui->scrollAreas.Remove(this);
     // The children outlive the area: none may keep the clip box that goes with it.
     if (ownClipBox) GUIWindow::SetClipBox(nullptr);
 }

@@ -5,6 +5,7 @@
 
 #include "engine/core/time/TimerManager.h"
 #include "engine/gui_sound/gui/GUIButton.h"
+#include "engine/gui_sound/gui/GUIManager.h"
 #include "engine/render/animation/AnimationControl.h"
 #include "engine/render/model/Model.h"
 #include "engine/render/shader/Shader.h"
@@ -28,6 +29,10 @@ void SetStepSounds(GUIButton& button) {
 GUISlider::GUISlider(const Vector2& position, const Vector2& size, GUISoundManager* sounds, Camera* camera,
                      const Model* sourceModel, const ShaderDescriptor* descriptor)
     : GUIWindow(nullptr, sourceModel, camera, position, size, descriptor), soundManager(sounds) {}
+
+GUISlider::~GUISlider() {
+    if (GUIManager* gui = GUIManager::Instance()) gui->sliders.Remove(this);
+}
 
 bool GUISlider::Update(const Vector2& point, bool held, bool pressed) {
     // The thumb is also updated in the GUI manager's list of buttons; a second update in the same
@@ -62,12 +67,14 @@ void GUISlider::Drag(const Vector2& point) {
     const Vector2 start{trackStart.x + half.x, trackStart.y + half.y};
     const Vector2 delta{trackEnd.x + half.x - start.x, trackEnd.y + half.y - start.y};
     const Vector2 origin = GetAbsolutePosition();
+    // The track follows the axis it runs furthest along, whichever way it runs; a track shorter than
+    // one unit counts as one unit long.
+    const auto extent = [](float d) { return std::fabs(d) >= 1.0f ? d : (d < 0.0f ? -1.0f : 1.0f); };
     float t;
-    // A track that falls more than it runs right counts as horizontal, as it always has.
-    if (delta.y < delta.x)
-        t = (point.x - origin.x - start.x) / std::max(delta.x, 1.0f);
+    if (std::fabs(delta.y) < std::fabs(delta.x))
+        t = (point.x - origin.x - start.x) / extent(delta.x);
     else
-        t = (point.y - origin.y - start.y) / std::max(delta.y, 1.0f);
+        t = (point.y - origin.y - start.y) / extent(delta.y);
     t = std::clamp(t, 0.0f, 1.0f);
     if (reversed) t = 1.0f - t;
     const float v = static_cast<float>(LastTick()) * t;

@@ -20,6 +20,8 @@ public:
     // Made without a parent; the sound manager is not owned.
     GUISlider(const Vector2& position, const Vector2& size, GUISoundManager* soundManager, Camera* camera,
               const Model* sourceModel, const ShaderDescriptor* descriptor);
+    // Leaves the GUI manager's list of its class.
+    ~GUISlider() override;
 
     // The hit test, the thumb, then the drag or the repeat of a held button.
     bool Update(const Vector2& point, bool held, bool pressed) override;

@@ -2,14 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
-#include <cwctype>
 
 #include "engine/core/log/MessageManager.h"
 #include "engine/core/math/Vector3.h"
 #include "engine/core/strings/StringUtils.h"
+#include "engine/core/strings/WideCharacters.h"
 #include "engine/gui_sound/font/GUIFont.h"
 #include "engine/gui_sound/font/GUIFontManager.h"
+#include "engine/gui_sound/gui/GUIManager.h"
 #include "engine/gui_sound/gui/GUITextLabelGroupManager.h"
 #include "engine/render/buffers/VertexBuffer.h"
 #include "engine/render/camera/CameraManager.h"
@@ -101,7 +103,10 @@ GUITextLabel::GUITextLabel(const GUITextLabel& source, MeasuringCopyTag)
     if (defaultRule->font) defaultRule->color = defaultRule->font->color;
 }
 
-GUITextLabel::~GUITextLabel() { DeleteGlyphModels(); }
+GUITextLabel::~GUITextLabel() {
+    if (GUIManager* gui = GUIManager::Instance()) gui->textLabels.Remove(this);
+    DeleteGlyphModels();
+}
 
 void GUITextLabel::DeleteGlyphModels() {
     ModelManager* models = ModelManager::Instance();
@@ -330,11 +335,7 @@ void GUITextLabel::UpdateCharacters() {
                     font.CreateGlyphsModel(static_cast<std::uint32_t>(font.pageGlyphCounts[page]), page);
             c->model = font.pageModels[page];
         }
-        if (!c->model && c->code <= WCHAR_MAX && std::iswgraph(static_cast<wint_t>(c->code))) {
-            LogError(L"GUITextLabel::UpdateCharacters: unknown character '" +
-                     std::wstring(1, static_cast<wchar_t>(c->code)) + L"' (code: " + HexCode(c->code) + L") in font: " +
-                     ToWide(c->rule->id) + L" text: " + text);
-        }
+        if (!c->model && c->code <= WCHAR_MAX && IsGraphic(static_cast<wchar_t>(c->code))) ReportMissingCharacter(*c);
     }
     glyphModels.clear();
     for (GUIFont* font : fonts) {
@@ -349,6 +350,20 @@ void GUITextLabel::UpdateCharacters() {
         if (camera) glyphs->camera = camera;
     }
     charactersDirty = false;
+}
+
+void GUITextLabel::ReportMissingCharacter(const TextCharacter& character) {
+    // A long text (a pasted console line) missing one glyph would otherwise log itself whole for
+    // every character: the log grew by gigabytes.
+    constexpr std::size_t kQuotedLength = 64;
+    if (m_reportedText != text) {
+        m_reportedText = text;
+        m_reportedCharacters.clear();
+    }
+    if (!m_reportedCharacters.insert(character.code).second) return;
+    LogError(L"GUITextLabel::UpdateCharacters: unknown character '" +
+             std::wstring(1, static_cast<wchar_t>(character.code)) + L"' (code: " + HexCode(character.code) +
+             L") in font: " + ToWide(character.rule->id) + L" text: " + text.substr(0, kQuotedLength));
 }
 
 void GUITextLabel::FitGroup() {
@@ -556,6 +571,10 @@ void GUITextLabel::UpdateLayout() {
     else
         LayoutPlain(textMin, textMax);
 
+    // Nothing laid out (no font, or no character with one): an empty box at the origin, not the
+    // sentinels the corners start from.
+    const bool laidOut = textMin.x <= textMax.x && textMin.y <= textMax.y;
+    if (!laidOut) textMin = textMax = Vector2{};
     const float height = size.y;
     float dy;
     if (alignFlags & kAlignTop)
@@ -575,7 +594,7 @@ void GUITextLabel::UpdateLayout() {
             visuals[i]->y = characters[i]->y;
         }
     }
-    if (!characters.empty())
+    if (!characters.empty() && laidOut)
         textBounds = BoundingBox(Vector3{textMin.x, textMin.y, 0.0f}, Vector3{textMax.x, textMax.y, 0.0f});
     visualsDirty = true;
     if (lineCount == 0) lineCount = 1;

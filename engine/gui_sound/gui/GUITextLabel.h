@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -149,6 +150,11 @@ private:
     TextRule* ParseRuleBlock(std::size_t start, std::size_t headerEnd);
     void DeleteGlyphModels();
     void RunPassesBeforeVertices();
+    // Logs a character no font of the label can draw, once for each text the label shows.
+    void ReportMissingCharacter(const TextCharacter& character);
+
+    std::wstring m_reportedText;
+    std::set<std::uint32_t> m_reportedCharacters;
 };
 
 }  // namespace Halvorn

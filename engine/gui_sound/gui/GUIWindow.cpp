@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "engine/core/log/MessageManager.h"
 #include "engine/core/math/BoundingBox.h"
 #include "engine/core/math/Vector3.h"
 #include "engine/gui_sound/gui/GUIManager.h"
@@ -114,6 +115,7 @@ GUIWindow::GUIWindow(GUIWindow* parentWindow, const Model* sourceModel, Camera* 
 }
 
 GUIWindow::~GUIWindow() {
+    if (GUIManager* gui = GUIManager::Instance()) gui->ForgetWindow(this);
     if (parent) parent->RemoveChild(this);
     // Children outlive their parent: they are only let go.
     for (GUIWindow* child : std::exchange(children, {})) {
@@ -184,6 +186,13 @@ void GUIWindow::UpdateAlpha() {
 }
 
 void GUIWindow::SetParent(GUIWindow* newParent) {
+    // A window under itself would close a circle that every walk down the children follows forever.
+    for (const GUIWindow* ancestor = newParent; ancestor; ancestor = ancestor->parent) {
+        if (ancestor == this) {
+            LogError(L"GUIWindow::SetParent: a window cannot hang under itself or one of its children");
+            return;
+        }
+    }
     if (parent) parent->RemoveChild(this);
     parent = newParent;
     if (parent) {

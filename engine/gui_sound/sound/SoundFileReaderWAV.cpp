@@ -80,7 +80,9 @@ void SoundFileReaderWAV::ReadHeader() {
     channels = Get16(fields + 2);
     sampleRate = Get32(fields + 4);
     bitsPerSample = Get16(fields + 14);
-    if (tag != 1 || channels > 2 || (bitsPerSample != 8 && bitsPerSample != 16)) throw refuse(L"no format chunk");
+    // Without a channel or a rate there is no sound to play, and the sizes derived from them divide by 0.
+    if (tag != 1 || channels == 0 || channels > 2 || sampleRate == 0 || (bitsPerSample != 8 && bitsPerSample != 16))
+        throw refuse(L"no format chunk");
 
     const auto data = FindChunk(*file, "data", 0);
     if (!data) throw refuse(L"no data chunk");

@@ -4,7 +4,9 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <string>
 
+#include "engine/core/log/MessageManager.h"
 #include "engine/core/math/Vector2.h"
 #include "engine/render/animation/AnimationControl.h"
 #include "engine/render/buffers/IndexBuffer.h"
@@ -52,6 +54,23 @@ std::int32_t CountPrimitives(const IndexBuffer* buffer, bool strip) {
     const std::uint32_t used = buffer ? std::min(buffer->usedCount, buffer->indexCount) : 0;
     if (used <= 2) return 0;
     return static_cast<std::int32_t>(strip ? used - 2 : used / 3);
+}
+
+// A model built by a caller is not checked like one read from a file: every drawn index must name a
+// vertex of the buffer. The indices are scanned only after they changed, and a broken model is logged
+// then, once for each change.
+bool IndicesInRange(Model& model) {
+    IndexBuffer* indices = model.GetActiveIndexBuffer();
+    const VertexBuffer* vertices = model.GetActiveVertexBuffer();
+    if (!indices || !vertices || model.primitiveCount <= 0) return true;
+    const bool changed = indices->rangeStale;
+    if (changed) indices->UpdateRange();
+    const std::uint64_t end = static_cast<std::uint64_t>(indices->minIndex) + indices->indexSpan;
+    const bool inRange = end <= vertices->vertexCount;
+    if (!inRange && changed)
+        LogError(L"Model " + std::to_wstring(model.sequence) + L": an index names vertex " + std::to_wstring(end - 1) +
+                 L" of " + std::to_wstring(vertices->vertexCount) + L"; the model is not drawn");
+    return inRange;
 }
 
 // The default material, as every model without a material of its own gets it.
@@ -336,6 +355,8 @@ void Model::Update(bool cullTest) {
     }
 
     UpdatePrimitiveCount();
+    // The device would read the vertices past the buffer's end: such a model draws nothing.
+    if (!IndicesInRange(*this)) primitiveCount = 0;
     inView = primitiveCount;
     if (inView != 0 && cullTest && camera) {
         if (camera->useModelMatrix) {

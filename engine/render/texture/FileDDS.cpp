@@ -42,6 +42,14 @@ FileError NotSupported() { return FileError(L"DDS format not supported (only DXT
 
 FileError Incorrect(const std::string& name) { return FileError(L"Incorrect '" + ToWide(name) + L"' file format"); }
 
+FileError MissingLevel(const std::string& name, std::uint32_t level, std::uint32_t held) {
+    return FileError(L"'" + ToWide(name) + L"' holds " + UIntToWString(held) + L" levels, not level " +
+                     UIntToWString(level));
+}
+
+// A snappy stream starts with its uncompressed length in at most five bytes.
+constexpr std::uint32_t kLengthPrefixBytes = 5;
+
 std::uint32_t Halve(std::uint32_t side) { return side < 2 ? 1 : side / 2; }
 
 std::uint64_t Blocks(std::uint32_t side) { return (static_cast<std::uint64_t>(side) + 3) / 4; }
@@ -126,6 +134,37 @@ void FileDDS::CheckLevel(std::uint32_t level) const {
     if (LevelOffset(count) - kHeaderSize > UINT32_MAX) throw Incorrect(m_name);
 }
 
+std::uint32_t FileDDS::LevelsEndingAt(std::uint64_t length) const {
+    const std::uint32_t count = LevelCount();
+    std::uint64_t end = 0;
+    for (std::uint32_t held = 1; held <= count; ++held) {
+        end += GetLevelSize(held - 1);
+        if (end == length) return held;
+        if (end > length) break;
+    }
+    return 0;
+}
+
+std::uint32_t FileDDS::HeldLevelCount() {
+    const std::uint64_t fileSize = m_file->GetSize();
+    if (fileSize <= kHeaderSize) return 0;
+    if (formatCode == TextureImage::Format32) {
+        // Stored as they are: the levels whose blocks end within the file.
+        std::uint32_t held = 0;
+        while (held < LevelCount() && LevelOffset(held + 1) <= fileSize) ++held;
+        return held;
+    }
+    if (m_levels) return m_heldLevels;
+    char prefix[kLengthPrefixBytes];
+    const auto wanted = static_cast<std::uint32_t>(std::min<std::uint64_t>(sizeof prefix, fileSize - kHeaderSize));
+    std::uint32_t got = 0;
+    m_file->Seek(0, kHeaderSize);
+    m_file->Read(prefix, 1, wanted, &got);
+    std::size_t declared = 0;
+    if (!snappy::GetUncompressedLength(prefix, got, &declared)) return 0;
+    return LevelsEndingAt(declared);
+}
+
 bool FileDDS::ReadLevel(Image& image, std::uint32_t level) {
     try {
         CheckLevel(level);
@@ -144,16 +183,17 @@ bool FileDDS::ReadLevel(Image& image, std::uint32_t level) {
 void FileDDS::ReadCompressedLevel(Image& image, std::uint32_t level) {
     const auto [w, h] = LevelDimensions(level);
     const auto size = static_cast<std::uint32_t>(GetLevelSize(level));
-    const std::uint32_t count = LevelCount();
     const std::uint64_t start = LevelOffset(level) - kHeaderSize;
     if (m_levels) {
+        if (level >= m_heldLevels) throw MissingLevel(m_name, level, m_heldLevels);
         image.Create(w, h, 32, true, size);
         std::memcpy(image.data, m_levels.get() + start, size);
         return;
     }
 
-    // The stream has to declare exactly the levels the header announces, and to be whole, before
-    // anything is allocated for it.
+    // The stream has to hold whole levels, the largest first, and no more than the header announces,
+    // and to be whole itself, before anything is allocated for it. A stream that stops early still
+    // gives the levels it holds.
     const std::uint32_t payload = m_file->GetSize() - kHeaderSize;
     if (payload > kPayloadLimit)
         throw FileError(L"'" + ToWide(m_name) + L"' holds more than " + UIntToWString(kPayloadLimit) +
@@ -162,19 +202,21 @@ void FileDDS::ReadCompressedLevel(Image& image, std::uint32_t level) {
     m_file->Seek(0, kHeaderSize);
     m_file->Read(stream, 1, payload);
     std::size_t declared = 0;
-    const std::uint64_t total = LevelOffset(count) - kHeaderSize;
-    if (!snappy::GetUncompressedLength(stream, payload, &declared) || declared != total ||
-        !snappy::IsValidCompressedBuffer(stream, payload))
+    if (!snappy::GetUncompressedLength(stream, payload, &declared) || !snappy::IsValidCompressedBuffer(stream, payload))
         throw Incorrect(m_name);
+    const std::uint32_t held = LevelsEndingAt(declared);
+    if (held == 0) throw Incorrect(m_name);
+    if (level >= held) throw MissingLevel(m_name, level, held);
 
-    if (count == 1) {
+    if (held == 1) {
         image.Create(w, h, 32, true, size);
         if (!snappy::RawUncompress(stream, payload, reinterpret_cast<char*>(image.data))) throw Incorrect(m_name);
         return;
     }
-    std::unique_ptr<std::uint8_t[]> levels(new std::uint8_t[total]);
+    std::unique_ptr<std::uint8_t[]> levels(new std::uint8_t[declared]);
     if (!snappy::RawUncompress(stream, payload, reinterpret_cast<char*>(levels.get()))) throw Incorrect(m_name);
     m_levels = std::move(levels);
+    m_heldLevels = held;
     image.Create(w, h, 32, true, size);
     std::memcpy(image.data, m_levels.get() + start, size);
 }

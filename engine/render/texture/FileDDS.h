@@ -68,10 +68,13 @@ public:
     // for any other code.
     std::uint64_t GetLevelSize(std::uint32_t level) const;
 
-    // The size a missing flag leaves at 1, and the levels the file holds (1 without the flag).
+    // The size a missing flag leaves at 1, and the levels the header announces (1 without the flag).
     std::uint32_t Width() const;
     std::uint32_t Height() const;
     std::uint32_t LevelCount() const;
+    // The levels the data really holds, largest first: a file may stop after fewer levels than its
+    // header announces. 0 when not even the first is there.
+    std::uint32_t HeldLevelCount();
 
     Header header{};
     // 7 to 11: DXT1 to DXT5 blocks for the device; 3: pixels decoded to red, green, blue, alpha.
@@ -86,6 +89,8 @@ private:
     // FileError for a code that is no DXTn, an empty size, a level the file does not hold, more
     // levels than the size has, or levels that together exceed 4 GiB.
     void CheckLevel(std::uint32_t level) const;
+    // How many of the announced levels make up exactly `length` bytes of blocks; 0 when no number does.
+    std::uint32_t LevelsEndingAt(std::uint64_t length) const;
     void ReadCompressedLevel(Image& image, std::uint32_t level);
     void DecodeLevel(Image& image, std::uint32_t level);
 
@@ -93,6 +98,7 @@ private:
     std::string m_name;
     // Every level of a file that holds more than one, decompressed once for all of them.
     std::unique_ptr<std::uint8_t[]> m_levels;
+    std::uint32_t m_heldLevels = 0;  // in m_levels
 };
 
 }  // namespace Halvorn

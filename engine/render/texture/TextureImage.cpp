@@ -169,6 +169,13 @@ bool TextureImage::LoadDds() {
         levelCount = dds.LevelCount();
         code = dds.formatCode;
         loaded = dds.ReadLevel(*colorImage, 0);
+        // A file that stops after fewer levels than it announces still has its first one; the others
+        // are asked for only when the material wants them, and without them it draws from level 0.
+        if (loaded && wantsMipmaps && levelCount > 1 && dds.HeldLevelCount() < levelCount) {
+            Warn(std::string("Texture Image: '") + colorFile + "' holds fewer mip levels than it announces; only " +
+                 "the first is used");
+            levelCount = 1;
+        }
         for (std::uint32_t i = 1; loaded && wantsMipmaps && i < levelCount; ++i) {
             levels.push_back(std::make_unique<Image>());
             loaded = dds.ReadLevel(*levels.back(), i);

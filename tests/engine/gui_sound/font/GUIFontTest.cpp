@@ -129,9 +129,13 @@ TEST_F(Fonts, DamagedFilesAreRefusedWithTheFormatLine) {
         std::string bytes;
         std::size_t glyphsKept;
     } cases[] = {
-        {"one byte short", oneShort, 0},    {"stored size off", sizeOff, 0},
-        {"wrong magic", badMagic, 0},       {"kerning count past the end", hugeKerning, 2},
-        {"odd kerning codes", oddCodes, 2}, {"glyph count past the end", hugeGlyphs, 0},
+        {"one byte short", oneShort, 0},
+        {"stored size off", sizeOff, 0},
+        {"wrong magic", badMagic, 0},
+        {"kerning count past the end", hugeKerning, 2},
+        {"odd kerning codes", oddCodes, 2},
+        // Two records, then one made of the kerning block, before the bytes run out.
+        {"glyph count past the end", hugeGlyphs, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -143,6 +147,32 @@ TEST_F(Fonts, DamagedFilesAreRefusedWithTheFormatLine) {
         EXPECT_EQ(font->version, 0u) << "the version is stored only once the whole file was read";
         EXPECT_TRUE(font->kerning.empty());
         EXPECT_EQ(font->GetGlyph('A') != nullptr, c.glyphsKept != 0) << "what was read is sorted for the lookup";
+    }
+}
+
+TEST_F(Fonts, AFileCutInsideAGlyphRecordKeepsTheGlyphsBeforeTheCut) {
+    const struct {
+        std::uint32_t version;
+        std::size_t recordBytes;
+    } cases[] = {{202, 23}, {203, 22}, {250, 22}, {301, 38}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version);
+        FontFileContent content;
+        content.version = c.version;
+        content.glyphs = {Glyph('A', 0.5f), Glyph('B', 0.25f), Glyph('C', 0.75f), Glyph('D', 0.5f)};
+        // Cut halfway into the third record, the stored size telling the cut length.
+        std::string bytes = BuildFontFile(content).substr(0, 4 + 5 + 4 + 4 + 2 * c.recordBytes + c.recordBytes / 2);
+        const auto size = static_cast<std::uint32_t>(bytes.size());
+        for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>((size >> (8 * i)) & 0xFF);
+        const auto font = Load("cut.fnt", bytes);
+
+        ASSERT_EQ(font->glyphs.size(), 2u);
+        ASSERT_NE(font->GetGlyph('A'), nullptr);
+        EXPECT_FLOAT_EQ(font->GetGlyph('B')->widthRatio, 0.25f);
+        EXPECT_EQ(font->GetGlyph('C'), nullptr);
+        const std::vector<std::wstring> errors = LogErrors();
+        ASSERT_FALSE(errors.empty());
+        EXPECT_EQ(errors.back(), L"\nIncorrect 'cut.fnt' file format!");
     }
 }
 

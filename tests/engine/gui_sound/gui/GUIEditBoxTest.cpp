@@ -175,21 +175,24 @@ TEST_F(EditBoxes, KeysMoveAndEraseAsInAOneLineBox) {
 }
 
 TEST_F(EditBoxes, RefusedCharactersAreDroppedSilently) {
-    box->maxLength = 4;
-    Heard();
-    Type(L"abcd");
-    EXPECT_EQ(box->inputText, L"abc") << "the last place is kept free";
-    EXPECT_EQ(box->caret, 3);
-    EXPECT_EQ(Heard(), (Names{"gui_default_edit_box_print"}));
-
-    box->SetText(L"");
-    box->maxLength = 1024;
     box->allowedLetters = L"abc ";
     Type(L"abd c");
     EXPECT_EQ(box->inputText, L"ab c");
+    // Overwriting passes the same letter check as inserting.
+    Press(kHome);
+    Press(kInsert);
+    Heard();
+    Type(L"d");
+    EXPECT_EQ(box->inputText, L"ab c") << "'d' is not an allowed letter";
+    EXPECT_EQ(box->caret, 0);
+    EXPECT_TRUE(Heard().empty());
+    Type(L"c");
+    EXPECT_EQ(box->inputText, L"cb c");
+    Press(kInsert);
+    Press(kEnd);
     box->acceptAnyLetter = true;
     Type(L"d");
-    EXPECT_EQ(box->inputText, L"ab cd");
+    EXPECT_EQ(box->inputText, L"cb cd");
 
     // Alt held (AltGr layouts) types nothing.
     Controls::Instance()->SetKeyState(Key::Ralt, true);
@@ -198,7 +201,7 @@ TEST_F(EditBoxes, RefusedCharactersAreDroppedSilently) {
     Controls::Instance()->SetKeyState(Key::Lalt, true);
     Type(L"e");
     Controls::Instance()->SetKeyState(Key::Lalt, false);
-    EXPECT_EQ(box->inputText, L"ab cd");
+    EXPECT_EQ(box->inputText, L"cb cd");
 
     // The whole text may be as wide as the limit, no wider.
     box->SetText(L"");
@@ -218,21 +221,45 @@ TEST_F(EditBoxes, RefusedCharactersAreDroppedSilently) {
     EXPECT_EQ(box->inputText, L"");
 }
 
-TEST_F(EditBoxes, TheLastCharacterOfTheLimitIsTheOneBeforeIt) {
+TEST_F(EditBoxes, TheLimitKeepsOnePlaceForTheTerminatorAsTheFormatRequires) {
+    box->maxLength = 4;
+    Heard();
+    Type(L"abcd");
+    EXPECT_EQ(box->inputText, L"abc") << "the last place is kept free";
+    EXPECT_EQ(box->caret, 3);
+    EXPECT_EQ(Heard(), (Names{"gui_default_edit_box_print"}));
+
     // A narrow view keeps the shown text, and so the test, short.
+    box->maxLength = 1024;
     box->SetMaxVisibleWidth(Width(10));
     box->maxTextWidth = 1.0e6f;
     box->SetText(std::wstring(1021, L'a'));
     Type(L"bcd");
     EXPECT_EQ(box->inputText.size(), 1023u) << "the 1023rd character goes in, the 1024th does not";
     EXPECT_EQ(box->inputText.back(), L'c');
-    // A text set from outside keeps its length; the caret stops at the last place.
-    box->SetText(std::wstring(1030, L'a'));
-    EXPECT_EQ(box->caret, 1023);
+}
+
+TEST_F(EditBoxes, TheCaretReachesTheEndOfATextSetLongerThanTheLimit) {
+    box->SetMaxVisibleWidth(Width(10));
+    box->maxTextWidth = 1.0e6f;
+    box->SetText(std::wstring(1029, L'a') + L"z");
+    EXPECT_EQ(box->caret, 1030);
+    Frame();
+    EXPECT_EQ(Shown().back(), L'|') << "the view shows the end";
+    Press(kLeft);
+    Press(kLeft);
+    EXPECT_EQ(box->caret, 1028);
+    Press(kRight);
+    Press(kRight);
+    Press(kRight);
+    EXPECT_EQ(box->caret, 1030) << "the right arrow walks to the end, not past it";
+    Press(kHome);
     Press(kEnd);
-    EXPECT_EQ(box->caret, 1023);
+    EXPECT_EQ(box->caret, 1030);
     Press(kBackspace);
-    EXPECT_EQ(box->inputText.size(), 1029u);
+    EXPECT_EQ(box->inputText, std::wstring(1029, L'a')) << "the last character goes first";
+    Type(L"b");
+    EXPECT_EQ(box->inputText.size(), 1029u) << "typing waits until the text is short enough";
 }
 
 TEST_F(EditBoxes, TheViewStepsByFiveCharacters) {

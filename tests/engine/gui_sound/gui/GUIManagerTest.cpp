@@ -3,11 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "engine/core/input/Controls.h"
+#include "engine/gui_sound/gui/GUIButton.h"
+#include "engine/gui_sound/gui/GUICheckBox.h"
 #include "engine/gui_sound/gui/GUIEditBox.h"
 #include "engine/gui_sound/gui/GUIManager.h"
+#include "engine/gui_sound/gui/GUIScrollArea.h"
+#include "engine/gui_sound/gui/GUISlider.h"
 #include "engine/gui_sound/gui/GUITextLabel.h"
 #include "engine/gui_sound/gui/GUITextLabelGroupManager.h"
 #include "engine/gui_sound/gui/GUIWindow.h"
@@ -203,6 +209,96 @@ TEST_F(GUIManagerTest, TopWindowsAloneSeeTheCursorAndTheButton) {
     EXPECT_TRUE(Gui().topWindows.empty());
     Frame();
     EXPECT_TRUE(below->hovered);
+}
+
+// Whether any list of the manager still holds the object at this address.
+bool Listed(GUIManager& gui, const void* widget) {
+    bool found = false;
+    const auto search = [&](const auto& list) {
+        for (const auto* entry : list.Objects()) found = found || static_cast<const void*>(entry) == widget;
+    };
+    search(gui.windows);
+    search(gui.buttons);
+    search(gui.checkBoxes);
+    search(gui.textLabels);
+    search(gui.editBoxes);
+    search(gui.sliders);
+    search(gui.scrollAreas);
+    for (const GUIWindow* top : gui.topWindows) found = found || static_cast<const void*>(top) == widget;
+    return found;
+}
+
+TEST_F(GUIManagerTest, AWidgetDeletedWhileListedLeavesEveryListOfTheManager) {
+    Start();
+    const ShaderDescriptor plain;
+    GUIManager& gui = Gui();
+    struct Case {
+        const char* what;
+        // Makes the widget; gives its address as its own class sees it and as a window.
+        std::function<std::pair<const void*, GUIWindow*>()> make;
+    };
+    const auto both = [](auto* widget) { return std::pair<const void*, GUIWindow*>{widget, widget}; };
+    const Case cases[] = {
+        {"window",
+         [&] {
+             return both(gui.CreateWindow({10, 10}, {50, 50}, nullptr, &plain, gui.middleLayer));
+         }},
+        {"button",
+         [&] {
+             return both(gui.CreateButton({10, 10}, {50, 50}, nullptr, &plain));
+         }},
+        {"check box",
+         [&] {
+             return both(gui.CreateCheckBox({10, 10}, {50, 50}, nullptr, &plain));
+         }},
+        {"slider",
+         [&] {
+             return both(gui.CreateSlider({10, 10}, {50, 50}, nullptr, &plain));
+         }},
+        {"text label",
+         [&] {
+             return both(gui.CreateTextLabel({10, 10}, {50, 50}, nullptr, &plain, gui.rootWindow));
+         }},
+        {"edit box",
+         [&] {
+             return both(gui.CreateEditBox({10, 10}, {50, 50}, nullptr, &plain, gui.rootWindow));
+         }},
+        {"scroll area",
+         [&] {
+             return both(gui.CreateScrollArea({10, 10}, {50, 50}, nullptr, &plain));
+         }},
+        {"the manager's front layer", [&] { return both(gui.frontLayer); }},
+    };
+    MoveCursorTo(30, 738);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto [address, window] = c.make();
+        gui.AddTopWindow(window);
+        Frame();
+        ASSERT_TRUE(Listed(gui, address));
+        delete window;
+        EXPECT_FALSE(Listed(gui, address));
+        Frame();  // reaches no freed widget
+    }
+    EXPECT_EQ(gui.frontLayer, nullptr) << "the manager forgets its own window too";
+}
+
+TEST_F(GUIManagerTest, AMinimisedWindowKeepsTheLastCursorPoint) {
+    Start();
+    MoveCursorTo(512, 384);
+    Frame();
+    const Vector2 before = Gui().GetCursorPosition();
+    const struct { std::uint32_t width, height; } sizes[] = {{0, 0}, {0, 768}, {1024, 0}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(testing::Message() << size.width << " x " << size.height);
+        Win().width = size.width;
+        Win().height = size.height;
+        Frame();
+        EXPECT_FLOAT_EQ(Gui().GetCursorPosition().x, before.x);
+        EXPECT_FLOAT_EQ(Gui().GetCursorPosition().y, before.y);
+    }
+    Win().width = 1024;
+    Win().height = 768;
 }
 
 TEST_F(GUIManagerTest, DestructionGivesBackTheCameraAndEveryWidgetModel) {

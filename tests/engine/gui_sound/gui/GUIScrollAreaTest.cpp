@@ -139,9 +139,6 @@ TEST_F(GUIScrollAreaTest, ArrowClicksSetTheTargetAndTheContentGlidesAt600UnitsAS
     Click(*a.vDown);
     EXPECT_FLOAT_EQ(a.targetScroll.y, -100.0f);
     EXPECT_FLOAT_EQ(a.scroll.y, -300.0f) << "no time has passed";
-    Seconds(0.001f);
-    Frame();
-    EXPECT_FLOAT_EQ(a.scroll.y, -300.0f) << "at 1000 frames a second the step is the whole part of 0.6";
     Seconds(0.1f);
     for (float expected : {-240.0f, -180.0f, -120.0f, -100.0f, -100.0f}) {
         Frame();
@@ -154,6 +151,14 @@ TEST_F(GUIScrollAreaTest, ArrowClicksSetTheTargetAndTheContentGlidesAt600UnitsAS
     EXPECT_FLOAT_EQ(a.targetScroll.y, 0.0f) << "never past the end";
     Click(*a.vUp);
     EXPECT_FLOAT_EQ(a.targetScroll.y, -200.0f);
+
+    // At 1000 frames a second a step is 0.6 units: the content still moves and lands on the target.
+    Seconds(0.001f);
+    Frame();
+    EXPECT_NEAR(a.scroll.y, -100.6f, 0.001f);
+    for (int frame = 0; frame < 170; ++frame) Frame();
+    EXPECT_FLOAT_EQ(a.scroll.y, -200.0f);
+    EXPECT_FLOAT_EQ(content->position.y, -200.0f);
 }
 
 TEST_F(GUIScrollAreaTest, DraggingTheThumbShowsTheEndAtTheBottomAndTheStartAtTheTop) {

@@ -102,7 +102,7 @@ TEST_F(Sliders, TheDraggedThumbGivesTheNearestTick) {
     EXPECT_EQ(slider->tick, 0u);
 }
 
-TEST_F(Sliders, TracksThatFallCountAsHorizontal) {
+TEST_F(Sliders, TheThumbFollowsTheAxisTheTrackRunsAlongEitherWay) {
     const struct {
         const char* what;
         Vector2 start, end;
@@ -112,9 +112,11 @@ TEST_F(Sliders, TracksThatFallCountAsHorizontal) {
     } cases[] = {
         {"rising, half way", {0.0f, 0.0f}, {0.0f, 100.0f}, false, {500.0f, 60.0f}, 5},
         {"rising, at the top", {0.0f, 0.0f}, {0.0f, 100.0f}, false, {0.0f, 300.0f}, 10},
-        {"falling, by x over a unit", {0.0f, 100.0f}, {0.0f, 0.0f}, false, {10.5f, 0.0f}, 5},
-        {"falling, left of the thumb's centre", {0.0f, 100.0f}, {0.0f, 0.0f}, false, {9.0f, 500.0f}, 0},
-        {"falling, right of it", {0.0f, 100.0f}, {0.0f, 0.0f}, false, {11.0f, -500.0f}, 10},
+        {"falling, half way down", {0.0f, 100.0f}, {0.0f, 0.0f}, false, {500.0f, 60.0f}, 5},
+        {"falling, past its lower end", {0.0f, 100.0f}, {0.0f, 0.0f}, false, {-500.0f, -300.0f}, 10},
+        {"falling, above its start", {0.0f, 100.0f}, {0.0f, 0.0f}, false, {10.0f, 300.0f}, 0},
+        {"running left, half way", {100.0f, 0.0f}, {0.0f, 0.0f}, false, {60.0f, 500.0f}, 5},
+        {"mostly down, by y", {0.0f, 100.0f}, {30.0f, 0.0f}, false, {0.0f, 80.0f}, 3},
         {"reversed, a tenth along", {0.0f, 0.0f}, {100.0f, 0.0f}, true, {20.0f, 0.0f}, 9},
     };
     for (const auto& c : cases) {

@@ -1,5 +1,7 @@
 #include "tests/engine/gui_sound/gui/GUITestFixture.h"
 
+#include <vector>
+
 #include "engine/core/files/FileManager.h"
 #include "engine/core/input/Controls.h"
 #include "engine/core/log/MessageManager.h"
@@ -34,13 +36,20 @@ void ReleaseGui() {
     gui->topWindows.clear();
     gui->rootWindow = gui->frontLayer = gui->middleLayer = gui->backLayer = nullptr;
     gui->bars.clear();
-    gui->scrollAreas.DeleteAll();
-    gui->sliders.DeleteAll();
-    gui->editBoxes.DeleteAll();
-    gui->textLabels.DeleteAll();
-    gui->checkBoxes.DeleteAll();
-    gui->buttons.DeleteAll();
-    gui->windows.DeleteAll();
+    // A widget leaves its list as it is destroyed, so each list is walked in a copy.
+    const auto empty = [](auto& list) {
+        for (auto* widget : std::vector(list.Objects())) {
+            list.Remove(widget);
+            delete widget;
+        }
+    };
+    empty(gui->scrollAreas);
+    empty(gui->sliders);
+    empty(gui->editBoxes);
+    empty(gui->textLabels);
+    empty(gui->checkBoxes);
+    empty(gui->buttons);
+    empty(gui->windows);
     gui->labelGroupManager.reset();
     gui->fontManager.reset();
     gui->soundManager.reset();

@@ -198,6 +198,59 @@ TEST_F(TextLabels, CharactersThatNoFontDrawsTakeNoRoomAndAreLogged) {
     EXPECT_EQ(LogErrors().size(), 2u) << "spaces and control characters are not reported";
 }
 
+TEST_F(TextLabels, AMissingCharacterIsLoggedOnceForEachTextWithTheTextsStart) {
+    // "Z" and the accented e are missing; the text is much longer than its quote.
+    const std::wstring text = L"a" + std::wstring(70, L'Z') + L"\u00e9b" + std::wstring(100, L'Z');
+    const std::wstring quote = text.substr(0, 64);
+    GUITextLabel& label = Label(text);
+    label.UpdateVisuals();
+    EXPECT_EQ(
+        LogErrors(),
+        (std::vector<std::wstring>{
+            L"\nGUITextLabel::UpdateCharacters: unknown character 'Z' (code: 0x5a) in font:  text: " + quote + L"!",
+            L"\nGUITextLabel::UpdateCharacters: unknown character '\u00e9' (code: 0xe9) in font:  text: " + quote +
+                L"!"}));
+    // The characters are built again for the same text: nothing new to report.
+    label.charactersDirty = true;
+    label.UpdateVisuals();
+    EXPECT_EQ(LogErrors().size(), 2u);
+    // A new text reports again.
+    label.SetText(L"aZZ");
+    label.UpdateVisuals();
+    const std::vector<std::wstring> errors = LogErrors();
+    ASSERT_EQ(errors.size(), 3u);
+    EXPECT_EQ(errors[2], L"\nGUITextLabel::UpdateCharacters: unknown character 'Z' (code: 0x5a) in font:  text: aZZ!");
+}
+
+TEST_F(TextLabels, NothingLaidOutIsAnEmptyBoxAtTheOriginOfOneLine) {
+    const struct {
+        const char* what;
+        std::wstring text;
+        bool withFont;
+        std::uint32_t align;
+    } cases[] = {
+        {"no font", L"abc", false, 0},
+        {"no font, aligned to the top", L"abc", false, GUITextLabel::kAlignTop},
+        {"no font, centred", L"a\nb", false, GUITextLabel::kAlignVerticalCentre},
+        {"a font named by no rule", L"{rule font(none)}{abc}", true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        labels.push_back(std::make_unique<GUITextLabel>(nullptr, nullptr, nullptr, Vector2{0.0f, 0.0f},
+                                                        Vector2{300.0f, 100.0f}, nullptr, fonts.get(), groups.get()));
+        GUITextLabel& label = *labels.back();
+        if (c.withFont) label.SetFont(label.defaultRule.get(), "main");
+        label.alignFlags = c.align;
+        label.SetText(c.text);
+        const BoundingBox& bounds = label.GetTextBounds();
+        EXPECT_FLOAT_EQ(bounds.min.x, 0.0f);
+        EXPECT_FLOAT_EQ(bounds.min.y, 0.0f);
+        EXPECT_FLOAT_EQ(bounds.max.x, 0.0f);
+        EXPECT_FLOAT_EQ(bounds.max.y, 0.0f);
+        EXPECT_EQ(label.lineCount, 1);
+    }
+}
+
 TEST_F(TextLabels, OneGlyphModelDrawsEveryCharacterOfAPage) {
     GUITextLabel& label = Label(L"ab cd");
     label.UpdateVisuals();

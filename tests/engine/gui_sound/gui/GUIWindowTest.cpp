@@ -133,6 +133,37 @@ TEST_F(GUIWindows, DepthLayersPlaceTheSubtreeAndDetachedWindowsSitAtTheBack) {
     EXPECT_EQ(ModelManager::Instance()->models.Count(), m_guiModels + 1) << "the deleted window's model went with it";
 }
 
+TEST_F(GUIWindows, AParentThatWouldCloseACircleIsRefused) {
+    GUIWindow* root = Container(nullptr, {0, 0}, {0, 0});
+    GUIWindow* child = Quad(root, {0, 0}, {1, 1});
+    GUIWindow* grandChild = Quad(child, {0, 0}, {1, 1});
+    const struct {
+        const char* what;
+        GUIWindow* window;
+        GUIWindow* newParent;
+        GUIWindow* keptParent;
+    } cases[] = {
+        {"itself", root, root, nullptr},
+        {"its child", root, child, nullptr},
+        {"its grandchild", root, grandChild, nullptr},
+        {"a child under its own child", child, grandChild, root},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MessageManager::Instance()->ClearMessages();
+        c.window->SetParent(c.newParent);
+        EXPECT_EQ(c.window->parent, c.keptParent);
+        EXPECT_EQ(LogErrors().size(), 1u);
+    }
+    EXPECT_EQ(root->children, std::vector<GUIWindow*>{child});
+    EXPECT_EQ(child->children, std::vector<GUIWindow*>{grandChild});
+    EXPECT_TRUE(grandChild->children.empty());
+    // The walks down the tree end.
+    root->SetDepthLayer(3);
+    root->UpdateVisible();
+    EXPECT_NEAR(grandChild->depth, GUIWindow::kDetachedDepth - 0.02f, 1e-3f);
+}
+
 TEST_F(GUIWindows, HitTestsAreStrictAndFollowTransformsCamerasAndClipBoxes) {
     GUIWindow* root = Container(nullptr, {0, 0}, {0, 0});
     GUIWindow* plain = Quad(root, {10, 20}, {30, 40});

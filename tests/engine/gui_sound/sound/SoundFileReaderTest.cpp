@@ -86,6 +86,8 @@ TEST_F(SoundFileReaderTest, WavFilesLoadOrFailWithTheirMessages) {
         {"8-bit mono", RiffWave(FormatChunk(1, 1, 22050, 8) + data), nullptr, 1, 8},
         {"3 channels", RiffWave(FormatChunk(1, 3, 44100, 16) + data), L"no format chunk"},
         {"24-bit", RiffWave(FormatChunk(1, 2, 44100, 24) + data), L"no format chunk"},
+        {"no channel", RiffWave(FormatChunk(1, 0, 44100, 16) + data), L"no format chunk"},
+        {"a rate of 0", RiffWave(FormatChunk(1, 2, 0, 16) + data), L"no format chunk"},
         {"float samples", RiffWave(FormatChunk(3, 2, 44100, 16) + data), L"no format chunk"},
         {"fmt shorter than 16 bytes", RiffWave(Chunk("fmt ", fmt.substr(8, 14)) + data), L"no format chunk"},
         {"short fmt, then a whole one", RiffWave(Chunk("fmt ", fmt.substr(8, 14)) + fmt + data), nullptr, 2, 16},

@@ -342,6 +342,37 @@ TEST_F(Models, ClippedModelsEachOwnTheirBuffers) {
     }
 }
 
+TEST_F(Models, ACallerBuiltIndexPastTheVerticesDrawsNothingOfTheModel) {
+    // Three corners of the unit square in front of the camera: the clip box takes its plain-quad path.
+    for (const bool clipped : {false, true}) {
+        SCOPED_TRACE(clipped ? "clipped" : "unclipped");
+        MessageManager::Instance()->ClearMessages();
+        Model model(Model::kFlagStatic | Model::kFlagTriangleList | Model::kFlagVisible, 3, 6, nullptr, nullptr, false,
+                    false);
+        const float corners[3][2] = {{0, 0}, {1, 0}, {0, 1}};
+        for (std::uint32_t i = 0; i < 3; ++i)
+            WriteVertex(*model.vertexBuffer, i, {{corners[i][0], corners[i][1], -5}, {0, 0, 1}, {0, 0}});
+        WriteIndices(*model.indexBuffer, {0, 1, 2, 0, 1, 100000});
+        model.UpdateBoundingBox(model.boundingBox);
+        model.boundingBox.Update(true);
+        ClipBox clip(BoundingBox({-10, -10, -10}, {10, 10, 10}));
+        if (clipped) model.SetClipBox(&clip);
+
+        DrawFrame({&model});
+        EXPECT_EQ(model.inView, 0);
+        DrawFrame({&model});
+        const std::vector<std::wstring> errors = LogErrors();
+        ASSERT_EQ(errors.size(), 1u) << "logged once, not every frame";
+        EXPECT_NE(errors[0].find(L"not drawn"), std::wstring::npos);
+
+        // Mended indices draw again.
+        WriteIndices(*model.GetActiveIndexBuffer(), {0, 1, 2, 0, 2, 1});
+        DrawFrame({&model});
+        EXPECT_EQ(model.inView, 2);
+        EXPECT_EQ(LogErrors().size(), 1u);
+    }
+}
+
 TEST_F(Models, ReferenceChecksFindEveryBrokenLink) {
     struct Case {
         const char* name;

@@ -259,6 +259,34 @@ TEST_F(FileDDSTest, EveryLevelOfACompressedFileIsReadFromItsPlaceInTheStream) {
     EXPECT_TRUE(Errors().empty());
 }
 
+TEST_F(FileDDSTest, AStreamThatStopsAfterAWholeLevelGivesTheLevelsItHolds) {
+    // 8 x 8 DXT1 announcing three levels of 4, 1 and 1 blocks.
+    const std::string level0 = Counting(4 * 8);
+    const std::string level1 = SolidDxt1Block(0xF800);
+    const struct {
+        const char* what;
+        std::string stream;
+        std::uint32_t held;
+    } cases[] = {
+        {"level 0 only", level0, 1},
+        {"levels 0 and 1", level0 + level1, 2},
+        {"every level", level0 + level1 + level1, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MessageManager::Instance()->ClearMessages();
+        const auto dds = Open(BuildCompressedDds({8, 8, "DXT1", 3}, c.stream));
+        EXPECT_EQ(dds->LevelCount(), 3u);
+        EXPECT_EQ(dds->HeldLevelCount(), c.held);
+        Image image;
+        ASSERT_TRUE(dds->ReadLevel(image, 0));
+        EXPECT_EQ(Bytes(image), level0);
+        for (std::uint32_t level = 1; level < 3; ++level)
+            EXPECT_EQ(dds->ReadLevel(image, level), level < c.held) << level;
+        EXPECT_EQ(Errors().size(), 3u - c.held) << "each missing level asked for is logged";
+    }
+}
+
 TEST_F(FileDDSTest, DamagedFilesAreRefusedAndLogged) {
     const std::string blocks = RepeatBlock(SolidDxt5Block(0x07E0), 8, 8);
     const std::string good = BuildCompressedDds({8, 8, "DXT5"}, blocks);

@@ -181,6 +181,28 @@ TEST_F(TextureFiles, EveryLevelOfACompressedFileReachesTheDevice) {
     EXPECT_TRUE(Logged(MessageManager::KindError).empty());
 }
 
+TEST_F(TextureFiles, AFileHoldingFewerLevelsThanItAnnouncesDrawsItsFirst) {
+    Open();
+    const std::string red = SolidDxt1Block(0xF800);
+    // The header announces three levels; the stream stops after the first.
+    Root("data/tex/short.dds", BuildCompressedDds({8, 8, "DXT1", 3}, red + red + red + red));
+    Mount();
+    for (const bool mipmaps : {false, true}) {
+        SCOPED_TRACE(mipmaps ? "mip levels wanted" : "no mip levels wanted");
+        MessageManager::Instance()->ClearMessages();
+        const auto texture = Named("data\\tex\\short", mipmaps);
+        ASSERT_NE(texture->deviceTexture, nullptr);
+        EXPECT_EQ(texture->width, 8u) << "not the placeholder";
+        EXPECT_EQ(texture->deviceTexture->GetLevelCount(), 1u);
+        EXPECT_EQ(LevelBytes(texture->deviceTexture.get(), 0, 8), red);
+        EXPECT_TRUE(Logged(MessageManager::KindError).empty());
+        EXPECT_EQ(Logged(MessageManager::KindWarning).size(), mipmaps ? 1u : 0u);
+        if (mipmaps) {
+            EXPECT_FALSE(texture->image->wantsMipmaps) << "it draws from level 0 alone";
+        }
+    }
+}
+
 TEST_F(TextureFiles, MissingOrBrokenFilesGiveThePlaceholderAndALogLine) {
     Open();
     Root("data/tex/long.dds", BuildCompressedDds({8, 8, "DXT5"}, std::string(4 * 16 + 1, 'x')));
