@@ -139,7 +139,8 @@ TEST_F(XMLParserTest, ParsedNodesOutliveTheRestOfTheirDocument) {
     ASSERT_NE(layer->GetChild("sprite"), nullptr);
     ASSERT_NE(layer->GetChild("entry"), nullptr);
     EXPECT_STREQ(layer->GetChild("entry")->GetAttribute("id"), "7");
-    EXPECT_EQ(layer->GetChildren().size(), 22u);
+    // Its text node and the sprite, the entry and the extras.
+    EXPECT_EQ(layer->GetChildren().size(), 23u);
 
     // The last node of the first document goes last.
     std::unique_ptr<Node> sprite = Node::RemoveChild(layer, layer->GetChild("sprite"));
