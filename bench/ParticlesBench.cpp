@@ -1,12 +1,12 @@
 // What one simulation step costs per particle (MoveParticles and Move of an emitter whose particles
 // drift with noise, weight and spin) at 1,000 and 10,000 particles, and drawing them into a device
-// that accepts every call; next to the least a step can cost, the same count of positions advanced
-// by velocity x dt in a bare array.
+// that accepts every call. The floor is the same step of the same particles with the noise switched
+// off: aged by their curves, spun, weighed and moved, all but the drift.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <memory>
-#include <vector>
+#include <string>
 
 #include "particles/base/CMemoryFile.h"
 #include "particles/base/IEmberFileIO.h"
@@ -36,16 +36,17 @@ private:
     Engine::CMemoryFile m_file;
 };
 
-// The library, the file and one emitter holding `count` particles of endless life.
+// The library, the file and one emitter holding `count` particles of endless life; without `noise`
+// the particles do not drift.
 struct Scene {
-    explicit Scene(std::int32_t count) {
+    Scene(std::int32_t count, bool noise) {
         TestSupport::EmberFileLayout layout;
         TestSupport::EmberPrototypeLayout prototype;
         TestSupport::EmberLayerLayout layer;
         layer.flags = 1 | 2;  // one burst, endless life
         layer.burstCount = count;
         layer.curves["Velocity"] = TestSupport::FlatCurve(20);
-        layer.curves["MotionRand"] = TestSupport::FlatCurve(30);
+        layer.curves["MotionRand"] = TestSupport::FlatCurve(noise ? 30.0f : 0.0f);
         layer.curves["Weight"] = TestSupport::FlatCurve(0.01f);
         layer.curves["Spin"] = TestSupport::FlatCurve(1);
         prototype.curves["Spread"] = TestSupport::FlatCurve(6.28f);
@@ -70,21 +71,8 @@ struct Scene {
     std::unique_ptr<IEmberParticleEmitter> emitter;
 };
 
-void BM_BaselineArrayStep(benchmark::State& state) {
-    const auto count = static_cast<std::size_t>(state.range(0));
-    std::vector<float> position(count * 3, 0.0f);
-    std::vector<float> velocity(count * 3, 1.5f);
-    for (auto _ : state) {
-        for (std::size_t i = 0; i < position.size(); ++i) position[i] += velocity[i] * kDt;
-        benchmark::DoNotOptimize(position.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
-}
-BENCHMARK(BM_BaselineArrayStep)->Arg(1000)->Arg(10000);
-
-void BM_EmitterStep(benchmark::State& state) {
-    Scene scene(static_cast<std::int32_t>(state.range(0)));
+void Step(benchmark::State& state, bool noise) {
+    Scene scene(static_cast<std::int32_t>(state.range(0)), noise);
     float time = 0.0f;
     for (auto _ : state) {
         time += kDt;
@@ -93,10 +81,15 @@ void BM_EmitterStep(benchmark::State& state) {
     }
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * scene.emitter->GetNumParticles());
 }
+
+void BM_BaselineStepWithoutNoise(benchmark::State& state) { Step(state, false); }
+BENCHMARK(BM_BaselineStepWithoutNoise)->Arg(1000)->Arg(10000);
+
+void BM_EmitterStep(benchmark::State& state) { Step(state, true); }
 BENCHMARK(BM_EmitterStep)->Arg(1000)->Arg(10000);
 
 void BM_Render(benchmark::State& state) {
-    Scene scene(static_cast<std::int32_t>(state.range(0)));
+    Scene scene(static_cast<std::int32_t>(state.range(0)), true);
     scene.emitter->MoveParticles(kDt, kDt);
     scene.emitter->Move(kDt, kDt, 0, 0, 0, 1);
     for (auto _ : state) benchmark::DoNotOptimize(scene.emitter->Render());

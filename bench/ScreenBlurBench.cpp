@@ -1,8 +1,8 @@
 // The screen blur's filter on the 512 x 256 picture it always works on, by radius. Two baselines
-// run beside it on the same picture: the same kernel with a table of 256 × (r + 1)² quotients in
-// place of the filter's multiply-and-shift division (StackBlurTable; equal output), and a plain
-// copy of the picture's bytes, the floor of any pass over it (CopyPicture). The filter's cost
-// should stay flat across radii and not exceed the table's.
+// run beside it on the same picture: the same kernel with a table of 256 × (r + 1)² quotients, made
+// before the timing, in place of the filter's multiply-and-shift division (StackBlurTable; equal
+// output), and a plain copy of the picture's bytes, the floor of any pass over it (CopyPicture).
+// The filter's cost should stay flat across radii and not exceed the table's.
 // Run from a Release build: build/bench/bench/bench_screen_blur.
 #include <benchmark/benchmark.h>
 
@@ -27,15 +27,21 @@ void Fill(Halvorn::Image& picture) {
     }
 }
 
+// Every weighted sum of radius r divided by (r + 1)²; made once per radius, as an implementation
+// that blurs every frame would keep it.
+std::vector<std::uint8_t> QuotientTable(int r) {
+    const int divisor = (r + 1) * (r + 1);
+    std::vector<std::uint8_t> table(static_cast<std::size_t>(256) * divisor);
+    for (std::size_t s = 0; s < table.size(); ++s) table[s] = static_cast<std::uint8_t>(s / divisor);
+    return table;
+}
+
 // The kernel with a quotient table, one channel plane at a time, each line's sums started at its
 // edge and slid along it.
-void TableBlur(Halvorn::Image& picture, int r, std::vector<std::uint8_t>& table, std::vector<int>& planes,
+void TableBlur(Halvorn::Image& picture, int r, const std::vector<std::uint8_t>& table, std::vector<int>& planes,
                std::vector<int>& line) {
     const int w = static_cast<int>(picture.width);
     const int h = static_cast<int>(picture.height);
-    const int divisor = (r + 1) * (r + 1);
-    table.resize(static_cast<std::size_t>(256) * divisor);
-    for (std::size_t s = 0; s < table.size(); ++s) table[s] = static_cast<std::uint8_t>(s / divisor);
     planes.resize(static_cast<std::size_t>(w) * h * 3);
     const auto pass = [&](int n, int count, auto read, auto write) {
         line.resize(static_cast<std::size_t>(n));
@@ -91,7 +97,7 @@ void BM_StackBlurTable(benchmark::State& state) {
     Fill(source);
     Halvorn::Image picture;
     picture.Create(kWidth, kHeight, 32, true);
-    std::vector<std::uint8_t> table;
+    const std::vector<std::uint8_t> table = QuotientTable(static_cast<int>(state.range(0)));
     std::vector<int> planes, line;
     // A baseline that computed something else would compare nothing.
     Halvorn::Image check;

@@ -121,7 +121,8 @@ void BareDecode(benchmark::State& state) {
     theora_info_clear(&info);
 }
 
-// One new frame of the video file, opening it again (untimed) at its end.
+// One new frame of the video file, opening it again (untimed) at its end. As with the bare decoder,
+// the key frame after the start is decoded in the timing like every other frame.
 class FileFrames {
 public:
     FileFrames() : m_video(std::make_unique<VideoFile>(kVideo)) { m_video->Start(); }
@@ -130,8 +131,8 @@ public:
             state.PauseTiming();
             m_video = std::make_unique<VideoFile>(kVideo);
             m_video->Start();
-            m_video->DecodeFrame(true, 0.0);
             state.ResumeTiming();
+            m_video->DecodeFrame(true, 0.0);
         }
         return m_video->frameBuffer;
     }

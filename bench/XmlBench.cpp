@@ -1,12 +1,16 @@
 // What reading a scene-like document into the engine's tree costs, next to pugixml's own parse of
-// the same bytes (the part of the work the tree cannot avoid), for 1 MB and 10 MB documents; and
-// 10,000 look-ups of children and attributes by name on one node, next to pugixml's linear search.
+// the same bytes (the part of the work the tree cannot avoid): for 1 MB and 10 MB documents into
+// narrow and wide trees, and for 1,000 documents of 2 KB, as scene loading and resource lists read
+// many small files (their bytes already in memory, so that only the reading is timed). And 10,000
+// look-ups of children and attributes by name on one node, next to pugixml's linear search.
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <pugixml.hpp>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "gametools/xml/XMLParser.h"
@@ -17,9 +21,12 @@ using Node = GameTools::XMLNode<char>;
 
 constexpr int kLookups = 10000;
 
-// Layers with a sprite, an animation and a text, as scene descriptions hold them.
-std::string SceneDocument(std::size_t megabytes) {
-    const std::size_t target = megabytes << 20;
+constexpr int kSmallFiles = 1000;
+constexpr std::size_t kSmallFileBytes = 2048;
+
+// Layers with a sprite, an animation and a text, as scene descriptions hold them, up to `target`
+// bytes and one layer more.
+std::string SceneDocument(std::size_t target) {
     std::string text =
         "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<scene name=\"hall\" width=\"1024\" height=\"768\">\n";
     for (int i = 0; text.size() < target; ++i) {
@@ -39,22 +46,42 @@ std::string SceneDocument(std::size_t megabytes) {
 }
 
 const std::string& Document(std::size_t megabytes) {
-    static const std::string small = SceneDocument(1);
-    static const std::string large = SceneDocument(10);
+    static const std::string small = SceneDocument(std::size_t{1} << 20);
+    static const std::string large = SceneDocument(std::size_t{10} << 20);
     return megabytes == 1 ? small : large;
 }
 
-void BM_EngineTree(benchmark::State& state) {
+const std::vector<std::string>& SmallFiles() {
+    static const std::vector<std::string> files(kSmallFiles, SceneDocument(kSmallFileBytes));
+    return files;
+}
+
+std::int64_t TotalBytes(const std::vector<std::string>& files) {
+    std::int64_t total = 0;
+    for (const std::string& file : files) total += static_cast<std::int64_t>(file.size());
+    return total;
+}
+
+template <class Char>
+void EngineTree(benchmark::State& state) {
     const std::string& text = Document(static_cast<std::size_t>(state.range(0)));
     GameTools::XMLParser parser;
     for (auto _ : state) {
-        std::unique_ptr<Node> root;
-        parser.Parse(text.data(), text.size(), L"scene.xml", root);
+        std::unique_ptr<GameTools::XMLNode<Char>> root;
+        if constexpr (std::is_same_v<Char, char>)
+            parser.Parse(text.data(), text.size(), L"scene.xml", root);
+        else
+            parser.ParseWide(text.data(), text.size(), L"scene.xml", root);
         benchmark::DoNotOptimize(root.get());
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
+
+void BM_EngineTree(benchmark::State& state) { EngineTree<char>(state); }
 BENCHMARK(BM_EngineTree)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+
+void BM_EngineWideTree(benchmark::State& state) { EngineTree<wchar_t>(state); }
+BENCHMARK(BM_EngineWideTree)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
 void BM_PugixmlLoadBuffer(benchmark::State& state) {
     const std::string& text = Document(static_cast<std::size_t>(state.range(0)));
@@ -65,6 +92,32 @@ void BM_PugixmlLoadBuffer(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_PugixmlLoadBuffer)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+
+void BM_EngineTreeSmallFiles(benchmark::State& state) {
+    const std::vector<std::string>& files = SmallFiles();
+    GameTools::XMLParser parser;
+    for (auto _ : state) {
+        for (const std::string& text : files) {
+            std::unique_ptr<Node> root;
+            parser.Parse(text.data(), text.size(), L"layer.xml", root);
+            benchmark::DoNotOptimize(root.get());
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * TotalBytes(files));
+}
+BENCHMARK(BM_EngineTreeSmallFiles)->Unit(benchmark::kMillisecond);
+
+void BM_PugixmlSmallFiles(benchmark::State& state) {
+    const std::vector<std::string>& files = SmallFiles();
+    for (auto _ : state) {
+        for (const std::string& text : files) {
+            pugi::xml_document document;
+            benchmark::DoNotOptimize(document.load_buffer(text.data(), text.size()).status);
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * TotalBytes(files));
+}
+BENCHMARK(BM_PugixmlSmallFiles)->Unit(benchmark::kMillisecond);
 
 // One node with 256 children and 64 attributes, looked up by names spread over the lists.
 std::string WideNodeDocument() {

@@ -21,6 +21,11 @@ cmake -S . -B "$BUILD" -G Ninja \
   -DHALVORN_SANITIZE=ON -DHALVORN_WERROR=ON -DHALVORN_TESTS=ON -DHALVORN_BENCH=ON >/dev/null
 cmake --build "$BUILD" -j "$(nproc)"
 
+# The benchmarks' own build, as the README gives it: every bench program also builds with the tests off.
+BENCH_BUILD=${BENCH_BUILD_DIR:-build/bench}
+cmake -S . -B "$BENCH_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DHALVORN_BENCH=ON -DHALVORN_TESTS=OFF >/dev/null
+cmake --build "$BENCH_BUILD" -j "$(nproc)"
+
 # llvmpipe starts a worker thread per core in every process; one is enough for our small frames, and
 # fewer threads leave LeakSanitizer less to stop at exit on a loaded machine.
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NUM_THREADS=0

@@ -17,15 +17,53 @@ bool NameLess(const Record* a, const Record* b) {
 }  // namespace
 
 template <class Char>
-XMLNode<Char>::XMLNode(std::string name, const Char* text) : m_entry{std::move(name), this} {
+XMLNode<Char>::XMLNode(std::string name, const Char* text)
+    : m_entry{std::move(name), this},
+      m_attributes(std::pmr::new_delete_resource()),
+      m_children(std::pmr::new_delete_resource()),
+      m_childIndex(std::pmr::new_delete_resource()) {
     if (text) m_text = text;
 }
+
+template <class Char>
+XMLNode<Char>::XMLNode(Block* block, std::string_view name, String&& text)
+    : m_text(std::move(text)),
+      m_entry{std::string(name), this},
+      m_block(block),
+      m_attributes(&block->memory),
+      m_children(&block->memory),
+      m_childIndex(&block->memory) {}
 
 template <class Char>
 XMLNode<Char>::~XMLNode() {
     if (m_parent) m_parent->Detach(this);
     // Children are told first that their parent is going, so that they do not look for it.
     for (auto& child : m_children) child->m_parent = nullptr;
+    std::pmr::polymorphic_allocator<Attribute> allocator(Memory());
+    for (Attribute* attribute : m_attributes) {
+        std::allocator_traits<decltype(allocator)>::destroy(allocator, attribute);
+        allocator.deallocate(attribute, 1);
+    }
+}
+
+template <class Char>
+void XMLNode<Char>::operator delete(XMLNode* node, std::destroying_delete_t) {
+    Block* block = node->m_block;
+    node->~XMLNode();
+    if (block)
+        Release(block);
+    else
+        ::operator delete(node);
+}
+
+template <class Char>
+void XMLNode<Char>::Release(Block* block) {
+    if (--block->holders == 0) delete block;
+}
+
+template <class Char>
+std::pmr::memory_resource* XMLNode<Char>::Memory() const {
+    return m_block ? &m_block->memory : std::pmr::new_delete_resource();
 }
 
 template <class Char>
@@ -64,28 +102,39 @@ bool XMLNode<Char>::HasAttribute(std::string_view name) {
 }
 
 template <class Char>
+void XMLNode<Char>::AppendAttribute(std::string_view name, std::optional<String>&& value) {
+    // Room first, so that a failing push cannot lose the attribute made below.
+    if (m_attributes.size() == m_attributes.capacity())
+        m_attributes.reserve(std::max<std::size_t>(4, 2 * m_attributes.size()));
+    std::pmr::polymorphic_allocator<Attribute> allocator(Memory());
+    Attribute* attribute = allocator.allocate(1);
+    try {
+        std::allocator_traits<decltype(allocator)>::construct(allocator, attribute,
+                                                              Attribute{std::string(name), std::move(value)});
+    } catch (...) {
+        allocator.deallocate(attribute, 1);
+        throw;
+    }
+    m_attributes.push_back(attribute);
+    if (m_attributesSorted && m_attributes.size() > 1) m_attributesSorted = false;
+}
+
+template <class Char>
 void XMLNode<Char>::SetAttribute(XMLNode* node, std::string_view name, const Char* value, bool replace) {
-    std::int32_t index = 0;
     if (replace) {
         node->SortAttributes();
+        std::int32_t index = 0;
         if (Halvorn::FindInSortedNames(node->m_attributes, name, &index)) {
             Attribute& attribute = *node->m_attributes[index];
             if (value)
                 attribute.value = value;
             else
                 attribute.value.reset();
-        } else {
-            replace = false;
+            if (node->m_attributes.size() > 1) node->m_attributesSorted = false;
+            return;
         }
     }
-    if (!replace) {
-        auto attribute = std::make_unique<Attribute>();
-        attribute->name = name;
-        if (value) attribute->value = value;
-        node->m_attributes.push_back(attribute.get());
-        node->m_attributeStore.push_back(std::move(attribute));
-    }
-    if (node->m_attributesSorted && node->m_attributes.size() > 1) node->m_attributesSorted = false;
+    node->AppendAttribute(name, value ? std::optional<String>(value) : std::nullopt);
 }
 
 template <class Char>

@@ -5,15 +5,25 @@
 // Look-ups by name are binary searches: the child index is rebuilt and the attribute list itself is
 // sorted at the first look-up after a change. So after an attribute look-up the attributes are in
 // name order; readers that need repeated children in document order walk GetChildren instead.
+//
+// The parser makes a document's nodes, attributes and lists in one block of memory per document
+// rather than one heap object each; the block goes with the last of its nodes, wherever that node
+// has moved. The nodes of one block are destroyed on one thread at a time, as a tree is used anyway.
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <memory_resource>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace GameTools {
+
+template <class Char>
+struct XMLTreeBuilder;
 
 template <class Char>
 class XMLNode {
@@ -38,6 +48,8 @@ public:
     virtual ~XMLNode();
     XMLNode(const XMLNode&) = delete;
     XMLNode& operator=(const XMLNode&) = delete;
+    // Frees a parsed node into its document's block and a node made with new onto the heap.
+    static void operator delete(XMLNode* node, std::destroying_delete_t);
 
     const std::string& GetName() const { return m_entry.name; }
     // The element's first text; empty when it has none.
@@ -45,9 +57,9 @@ public:
     void SetText(const String& text) { m_text = text; }
     XMLNode* GetParent() const { return m_parent; }
     // Document order.
-    const std::vector<std::unique_ptr<XMLNode>>& GetChildren() const { return m_children; }
+    const std::pmr::vector<std::unique_ptr<XMLNode>>& GetChildren() const { return m_children; }
     // Document order until the first attribute look-up, name order after it.
-    const std::vector<Attribute*>& GetAttributes() const { return m_attributes; }
+    const std::pmr::vector<Attribute*>& GetAttributes() const { return m_attributes; }
 
     // Null when there is none; with several of that name, one of them.
     XMLNode* GetChild(std::string_view name);
@@ -69,19 +81,34 @@ public:
     static std::unique_ptr<XMLNode> RemoveChild(XMLNode* parent, XMLNode* child);
 
 private:
+    friend struct XMLTreeBuilder<Char>;
+
+    // One document's memory, kept while any node made in it lives (the builder holds one count
+    // while it works).
+    struct Block {
+        explicit Block(std::size_t initialSize) : memory(initialSize) {}
+        std::pmr::monotonic_buffer_resource memory;
+        std::size_t holders = 1;
+    };
+    static void Release(Block* block);
+
+    XMLNode(Block* block, std::string_view name, String&& text);
+    std::pmr::memory_resource* Memory() const;
+    // Appended after the others; the value is taken as it is.
+    void AppendAttribute(std::string_view name, std::optional<String>&& value);
     void SortAttributes();
     // The owning slot of the child in this node's list, released and erased; null when absent.
     XMLNode* Detach(XMLNode* child);
 
     String m_text;
     ChildEntry m_entry;
+    Block* m_block = nullptr;
     bool m_attributesSorted = true;
-    std::vector<Attribute*> m_attributes;
-    // Owns what m_attributes points to; never reordered.
-    std::vector<std::unique_ptr<Attribute>> m_attributeStore;
     bool m_childIndexSorted = true;
-    std::vector<std::unique_ptr<XMLNode>> m_children;
-    std::vector<ChildEntry*> m_childIndex;
+    // Owns the attributes, made in Memory().
+    std::pmr::vector<Attribute*> m_attributes;
+    std::pmr::vector<std::unique_ptr<XMLNode>> m_children;
+    std::pmr::vector<ChildEntry*> m_childIndex;
     XMLNode* m_parent = nullptr;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <utility>
 
@@ -17,6 +18,8 @@ struct Tables {
     // Doubled past the end so that the next cell's entry never needs wrapping.
     int permutation[2 * kTable + 2];
     float gradient[2 * kTable + 2];
+    // Each cell's gradient looked up through the permutation once, here, rather than per step.
+    float cellGradient[2 * kTable + 2];
 
     Tables() {
         CLcgRandom random(548485);
@@ -29,9 +32,10 @@ struct Tables {
             permutation[i] = permutation[i - kTable];
             gradient[i] = gradient[i - kTable];
         }
+        for (int i = 0; i < 2 * kTable + 2; ++i) cellGradient[i] = gradient[permutation[i]];
     }
 
-    float CellGradient(int index) const { return gradient[permutation[index]]; }
+    float CellGradient(int index) const { return cellGradient[index]; }
 };
 
 const Tables& GetTables() {
@@ -39,11 +43,15 @@ const Tables& GetTables() {
     return tables;
 }
 
-// The cell index of a whole-numbered value modulo the table, defined for any finite value.
-int Wrap(double cell) {
-    double index = std::fmod(cell, kTable);
-    if (index < 0) index += kTable;
-    return static_cast<int>(index);
+// The cell index of a whole-numbered value modulo the table, defined for any value. The table's
+// size is a power of two, so the index is the low bits of the whole number in two's complement.
+// Beyond 2^62 a float or double has no bits below 512 left, so every such value is a multiple of
+// the table; NaN has no cell and takes the first.
+static_assert((kTable & (kTable - 1)) == 0);
+template <class Real>
+int Wrap(Real cell) {
+    if (!(std::fabs(cell) < static_cast<Real>(0x1p62))) return 0;
+    return static_cast<int>(static_cast<std::int64_t>(cell) & (kTable - 1));
 }
 
 // The antiderivative of the noise on one cell, at local coordinate t.

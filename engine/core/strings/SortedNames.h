@@ -16,8 +16,9 @@ std::string_view SortedNameOf(const Record& record) {
 
 // True when a record of that name is present; the position of the first one is stored through
 // index (when given). On a miss index is left as it was. Unsorted tables miss names they hold.
-template <class Record>
-bool FindInSortedNames(const std::vector<Record*>& records, std::string_view name, std::int32_t* index = nullptr) {
+template <class Record, class Allocator>
+bool FindInSortedNames(const std::vector<Record*, Allocator>& records, std::string_view name,
+                       std::int32_t* index = nullptr) {
     std::size_t first = 0;
     std::size_t count = records.size();
     while (count > 0) {

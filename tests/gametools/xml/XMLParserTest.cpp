@@ -112,6 +112,43 @@ TEST_F(XMLParserTest, TreeKeepsDocumentOrderTextNodesAndDuplicateAttributes) {
     EXPECT_EQ(second->GetChildren()[1]->GetText(), "");
 }
 
+// Parsed nodes share their document's memory: a node taken into another tree, or out of every
+// tree, keeps its name, text and attributes after the rest of its document is gone, and still
+// takes new attributes and children.
+TEST_F(XMLParserTest, ParsedNodesOutliveTheRestOfTheirDocument) {
+    const std::string longValue(100, 'v');
+    std::unique_ptr<Node> first = Parse("<scene><layer name=\"" + longValue +
+                                        "\">some text longer than a short string<sprite/></layer>"
+                                        "<other/></scene>");
+    std::unique_ptr<Node> second = Parse("<list><entry id=\"7\"/></list>");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+
+    auto holder = std::make_unique<Node>("holder", nullptr);
+    Node* layer = Node::AddChild(Node::RemoveChild(first.get(), first->GetChild("layer")), holder.get());
+    std::unique_ptr<Node> entry = Node::RemoveChild(second.get(), second->GetChild("entry"));
+    first.reset();
+    second.reset();
+
+    Node::SetAttribute(layer, "added", longValue.c_str(), false);
+    Node::AddChild(std::move(entry), layer);
+    for (int i = 0; i < 20; ++i) Node::AddChild(std::make_unique<Node>("extra", nullptr), layer);
+    EXPECT_EQ(layer->GetText(), "some text longer than a short string");
+    EXPECT_EQ(layer->GetAttribute("name"), longValue);
+    EXPECT_EQ(layer->GetAttribute("added"), longValue);
+    ASSERT_NE(layer->GetChild("sprite"), nullptr);
+    ASSERT_NE(layer->GetChild("entry"), nullptr);
+    EXPECT_STREQ(layer->GetChild("entry")->GetAttribute("id"), "7");
+    // Its text node and the sprite, the entry and the extras.
+    EXPECT_EQ(layer->GetChildren().size(), 23u);
+
+    // The last node of the first document goes last.
+    std::unique_ptr<Node> sprite = Node::RemoveChild(layer, layer->GetChild("sprite"));
+    holder.reset();
+    EXPECT_EQ(sprite->GetName(), "sprite");
+    EXPECT_EQ(sprite->GetParent(), nullptr);
+}
+
 TEST_F(XMLParserTest, MalformedAndTooDeepDocumentsAreRefusedWithTheirOffset) {
     const struct {
         std::string text;
