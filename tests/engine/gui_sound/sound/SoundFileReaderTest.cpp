@@ -212,7 +212,7 @@ TEST_F(SoundFileReaderTest, BufferChoosesItsReaderByExtensionInAnyCaseAndLogsWha
         buffer.Open();
         const std::vector<std::wstring> errors = LogErrors();
         if (!c.error.empty()) {
-            EXPECT_EQ(errors, std::vector<std::wstring>{c.error});
+            EXPECT_EQ(errors, std::vector<std::wstring>{L"\n" + c.error + L"!"});
         } else {
             EXPECT_TRUE(errors.empty());
         }

@@ -238,7 +238,8 @@ TEST_F(ModelFiles, DamagedFilesGiveTheBoxAndAnErrorLine) {
         // The header's size matches, the boxes are missing.
         ModelFileContent content = quad();
         content.boxes.clear();
-        cases.push_back({"short read", BuildModelFile(content), L"SHORT_READ"});
+        const std::wstring path = TestSupport::W(m_dir / "root/models/m.mlf");
+        cases.push_back({"short read", BuildModelFile(content), L"Failed to read 6 bytes from '" + path + L"' file"});
     }
     {
         ModelFileContent content = quad();
@@ -269,7 +270,7 @@ TEST_F(ModelFiles, DamagedFilesGiveTheBoxAndAnErrorLine) {
         cases.push_back({"no frames", BuildModelFile(content), format + L": an animation without frames"});
         content.frameCount = 0x40000000;
         content.vertexCount = 0x40000000;
-        cases.push_back({"frames times vertices", BuildModelFile(content), format + L": FRAMES"});
+        cases.push_back({"frames times vertices", BuildModelFile(content), format + L": vertices run past the end"});
     }
     {
         ModelFileContent content = SkinnedTriangle(203);
@@ -282,7 +283,8 @@ TEST_F(ModelFiles, DamagedFilesGiveTheBoxAndAnErrorLine) {
             {"five influences", BuildModelFile(content), format + L": vertex 0 has more than four influences"});
         content = SkinnedTriangle(203);
         content.skeletonKeys.pop_back();
-        cases.push_back({"bone keys", BuildModelFile(content), L"BONEKEYS"});
+        // The keys' count comes from the frames and bones; the missing key shifts the vertices short.
+        cases.push_back({"bone keys", BuildModelFile(content), format + L": vertices run past the end"});
         content = SkinnedTriangle(203);
         content.frameCount = 0xFFFFFFFF;
         cases.push_back(
@@ -300,7 +302,9 @@ TEST_F(ModelFiles, DamagedFilesGiveTheBoxAndAnErrorLine) {
     MessageManager::Instance()->ClearMessages();
     const auto missing = ModelManager::LoadModel("models\\none.mlf", 0, false);
     EXPECT_TRUE(IsFallbackBox(*missing));
-    EXPECT_EQ(LogErrors().size(), 1u);
+    EXPECT_EQ(LogErrors(),
+              std::vector<std::wstring>{L"\nCan't create file '" + TestSupport::W(m_dir / "root/models/none.mlf") +
+                                        L"' GetLastError = 2!"});
 }
 
 }  // namespace
