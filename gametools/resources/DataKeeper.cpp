@@ -277,7 +277,11 @@ bool DataKeeper::LoadPending(int percent, double startTime) {
             if (percent < 100) target = static_cast<std::size_t>(static_cast<double>(pending.size()) / 100.0 * percent);
         }
         while (processed < target) {
-            Create(*pending[processed]);
+            PendingEntry& entry = *pending[processed];
+            if (!entry.created) {
+                Create(entry);
+                entry.created = true;
+            }
             ++processed;
             if (everything) continue;
             load_timer->Update();

@@ -52,6 +52,9 @@ public:
         bool colorVertices = true;
         bool speedSet = false;
         float animationSpeed = -1.0f;
+        // Set once `LoadPending` has created the entry's resource, so that a later load of
+        // everything does not offer it again.
+        bool created = false;
     };
 
     // Needs the timer, shader, model, sprite-group and particle-system managers.

@@ -64,7 +64,7 @@ std::int32_t CMemoryFile::Seek(std::int32_t offset, std::int32_t origin) {
             position = std::int64_t{m_position} + offset;
             break;
         case 2:
-            position = m_size;
+            position = std::int64_t{m_size} + offset;
             break;
         default:
             return -1;

@@ -197,6 +197,7 @@ void ScenePlayer::Start() {
     m_startupDone = false;
     if (playState == kCreated) {
         m_initPending = true;
+        m_scriptInitPending = true;
         sceneTime = 0.0f;
         playState = kPlaying;
     }
@@ -253,7 +254,10 @@ void ScenePlayer::UpdateTimers() {
 
 void ScenePlayer::RunScripts() {
     CheckLoaded();
-    if (m_initPending) m_scripts->CallFunction("init");
+    if (m_scriptInitPending) {
+        m_scriptInitPending = false;
+        m_scripts->CallFunction("init");
+    }
     if (!m_startupDone) {
         m_scripts->CallFunction("startup");
         m_startupDone = true;
@@ -473,6 +477,7 @@ void ScenePlayer::LoadState(const SceneState& state) {
     if (OwnsVariables() && state.variables) m_variables->LoadState(*state.variables);
     sceneTime = state.sceneTime;
     m_initPending = false;
+    m_scriptInitPending = false;
     playState = state.playState;
 }
 

@@ -198,6 +198,9 @@ private:
     bool m_grouped;
     bool m_loaded = false;
     bool m_initPending = true;
+    // The scripts' "init" waits for the scripts' own pass: a nested player's Update clears
+    // m_initPending before its parent next runs its scripts.
+    bool m_scriptInitPending = true;
     bool m_startupDone = false;
 };
 

@@ -73,12 +73,16 @@ void SceneState::Save(const std::wstring& path) {
     }
 }
 
-void SceneState::ReadBody(FileBinary& file, const std::wstring& path) {
+bool SceneState::ReadBody(FileBinary& file, const std::wstring& path) {
     std::string readName;
     Halvorn::ReadShortString(file, readName);
-    if (readName != sceneName)
+    // Another scene's layers, timers and variables would land on this scene's by position: the
+    // scene starts fresh instead.
+    if (readName != sceneName) {
         Halvorn::LogError(L"Loading scene state from file '" + path + L"' filed: wrong scene name'" +
                           Halvorn::ToWide(readName) + L"', expected - '" + Halvorn::ToWide(sceneName) + L"'");
+        return false;
+    }
     layers->Load(file);
 
     std::uint32_t timerCount = 0;
@@ -121,6 +125,7 @@ void SceneState::ReadBody(FileBinary& file, const std::wstring& path) {
     sounds->mutedGroups = std::move(readMuted);
     sceneTime = readTime;
     playState = readPlayState;
+    return true;
 }
 
 void SceneState::Load(const std::wstring& path) {
@@ -128,8 +133,7 @@ void SceneState::Load(const std::wstring& path) {
     try {
         GameTools::FileFormat format = MakeFormat();
         std::unique_ptr<FileBinary> file = format.Open(path, 0);
-        ReadBody(*file, path);
-        filled = true;
+        filled = ReadBody(*file, path);
     } catch (const FileError& error) {
         Halvorn::LogError(error.GetText());
     }

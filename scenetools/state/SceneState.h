@@ -33,7 +33,7 @@ public:
     // save leaves the previous file whole; failures are logged.
     virtual void Save(const std::wstring& path);
     // Fills the state only when the whole file reads; otherwise the failure is logged and `filled`
-    // stays false. A file written under another scene name is logged as such and still read.
+    // stays false. A file written under another scene name is logged as such and not read.
     virtual void Load(const std::wstring& path);
 
     std::string sceneName;
@@ -48,7 +48,8 @@ public:
 
 private:
     void WriteBody(Halvorn::FileBinary& file) const;
-    void ReadBody(Halvorn::FileBinary& file, const std::wstring& path);
+    // False, with the reason logged, for a file of another scene.
+    bool ReadBody(Halvorn::FileBinary& file, const std::wstring& path);
 };
 
 }  // namespace SceneTools

@@ -120,8 +120,17 @@ void Config::RegisterString(std::string** storage, const std::string& name) {
 void Config::RegisterCommand(const std::string& name) { Register(ConfigVariable::TypeCommand, "", name, false, false); }
 
 void Config::SetValue(const std::string& name, const std::string& value) {
-    ConfigVariable* variable = Find(ToLowerCopy(name));
-    if (variable && !variable->locked) variable->Store(value);
+    const std::string key = ToLowerCopy(name);
+    ConfigVariable* variable = Find(key);
+    if (variable && !variable->locked) Store(key, *variable, value);
+}
+
+bool Config::Store(const std::string& key, ConfigVariable& variable, const std::string& value) {
+    if (variable.Store(value)) return true;
+    // A mistyped value would otherwise become 0 (a black screen for "v_gamma"); the old one stays.
+    LogWarning(L"Configuration variable '" + ToWide(key) + L"' refuses the value '" + ToWide(value) + L"' and stays '" +
+               ToWide(variable.StoredText()) + L"'");
+    return false;
 }
 
 std::string Config::GetValueText(const std::string& name) const {
@@ -201,7 +210,6 @@ int Config::ExecuteLine(const std::string& line, std::string* name) {
     TrimLeft(text);
     TrimRight(text);
     TrimLeft(text, '\\');
-    EraseAll(text, "  ");
     if (text.empty()) return LineEmpty;
 
     std::size_t start = 0;
@@ -223,8 +231,7 @@ int Config::ExecuteLine(const std::string& line, std::string* name) {
     TrimRight(value);
     if (value.empty()) return LineNoValue;
     if (variable->readOnly) return LineReadOnly;
-    variable->Store(value);
-    return LineDone;
+    return Store(key, *variable, value) ? LineDone : LineRefused;
 }
 
 void Config::Load() {
@@ -284,15 +291,19 @@ std::vector<std::string> Config::MakeSaveLines() const {
 }
 
 void Config::ParseVideoMode(const std::string& text, std::uint32_t& width, std::uint32_t& height) {
+    width = 640;
+    height = 480;
+    if (text.empty()) return;
     const std::size_t first = text.find_first_of("xX");
     const std::size_t second = first == std::string::npos ? first : text.find_first_of("xX", first + 1);
-    if (second == std::string::npos) {
-        width = 640;
-        height = 480;
+    std::uint32_t w = 0, h = 0;
+    if (second == std::string::npos || !ParseWholeUInt(text.substr(0, first), w) ||
+        !ParseWholeUInt(text.substr(first + 1, second - first - 1), h) || w == 0 || h == 0) {
+        LogWarning(L"Video mode '" + ToWide(text) + L"' is not WIDTHxHEIGHTxDEPTH, 640x480 is used");
         return;
     }
-    width = CStrtoul(text.substr(0, first).c_str());
-    height = CStrtoul(text.substr(first + 1, second - first - 1).c_str());
+    width = w;
+    height = h;
 }
 
 }  // namespace Halvorn

@@ -44,6 +44,7 @@ public:
         LineNoValue = 3,   // no value given, nothing changed
         LineUnknown = 4,   // no unlocked variable of that name
         LineEmpty = 5,     // nothing left after trimming
+        LineRefused = 6,   // the value is not one of the variable's type; logged, nothing changed
     };
 
     // The ".ini" file is folder\name.ini (name "Halvorn" when empty; no folder when the folder is
@@ -65,7 +66,8 @@ public:
     void RegisterString(std::string** storage, const std::string& name);
     void RegisterCommand(const std::string& name);
 
-    // By name; unregistered and locked names are ignored by setters.
+    // By name; unregistered and locked names are ignored by setters. A value that is not one of the
+    // variable's type is logged and leaves the value as it was.
     void SetValue(const std::string& name, const std::string& value);
     std::string GetValueText(const std::string& name) const;
     void SetDefault(const std::string& name);
@@ -83,8 +85,8 @@ public:
     void Update();
     void ClearChangedFlags();
 
-    // Parses and executes one "name value \\ comment" line; the name out-string receives the
-    // lower-cased name.
+    // Parses and executes one "name value \\ comment" line: any white space separates the name from
+    // the value. The name out-string receives the lower-cased name.
     int ExecuteLine(const std::string& line, std::string* name = nullptr);
 
     // Resets every variable to its default and executes the lines of the ".ini" file (read with
@@ -104,11 +106,14 @@ public:
     const std::wstring& GetIniPath() const { return m_iniPath; }
     EngineVariables* GetEngineVariables() { return &m_engine; }
 
-    // "WIDTHxHEIGHTxDEPTH" ("x" or "X"); 640 by 480 without two separators. The depth is ignored.
+    // "WIDTHxHEIGHTxDEPTH" ("x" or "X"); the depth is ignored. Empty text, or one without a width and
+    // height above 0, gives 640 by 480 (the latter logged).
     static void ParseVideoMode(const std::string& text, std::uint32_t& width, std::uint32_t& height);
 
 private:
     ConfigVariable* Find(const std::string& lowerName) const;
+    // Stores the text, or logs why not; false leaves the value as it was.
+    bool Store(const std::string& key, ConfigVariable& variable, const std::string& value);
     // Looks up or creates the record; returns it with its storage ready to hand out.
     ConfigVariable* Register(std::int32_t type, const std::string& defaultText, const std::string& name, bool save,
                              bool watch);

@@ -61,22 +61,23 @@ std::string ConfigVariable::StoredText() const {
     }
 }
 
-void ConfigVariable::Store(const std::string& text) {
+bool ConfigVariable::Store(const std::string& text) {
     switch (type) {
         case TypeInt:
-            *static_cast<std::int32_t*>(storage) = CAtoi(text.c_str());
-            break;
+            return ParseWholeInt(text, *static_cast<std::int32_t*>(storage));
         case TypeFloat:
-            *static_cast<float*>(storage) = ToFloat(text);
-            break;
-        case TypeBool:
-            *static_cast<bool*>(storage) = ToBool(text);
-            break;
+            return ParseWholeFloat(text, *static_cast<float*>(storage));
+        case TypeBool: {
+            std::int32_t number = 0;
+            if (!ParseWholeInt(text, number)) return false;
+            *static_cast<bool*>(storage) = number != 0;
+            return true;
+        }
         case TypeString:
             *static_cast<std::string*>(storage) = text;
-            break;
+            return true;
         default:
-            break;
+            return true;
     }
 }
 

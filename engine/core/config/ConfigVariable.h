@@ -21,9 +21,10 @@ public:
     // The stored value as text (floats with six decimals, bools "1" or "0"); empty for a command.
     // Ignores the lock.
     std::string StoredText() const;
-    // Converts the text by type into the storage with the C library's lenient number rules.
-    // Ignores the lock and the read-only flag; a command is left alone.
-    void Store(const std::string& text);
+    // Converts the text by type into the storage: an integer, a finite float, or for a bool an
+    // integer (0 is false, any other true). Text that is not wholly such a number is refused (false)
+    // and the value stays. Ignores the lock and the read-only flag; a command is left alone.
+    bool Store(const std::string& text);
     // Compares the value with the one last seen; on a difference records it and returns true.
     bool TrackChange();
 

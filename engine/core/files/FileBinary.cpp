@@ -147,30 +147,26 @@ void FileBinary::Flush() {
 
 bool FileBinary::Seek(int origin, std::int32_t offset) {
     Flush();
-    std::int64_t target = m_position;
+    std::int64_t target = 0;
     switch (origin) {
         case 0:
             target = offset;
             break;
         case 1:
-            if (offset > static_cast<std::int64_t>(m_size)) {
-                m_position = 0;
-                if (m_file) m_file->Seek(0, 0);
-                return false;
-            }
             target = static_cast<std::int64_t>(m_size) - offset;
             break;
         case 2:
             target = static_cast<std::int64_t>(m_position) + offset;
             break;
         default:
-            break;
+            return false;
     }
-    // A position before the start counts as past the end, as an unsigned position would.
-    const bool inside = target >= 0 && target <= static_cast<std::int64_t>(m_size);
-    m_position = inside ? static_cast<std::uint32_t>(target) : m_size;
+    // A refused seek leaves the position where it was, so that a reader that goes on reads what it
+    // read before rather than the bytes at some other place.
+    if (target < 0 || target > static_cast<std::int64_t>(m_size)) return false;
+    m_position = static_cast<std::uint32_t>(target);
     if (m_file) m_file->Seek(0, static_cast<std::int32_t>(m_position));
-    return inside;
+    return true;
 }
 
 std::uint32_t FileBinary::Tell() {

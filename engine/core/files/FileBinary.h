@@ -37,8 +37,8 @@ public:
     // `done`, when given, receives the bytes actually moved and a short transfer is not an error.
     void Read(void* buffer, std::uint32_t elementSize, std::uint32_t count, std::uint32_t* done = nullptr);
     void Write(const void* buffer, std::uint32_t elementSize, std::uint32_t count, std::uint32_t* done = nullptr);
-    // Origins: 0 from the beginning, 1 back from the end, 2 from the position. False when the
-    // position had to be clamped to the file.
+    // Origins: 0 from the beginning, 1 back from the end, 2 from the position. A target outside the
+    // file, or an unknown origin, gives false and leaves the position as it was.
     bool Seek(int origin, std::int32_t offset);
     std::uint32_t Tell();
     std::uint32_t GetSize();

@@ -43,6 +43,17 @@ bool Decode(ImageType type, Image& image, FileBinary& file, bool loadPixels) {
     return false;
 }
 
+// One rule for reading and writing, so that every picture the engine saves loads back: the text after
+// the last '.', in any case.
+ImageType TypeOf(const std::wstring& name) {
+    const std::wstring extension = ToLowerCopy(GetFileExtension(name));
+    if (extension == L"bmp") return ImageType::Bmp;
+    if (extension == L"tga") return ImageType::Tga;
+    if (extension == L"jpg" || extension == L"jpeg") return ImageType::Jpeg;
+    if (extension == L"png") return ImageType::Png;
+    return ImageType::Unknown;
+}
+
 bool UnknownType(const std::wstring& name) {
     LogError(L"Unknown '" + name + L"' image file type");
     return false;
@@ -60,13 +71,7 @@ inline std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(static_ca
 Image::~Image() { Free(); }
 
 bool Image::Load(const std::string& name, Image& image, bool loadPixels) {
-    const std::size_t dot = name.rfind('.');
-    const std::string extension = dot == std::string::npos ? std::string() : name.substr(dot + 1);
-    const ImageType type = extension == "bmp"   ? ImageType::Bmp
-                           : extension == "tga" ? ImageType::Tga
-                           : extension == "jpg" ? ImageType::Jpeg
-                           : extension == "png" ? ImageType::Png
-                                                : ImageType::Unknown;
+    const ImageType type = TypeOf(ToWide(name));
     if (type == ImageType::Unknown) return UnknownType(ToWide(name));
     try {
         std::unique_ptr<FileBinary> file = FileManager::Instance()->OpenForRead(name, kWholeFileLimit);
@@ -78,12 +83,7 @@ bool Image::Load(const std::string& name, Image& image, bool loadPixels) {
 }
 
 bool Image::LoadFromDisk(const std::wstring& name, Image& image) {
-    const std::wstring extension = GetFileExtension(name);
-    const ImageType type = extension == L"bmp"                           ? ImageType::Bmp
-                           : extension == L"tga"                         ? ImageType::Tga
-                           : extension == L"jpg" || extension == L"jpeg" ? ImageType::Jpeg
-                           : extension == L"png"                         ? ImageType::Png
-                                                                         : ImageType::Unknown;
+    const ImageType type = TypeOf(name);
     if (type == ImageType::Unknown) return UnknownType(name);
     try {
         std::unique_ptr<FileBinary> file = FileManager::Instance()->OpenDiskFile(name, false, kWholeFileLimit);
@@ -95,11 +95,18 @@ bool Image::LoadFromDisk(const std::wstring& name, Image& image) {
 }
 
 bool Image::Save(const std::wstring& name, const Image& image) {
-    const std::wstring extension = ToLowerCopy(GetFileExtension(name));
-    if (extension == L"bmp") return SaveBmp(image, name);
-    if (extension == L"tga") return SaveTga(image, name);
-    if (extension == L"jpg" || extension == L"jpeg") return SaveJpeg(image, name);
-    if (extension == L"png") return SavePng(image, name);
+    switch (TypeOf(name)) {
+        case ImageType::Bmp:
+            return SaveBmp(image, name);
+        case ImageType::Tga:
+            return SaveTga(image, name);
+        case ImageType::Jpeg:
+            return SaveJpeg(image, name);
+        case ImageType::Png:
+            return SavePng(image, name);
+        case ImageType::Unknown:
+            break;
+    }
     return UnknownType(name);
 }
 

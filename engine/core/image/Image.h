@@ -28,11 +28,11 @@ public:
                 std::uint32_t size = 0, std::uint32_t format = 0);
 
     // Reads a picture through the file manager (loose file or pack entry), choosing the reader by
-    // the extension after the last '.': "bmp", "tga", "jpg" or "png", case as written. Without
+    // the extension after the last '.' in any case: "bmp", "tga", "jpg" or "jpeg", "png". Without
     // `loadPixels` only width, height, depth and size are set. Failures are logged and give false;
     // the image may then keep the size fields of the failed read.
     static bool Load(const std::string& name, Image& image, bool loadPixels);
-    // Reads a disk file under the root by its extension: "bmp", "tga", "jpg" or "jpeg", "png".
+    // Reads a disk file under the root, chosen by its extension as `Load` does.
     static bool LoadFromDisk(const std::wstring& name, Image& image);
     // Writes to disk by the extension in any case: BMP, TGA, JPEG (quality 85) or PNG.
     static bool Save(const std::wstring& name, const Image& image);

@@ -22,11 +22,11 @@ float RandomFloatAround(float centre, float spread);
 // Puts a frame animation control at a random time of its current range: the range's length
 // |last - first| times a unit draw. A backwards range is played over the same length, so its
 // difference is not taken as a wrapped unsigned number (that put the time far beyond the range). A
-// range key the control does not hold gets the range {0, 0}, so the time becomes 0. A template over
+// range key the control does not hold plays frame 0 alone, so the time becomes 0. A template over
 // the control so that the core needs no renderer header.
 template <class Control>
 void PickRandomTimeInRange(Control& control) {
-    const auto& frames = control.ranges[control.range];
+    const auto frames = control.CurrentRangeFrames();
     const std::uint32_t span =
         frames.first > frames.second ? frames.first - frames.second : frames.second - frames.first;
     control.time = static_cast<float>(span) * RandomFloat();

@@ -14,10 +14,11 @@ Vector3 Vector3::Transform(const Vector3& p, const Matrix4& m) {
 }
 
 void Vector3::SetLength(float length) {
-    const float k = std::sqrt(x * x + y * y + z * z) / length;
-    // Written as "not at least" so that the zero vector asked for length 0 (0 / 0) stays zero
-    // instead of turning into NaN.
-    if (!(std::fabs(k) >= kMathTolerance)) return;
+    const float current = std::sqrt(x * x + y * y + z * z);
+    // A vector too short to have a direction (the zero vector included) is left as it is. Written as
+    // "not at least" so that a NaN length leaves it alone too.
+    if (!(current >= kMathTolerance)) return;
+    const float k = current / length;
     x /= k;
     y /= k;
     z /= k;

@@ -2,8 +2,13 @@
 
 #include <locale.h>
 
+#include <cctype>
+#include <cerrno>
+#include <cfloat>
 #include <charconv>
 #include <clocale>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cwchar>
 #include <cwctype>
@@ -266,6 +271,35 @@ std::uint32_t CStrtoul(const char* text) {
     return text ? static_cast<std::uint32_t>(strtoul_l(text, nullptr, 10, NumberLocale())) : 0;
 }
 double CWtof(const wchar_t* text) { return text ? wcstod_l(text, nullptr, NumberLocale()) : 0.0; }
+
+bool ParseWholeInt(const std::string& text, std::int32_t& out) {
+    if (text.empty() || std::isspace(static_cast<unsigned char>(text.front()))) return false;
+    char* end = nullptr;
+    errno = 0;
+    const long long value = strtoll_l(text.c_str(), &end, 10, NumberLocale());
+    if (errno != 0 || *end != '\0' || value < INT32_MIN || value > INT32_MAX) return false;
+    out = static_cast<std::int32_t>(value);
+    return true;
+}
+
+bool ParseWholeUInt(const std::string& text, std::uint32_t& out) {
+    if (text.empty() || !std::isdigit(static_cast<unsigned char>(text.front()))) return false;
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long value = strtoull_l(text.c_str(), &end, 10, NumberLocale());
+    if (errno != 0 || *end != '\0' || value > UINT32_MAX) return false;
+    out = static_cast<std::uint32_t>(value);
+    return true;
+}
+
+bool ParseWholeFloat(const std::string& text, float& out) {
+    if (text.empty() || std::isspace(static_cast<unsigned char>(text.front()))) return false;
+    char* end = nullptr;
+    const double value = strtod_l(text.c_str(), &end, NumberLocale());
+    if (*end != '\0' || !std::isfinite(value) || std::fabs(value) > FLT_MAX) return false;
+    out = static_cast<float>(value);
+    return true;
+}
 
 float ToFloat(const char* text) { return static_cast<float>(CAtof(text)); }
 float ToFloat(const std::string& text) { return ToFloat(text.c_str()); }

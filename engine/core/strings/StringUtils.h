@@ -81,6 +81,12 @@ void ToVector4(const char* text, float out[4]);
 // Two integers, missing ones 0.
 void ToUIntPair(const char* text, std::int32_t out[2]);
 
+// Strict readers: the whole text must be one decimal number that fits the type (no leading space,
+// no trailing text); false leaves `out` alone. A float must be finite.
+bool ParseWholeInt(const std::string& text, std::int32_t& out);
+bool ParseWholeUInt(const std::string& text, std::uint32_t& out);
+bool ParseWholeFloat(const std::string& text, float& out);
+
 // The C library's number readers, independent of the process locale.
 double CAtof(const char* text);
 int CAtoi(const char* text);

@@ -319,6 +319,10 @@ void Console::ExecuteLine(const std::wstring& typed) {
         case Config::LineUnknown:
             AddLine(kWhite, L"Unknown command '" + wideName + L"'\n");
             break;
+        case Config::LineRefused:
+            AddLine(kWhite, L"'" + wideName + L"' stays '" + ToWide(config.GetValueText(name)) +
+                                L"': the value is not of its type\n");
+            break;
         default:
             break;
     }

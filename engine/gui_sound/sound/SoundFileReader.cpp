@@ -6,6 +6,7 @@
 
 #include "engine/core/files/FileBinary.h"
 #include "engine/core/files/FileManager.h"
+#include "engine/core/strings/StringUtils.h"
 #include "engine/gui_sound/sound/SoundFileReaderWAV.h"
 
 namespace Halvorn {
@@ -52,12 +53,12 @@ bool SeekSoundFile(FileBinary& file, std::uint64_t offset) {
 }
 
 void RegisterSoundFileReader(const std::string& extension, SoundFileReaderFactory factory) {
-    Readers()[extension] = factory;
+    Readers()[ToLowerCopy(extension)] = factory;
 }
 
 SoundFileReaderFactory FindSoundFileReader(const std::string& extension) {
     const auto& readers = Readers();
-    const auto found = readers.find(extension);
+    const auto found = readers.find(ToLowerCopy(extension));
     return found == readers.end() ? nullptr : found->second;
 }
 

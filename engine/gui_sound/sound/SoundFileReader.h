@@ -51,7 +51,7 @@ std::unique_ptr<FileBinary> OpenSoundFile(const std::string& name);
 // Moves to the byte offset, or to the end when the offset lies beyond it; false in that case.
 bool SeekSoundFile(FileBinary& file, std::uint64_t offset);
 
-// Readers by file extension: the text after the name's last '.', compared exactly (lower case).
+// Readers by file extension: the text after the name's last '.', in any case, as pictures are.
 // "wav" is the engine's own; a program registers the readers that only it has (the screensaver its
 // Ogg Vorbis reader for "ogg") before it creates sounds.
 using SoundFileReaderFactory = std::unique_ptr<SoundFileReader> (*)(const std::string& name);

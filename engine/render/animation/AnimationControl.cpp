@@ -29,9 +29,14 @@ void AnimationControl::AddRange(std::int32_t key, std::uint32_t first, std::uint
     ranges[key] = {first, last};
 }
 
+std::pair<std::uint32_t, std::uint32_t> AnimationControl::CurrentRangeFrames() const {
+    const auto found = ranges.find(range);
+    return found == ranges.end() ? std::pair<std::uint32_t, std::uint32_t>{0, 0} : found->second;
+}
+
 void AnimationControl::Update() {
     if (frameCount == 1) return;
-    const auto [first, last] = ranges[range];
+    const auto [first, last] = CurrentRangeFrames();
     const bool reversed = first > last;
     const std::uint64_t lo = std::min(first, last);
     // In 64 bits: a range over every 32-bit frame number has 2^32 frames, and one more in mode 1.

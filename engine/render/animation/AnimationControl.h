@@ -33,6 +33,9 @@ public:
 
     // Adds the range, or moves the frames of an existing key. first > last runs backwards.
     void AddRange(std::int32_t key, std::uint32_t first, std::uint32_t last);
+    // The first and last frame of the current range; a key the control does not hold plays frame 0
+    // alone, and looking it up adds nothing.
+    std::pair<std::uint32_t, std::uint32_t> CurrentRangeFrames() const;
     // Advances the time by the last frame's length and computes the current and next frame and the
     // blend between them.
     void Update();

@@ -4,6 +4,9 @@
 #include <cstring>
 #include <limits>
 
+#include "engine/core/log/MessageManager.h"
+#include "engine/core/strings/StringUtils.h"
+
 namespace Halvorn {
 
 IndexBuffer::IndexBuffer(bool dynamic, std::uint32_t indexCount)
@@ -46,7 +49,16 @@ void IndexBuffer::Unlock() { locked = false; }
 
 void IndexBuffer::Use() {}
 
-void IndexBuffer::Fill(std::uint32_t count, const std::uint32_t* source) {
+bool IndexBuffer::Fill(std::uint32_t count, const std::uint32_t* source) {
+    if (!wide) {
+        // A wrapped index would draw triangles between vertices nobody named.
+        const std::uint32_t* tooLarge =
+            std::find_if(source, source + count, [](std::uint32_t i) { return i > 0xFFFF; });
+        if (tooLarge != source + count) {
+            LogError(L"Index " + UIntToWString(*tooLarge) + L" does not fit a 16-bit index buffer");
+            return false;
+        }
+    }
     void* target = Lock(0, count);
     if (wide) {
         std::memcpy(target, source, static_cast<std::size_t>(count) * sizeof(std::uint32_t));
@@ -55,6 +67,7 @@ void IndexBuffer::Fill(std::uint32_t count, const std::uint32_t* source) {
         for (std::uint32_t i = 0; i < count; ++i) narrow[i] = static_cast<std::uint16_t>(source[i]);
     }
     Unlock();
+    return true;
 }
 
 void IndexBuffer::UpdateRange() {

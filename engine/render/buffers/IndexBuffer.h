@@ -22,8 +22,9 @@ public:
     virtual void Unlock();
     virtual void Use();
 
-    // Writes count indices from index 0; a 16-bit buffer keeps the low 16 bits of each.
-    void Fill(std::uint32_t count, const std::uint32_t* source);
+    // Writes count indices from index 0. A 16-bit buffer refuses (logs, writes nothing, returns
+    // false) a list with an index above 65535.
+    bool Fill(std::uint32_t count, const std::uint32_t* source);
     // The index at position i, whatever its width; the caller keeps i below indexCount.
     std::uint32_t At(std::uint32_t i) const;
     // The smallest index in use and the span up to the largest, over the first usedCount indices.

@@ -40,7 +40,7 @@ std::int32_t EmberFileIO::Seek(std::int32_t offset, std::int32_t origin) {
         case 2: {
             const std::int64_t back = -static_cast<std::int64_t>(offset);
             if (back < 0) {
-                // Past the end: left at the end, as the engine's file leaves any position outside it.
+                // Past the end: left at the end.
                 m_file->Seek(1, 0);
                 return -1;
             }

@@ -1,6 +1,7 @@
 // A test game that faults in a frame, run by its loader as a child process: this test program
 // started again with only the child's case, with the sanitizers leaving the fault signals to the game.
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -167,6 +168,43 @@ protected:
 
 bool DiedBy(const ChildRun& run, int signal) { return WIFSIGNALED(run.status) && WTERMSIG(run.status) == signal; }
 
+// Counts the times a file of the folder was written and closed, from the kernel's notices: a report
+// written a second time would replace the first one's text and could not be told apart by reading.
+class FileWrites {
+public:
+    explicit FileWrites(const std::string& folder) : m_queue(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        if (m_queue >= 0) m_watch = inotify_add_watch(m_queue, folder.c_str(), IN_CLOSE_WRITE);
+    }
+    ~FileWrites() {
+        if (m_queue >= 0) close(m_queue);
+    }
+    FileWrites(const FileWrites&) = delete;
+    FileWrites& operator=(const FileWrites&) = delete;
+
+    bool Watching() const { return m_queue >= 0 && m_watch >= 0; }
+    // The writes of `name` noticed so far; -1 when the notices overflowed.
+    int Count(const std::string& name) {
+        alignas(inotify_event) char buffer[64 * 1024];
+        for (;;) {
+            const ssize_t n = read(m_queue, buffer, sizeof buffer);
+            if (n <= 0) break;
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->mask & IN_Q_OVERFLOW) m_overflowed = true;
+                if (event->len > 0 && name == event->name) ++m_count;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        return m_overflowed ? -1 : m_count;
+    }
+
+private:
+    int m_queue;
+    int m_watch = -1;
+    int m_count = 0;
+    bool m_overflowed = false;
+};
+
 TEST_F(CrashTestGame, AReadThroughANullPointerInAFrameLeavesTheReportAndSavesNothing) {
     const ChildRun run = Run(Fault::ReadNull);
     ASSERT_TRUE(DiedBy(run, SIGSEGV)) << run.status << "\n" << run.output;
@@ -247,8 +285,12 @@ TEST_F(CrashTestGame, EveryKindOfFaultIsReportedOnceAndEndsTheGameByItsSignal) {
     for (const Case& c : cases) {
         SCOPED_TRACE(TestSupport::FaultName(c.fault));
         fs::remove_all(m_dir / "appdata");
+        fs::create_directories(GameSaveFolder());
+        FileWrites writes(GameSaveFolder());
+        ASSERT_TRUE(writes.Watching());
         const ChildRun run = Run(c.fault);
         EXPECT_TRUE(DiedBy(run, c.signal)) << run.status << "\n" << run.output;
+        EXPECT_EQ(writes.Count("error_report.txt"), 1);
         const std::string report = Report();
         EXPECT_EQ(report.rfind("\nWindows:  ", 0), 0u) << report;
         for (const std::string& text : c.present) EXPECT_NE(report.find(text), std::string::npos) << text << report;

@@ -372,10 +372,29 @@ TEST_F(Registry, TheTimeBudgetEndsACall) {
     EXPECT_FALSE(keeper.LoadPending(100, 0.0));
     EXPECT_TRUE(keeper.LoadPending(100, 0.0));
     EXPECT_EQ(keeper.shaders.size(), 3u);
-    // -1 ignores the budget and starts from the first entry again: all three are offered again
-    // and refused as duplicates.
+    // -1 ignores the budget and goes over every entry again, creating only what is not there yet.
     EXPECT_TRUE(keeper.LoadPending(-1, 0.0));
-    EXPECT_EQ(Logged(L"is duplicated").size(), 3u);
+    EXPECT_EQ(keeper.shaders.size(), 3u);
+    EXPECT_TRUE(Logged(L"is duplicated").empty());
+}
+
+TEST_F(Registry, LoadingEverythingCreatesWhatSlicesLeftAndOnlyRealDuplicatesAreLogged) {
+    FrozenClock clock;
+    std::vector<XmlElement> declarations;
+    for (int i = 0; i < 4; ++i)
+        declarations.push_back(Element("shader", {{"name", "s" + std::to_string(i)}, {"texture_name", "t.png"}}));
+    declarations.push_back(Element("shader", {{"name", "s1"}, {"texture_name", "other.png"}}));
+    DataKeeper& keeper = LoadList(declarations, false);
+    ASSERT_EQ(keeper.pending.size(), 5u);
+    EXPECT_TRUE(keeper.LoadPending(40, 0.0));
+    EXPECT_EQ(keeper.shaders.size(), 2u);
+    const Halvorn::Shader* first = keeper.shaders.at("s0").get();
+    EXPECT_TRUE(keeper.LoadPending(-1, 0.0));
+    EXPECT_EQ(keeper.shaders.size(), 4u);
+    EXPECT_EQ(keeper.shaders.at("s0").get(), first) << "the entry created before is kept, not made again";
+    EXPECT_EQ(Logged(L"(DataKeeper::AddModel): Shader 's1' is duplicated").size(), 1u);
+    EXPECT_TRUE(keeper.LoadPending(-1, 0.0));
+    EXPECT_EQ(Logged(L"(DataKeeper::AddModel): Shader 's1' is duplicated").size(), 1u);
 }
 
 TEST_F(Registry, StepsRunToProgressOne) {

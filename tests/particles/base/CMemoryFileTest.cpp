@@ -10,11 +10,20 @@ namespace {
 
 using Engine::CMemoryFile;
 
-TEST(CMemoryFile, SeekFromTheEndIgnoresTheOffsetAndNoPositionGoesBelowZero) {
+TEST(CMemoryFile, SeeksCountFromTheirOriginAndNoPositionGoesBelowZero) {
     const char bytes[] = "0123456789";
     CMemoryFile file(bytes, 10);
-    EXPECT_EQ(file.Seek(-4, 2), 10);
-    EXPECT_EQ(file.Tell(), 10);
+    EXPECT_EQ(file.Seek(-4, 2), 6);
+    EXPECT_EQ(file.Tell(), 6);
+    char tail[4] = {};
+    EXPECT_EQ(file.Read(tail, 4), 4);
+    EXPECT_EQ(std::string(tail, 4), "6789");
+    EXPECT_EQ(file.Seek(0, 2), 10);
+    EXPECT_EQ(file.Seek(5, 2), 15);
+    EXPECT_EQ(file.Seek(-11, 2), -1);
+    EXPECT_EQ(file.Tell(), 15);
+    EXPECT_EQ(file.Seek(1, 7), -1);
+    EXPECT_EQ(file.Tell(), 15);
 
     EXPECT_EQ(file.Seek(3, 0), 3);
     EXPECT_EQ(file.Seek(-1, 0), -1);

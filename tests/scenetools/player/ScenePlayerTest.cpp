@@ -219,7 +219,7 @@ protected:
     std::string m_host;
 };
 
-TEST_F(NestedPlayers, AnOpenedLayerGetsAStartedUpdatedPlayerInThatUpdateAndCloseDeletesIt) {
+TEST_F(NestedPlayers, AnOpenedLayerGetsAStartedUpdatedPlayerWhoseScriptsInitAndCloseDeletesIt) {
     ScenePlayer& host = Make(m_host);
     host.Start();
     Frame(host);
@@ -243,9 +243,11 @@ TEST_F(NestedPlayers, AnOpenedLayerGetsAStartedUpdatedPlayerInThatUpdateAndClose
     EXPECT_EQ(nested->GetRootWindow()->parent, HostLayer(host).GetWindow());
     EXPECT_EQ(Calls(*nested, "inner.lua"), "") << "its scripts run inside the host's";
 
-    // Its own update in the opening frame already fired "_init", so its "init" never runs.
+    // Its scripts' first pass, inside the host's next one, runs "init" once, as a scene of its own does.
     Frame(host);
-    EXPECT_EQ(Calls(*nested, "inner.lua"), "startup update");
+    EXPECT_EQ(Calls(*nested, "inner.lua"), "init startup update");
+    Frame(host);
+    EXPECT_EQ(Calls(*nested, "inner.lua"), "init startup update update");
     host.SetSoundVolume("none", 1.0f);
 
     HostLayer(host).requestedPlayerState = "close";

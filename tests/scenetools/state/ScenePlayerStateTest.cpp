@@ -120,7 +120,7 @@ TEST_F(ScenePlayerStateTest, AMissingFileChangesNothing) {
     EXPECT_EQ(LogErrors().size(), 1u);
 }
 
-TEST_F(ScenePlayerStateTest, AFileOfAnotherSceneNameStillRestoresTimersTimeAndPlayState) {
+TEST_F(ScenePlayerStateTest, AFileOfAnotherSceneNameIsRefusedAndThePlayerStartsFresh) {
     ScenePlayer& first = MakeStarted();
     for (int i = 0; i < 5; ++i) Frame(first);
     first.GetTimers().CreateTimer("blink", 2.0f, 0.0f);
@@ -128,16 +128,18 @@ TEST_F(ScenePlayerStateTest, AFileOfAnotherSceneNameStillRestoresTimersTimeAndPl
 
     ScenePlayer& other = Adopt(m_creator->CreateScene("hall", m_scene, Gui().middleLayer, nullptr, nullptr, false));
     other.Start();
+    const float time = other.sceneTime;
+    const std::int32_t playState = other.playState;
     std::unique_ptr<SceneState> state = other.CreateState();
     state->Load(Path("room.scstf"));
-    ASSERT_TRUE(state->filled);
-    ASSERT_EQ(LogErrors().size(), 1u);
-    EXPECT_NE(LogErrors()[0].find(L"wrong scene name'room', expected - 'hall'"), std::wstring::npos);
+    EXPECT_FALSE(state->filled);
+    EXPECT_EQ(LogErrors(), std::vector<std::wstring>{L"\nLoading scene state from file '" + Path("room.scstf") +
+                                                     L"' filed: wrong scene name'room', expected - 'hall'!"});
     other.LoadState(*state);
-    EXPECT_EQ(other.GetTimers().GetTimers().size(), 1u);
-    EXPECT_EQ(other.sceneTime, first.sceneTime);
-    EXPECT_EQ(other.playState, first.playState);
-    EXPECT_FALSE(other.IsInitPending());
+    EXPECT_TRUE(other.GetTimers().GetTimers().empty());
+    EXPECT_EQ(other.sceneTime, time);
+    EXPECT_EQ(other.playState, playState);
+    EXPECT_TRUE(other.IsInitPending());
 }
 
 TEST_F(ScenePlayerStateTest, APlayerSharingItsVariablesWritesNoVariableBlockAndReadsItsFileBack) {

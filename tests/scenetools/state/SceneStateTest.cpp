@@ -106,22 +106,17 @@ TEST_F(SceneStateTest, AFileReadsBackAndSavesTheSameBytes) {
     EXPECT_EQ(Save(*read, "again.scstf"), bytes);
 }
 
-TEST_F(SceneStateTest, AnotherSceneNameIsLoggedAndTheRestStillRead) {
+TEST_F(SceneStateTest, AnotherSceneNameIsLoggedAndNothingOfItIsTaken) {
     Save(*Filled("credits"));
     std::unique_ptr<SceneState> read = Made("intro");
     read->Load(W(m_root + "/intro.scstf"));
-    ASSERT_EQ(Errors().size(), 1u);
-    EXPECT_NE(Errors()[0].find(L"Loading scene state from file '" + W(m_root + "/intro.scstf") +
-                               L"' filed: wrong scene name'credits', expected - 'intro'"),
-              std::wstring::npos)
-        << Errors()[0];
-    EXPECT_TRUE(read->filled);
-    ASSERT_EQ(read->timers->timers.size(), 1u);
-    EXPECT_EQ(read->timers->timers[0]->name, "blink");
-    ASSERT_EQ(read->sounds->sounds.size(), 1u);
-    EXPECT_EQ(read->sounds->sounds[0].time, 1.25f);
-    EXPECT_EQ(read->sceneTime, 7.5f);
-    EXPECT_EQ(read->playState, 2);
+    EXPECT_EQ(Errors(), std::vector<std::wstring>{L"\nLoading scene state from file '" + W(m_root + "/intro.scstf") +
+                                                  L"' filed: wrong scene name'credits', expected - 'intro'!"});
+    EXPECT_FALSE(read->filled);
+    EXPECT_TRUE(read->timers->timers.empty());
+    EXPECT_TRUE(read->sounds->sounds.empty());
+    EXPECT_EQ(read->sceneTime, 0.0f);
+    EXPECT_EQ(read->playState, 0);
 }
 
 TEST_F(SceneStateTest, APlayerSharingItsVariablesWritesNoVariableBlock) {

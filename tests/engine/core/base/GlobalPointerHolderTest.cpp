@@ -38,16 +38,21 @@ struct Counted : Halvorn::GlobalPointerHolder<Counted> {
 
 TEST(GlobalPointerHolder, EmptyUntilSetAndReplacingDeletesTheOld) {
     static int deaths = 0;  // outlives the test: the exit handler deletes the last holder
-    EXPECT_EQ(Counted::Instance(), nullptr);
+    // Empty in a fresh process; a repeated run finds what the run before it left held.
+    static Counted* left = nullptr;
+    EXPECT_EQ(Counted::Instance(), left);
+    const int before = deaths;
     auto* first = new Counted(&deaths);
     EXPECT_EQ(Counted::Instance(first), first);
+    EXPECT_EQ(deaths, before + (left ? 1 : 0));
     EXPECT_EQ(Counted::Instance(), first);
     EXPECT_EQ(Counted::Instance(first), first);  // the held object again: nothing deleted
-    EXPECT_EQ(deaths, 0);
+    EXPECT_EQ(deaths, before + (left ? 1 : 0));
     auto* second = new Counted(&deaths);
     EXPECT_EQ(Counted::Instance(second), second);
-    EXPECT_EQ(deaths, 1);
+    EXPECT_EQ(deaths, before + (left ? 2 : 1));
     EXPECT_EQ(Counted::Instance(), second);
+    left = second;
 }
 
 TEST(GlobalPointerHolderDeathTest, SingletonsDieAtExitInReverseOrderOfFirstUse) {

@@ -7,10 +7,24 @@
 
 #include "engine/core/base/Error.h"
 #include "engine/core/config/Config.h"
+#include "engine/core/log/MessageManager.h"
+#include "engine/core/strings/StringUtils.h"
 
 namespace {
 
 using Halvorn::Config;
+using Halvorn::MessageManager;
+
+// A fresh quiet log; its texts are what the code logged since, in order.
+class LogScope {
+public:
+    LogScope() { MessageManager::Instance(new MessageManager(L"Test", L"", L"", false, false)); }
+    std::vector<std::wstring> Texts() const {
+        std::vector<std::wstring> texts;
+        for (const auto* message : MessageManager::Instance()->GetMessages()) texts.push_back(message->text);
+        return texts;
+    }
+};
 
 // A configuration as the engine makes it, with the file-related settings off unless asked.
 struct Settings {
@@ -158,22 +172,25 @@ TEST(Config, ValuesConvertByTypeAndReadBackAsText) {
         const char* text;
     } cases[] = {
         {"t_float", "1", "1.000000"},
-        {"t_float", "2.5abc", "2.500000"},
-        {"t_float", "abc", "0.000000"},
         {"t_float", "-0.125", "-0.125000"},
+        {"t_float", "2e1", "20.000000"},
         {"T_BOOL", "5", "1"},
         {"t_bool", "0", "0"},
-        {"t_bool", "yes", "0"},
-        {"t_int", "42.9", "42"},
+        {"t_bool", "-1", "1"},
         {"t_int", "-7", "-7"},
+        {"t_int", "+12", "12"},
+        {"t_int", "2147483647", "2147483647"},
         {"t_string", "hello world", "hello world"},
+        {"t_string", "", ""},
         {"exit", "1", ""},
         {"nothing", "1", ""},
     };
+    LogScope log;
     for (const auto& c : cases) {
         config.SetValue(c.name, c.value);
         EXPECT_EQ(config.GetValueText(c.name), c.text) << c.name << " " << c.value;
     }
+    EXPECT_TRUE(log.Texts().empty());
     EXPECT_TRUE(config.IsCommandIdle("exit"));
     EXPECT_EQ(config.GetDefaultText("nothing"), "");
 
@@ -181,6 +198,58 @@ TEST(Config, ValuesConvertByTypeAndReadBackAsText) {
     config.SetDefault("t_string");
     EXPECT_EQ(*i, 3);
     EXPECT_EQ(*s, "~");
+}
+
+TEST(Config, ValuesNotOfTheVariablesTypeAreLoggedAndTheOldValueStays) {
+    Config config = MakeConfigWith({});
+    std::int32_t* i = nullptr;
+    float* f = nullptr;
+    bool* b = nullptr;
+    config.RegisterInt(&i, "3", "t_int", true);
+    config.RegisterFloat(&f, "1.5", "t_float");
+    config.RegisterBool(&b, "1", "t_bool", true, false);
+    const struct {
+        const char* name;
+        const char* value;
+        const char* kept;
+    } cases[] = {
+        {"t_float", "abc", "1.500000"},
+        {"t_float", "2.5abc", "1.500000"},
+        {"t_float", "nan", "1.500000"},
+        {"t_float", "inf", "1.500000"},
+        {"t_float", "1e39", "1.500000"},
+        {"t_float", "1,5", "1.500000"},
+        {"T_BOOL", "yes", "1"},
+        {"t_bool", "true", "1"},
+        {"t_bool", "0.5", "1"},
+        {"t_int", "42.9", "3"},
+        {"t_int", "8x", "3"},
+        {"t_int", "2147483648", "3"},
+        {"t_int", "-2147483649", "3"},
+        {"t_int", "0x10", "3"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.value);
+        LogScope log;
+        config.SetValue(c.name, c.value);
+        EXPECT_EQ(config.GetValueText(c.name), c.kept);
+        const std::string key = Halvorn::ToLowerCopy(std::string(c.name));
+        EXPECT_EQ(log.Texts(), std::vector<std::wstring>{L"\nConfiguration variable '" + Halvorn::ToWide(key) +
+                                                         L"' refuses the value '" + Halvorn::ToWide(c.value) +
+                                                         L"' and stays '" + Halvorn::ToWide(c.kept) + L"'!"});
+    }
+    EXPECT_EQ(*i, 3);
+    EXPECT_FLOAT_EQ(*f, 1.5f);
+    EXPECT_TRUE(*b);
+
+    // A console or ".ini" line with such a value says so and changes nothing.
+    LogScope log;
+    std::string name;
+    EXPECT_EQ(config.ExecuteLine("v_gamma abc", &name), Config::LineRefused);
+    EXPECT_EQ(name, "v_gamma");
+    EXPECT_EQ(config.GetValueText("v_gamma"), "1.000000");
+    EXPECT_EQ(log.Texts(), std::vector<std::wstring>{
+                               L"\nConfiguration variable 'v_gamma' refuses the value 'abc' and stays '1.000000'!"});
 }
 
 TEST(Config, LockedVariableKeepsItsTextUntilRegisteredAgain) {
@@ -323,12 +392,15 @@ TEST(Config, ExecuteLineFollowsTheGrammar) {
         {"v_gamma 1.2", Config::LineDone, "v_gamma", "v_gamma", "1.200000"},
         {"V_GAMMA 1.2 \\\\ a little brighter", Config::LineDone, "v_gamma", "v_gamma", "1.200000"},
         {"\\v_gamma   1.2", Config::LineDone, "v_gamma", "v_gamma", "1.200000"},
-        {"v_gamma  1.2", Config::LineUnknown, "v_gamma1.2", "v_gamma", "1.000000"},
-        {"v_gamma    1.2", Config::LineUnknown, "v_gamma1.2", "v_gamma", "1.000000"},
+        {"v_gamma  1.2", Config::LineDone, "v_gamma", "v_gamma", "1.200000"},
+        {"v_gamma    1.2", Config::LineDone, "v_gamma", "v_gamma", "1.200000"},
+        {"v_gamma \t  1.2  ", Config::LineDone, "v_gamma", "v_gamma", "1.200000"},
         {" \t\\\\v_contrast 0.8\\\\remark\r\n", Config::LineDone, "v_contrast", "v_contrast", "0.800000"},
         {"v_contrast\t0.5", Config::LineDone, "v_contrast", "v_contrast", "0.500000"},
-        {"v_gamma abc", Config::LineDone, "v_gamma", "v_gamma", "0.000000"},
-        {"r_texture_anisotropy 8x", Config::LineDone, "r_texture_anisotropy", "r_texture_anisotropy", "8"},
+        {"v_gamma abc", Config::LineRefused, "v_gamma", "v_gamma", "1.000000"},
+        {"v_gamma 1.2 3", Config::LineRefused, "v_gamma", "v_gamma", "1.000000"},
+        {"r_texture_anisotropy 8x", Config::LineRefused, "r_texture_anisotropy", "r_texture_anisotropy", "1"},
+        {"r_texture_anisotropy  8", Config::LineDone, "r_texture_anisotropy", "r_texture_anisotropy", "8"},
         {"v_vsync 0", Config::LineDone, "v_vsync", "v_vsync", "0"},
         {"v_gamma", Config::LineNoValue, "v_gamma", "v_gamma", "1.000000"},
         {"v_gamma   \\\\ nothing", Config::LineNoValue, "v_gamma", "v_gamma", "1.000000"},
@@ -490,19 +562,31 @@ TEST(Config, SavedLinesLoadIntoAFreshConfigWithEveryType) {
     EXPECT_EQ(restored.MakeSaveLines(), expected);
 }
 
-TEST(Config, ParseVideoModeNeedsTwoSeparators) {
+TEST(Config, ParseVideoModeReadsWidthAndHeightOrLogsAndFallsBack) {
     const struct {
         const char* text;
         std::uint32_t width, height;
+        bool logged;
     } cases[] = {
-        {"1366x768x32", 1366, 768}, {"800X600X16", 800, 600}, {"1024x768", 640, 480}, {"axbxc", 0, 0}, {"", 640, 480},
-        {"1920x1080X", 1920, 1080}, {"x600x32", 0, 600},
+        {"1366x768x32", 1366, 768, false},     {"800X600X16", 800, 600, false},
+        {"1920x1080X", 1920, 1080, false},     {"", 640, 480, false},
+        {"1024x768", 640, 480, true},          {"axbxc", 640, 480, true},
+        {"x600x32", 640, 480, true},           {"0x600x32", 640, 480, true},
+        {"800x-600x32", 640, 480, true},       {"800x 600x32", 640, 480, true},
+        {"4294967296x600x32", 640, 480, true},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        LogScope log;
         std::uint32_t width = 1, height = 1;
         Config::ParseVideoMode(c.text, width, height);
-        EXPECT_EQ(width, c.width) << c.text;
-        EXPECT_EQ(height, c.height) << c.text;
+        EXPECT_EQ(width, c.width);
+        EXPECT_EQ(height, c.height);
+        const std::vector<std::wstring> expected =
+            c.logged ? std::vector<std::wstring>{L"\nVideo mode '" + Halvorn::ToWide(c.text) +
+                                                 L"' is not WIDTHxHEIGHTxDEPTH, 640x480 is used!"}
+                     : std::vector<std::wstring>{};
+        EXPECT_EQ(log.Texts(), expected);
     }
 }
 

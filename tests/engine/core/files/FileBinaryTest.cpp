@@ -97,22 +97,23 @@ TEST_F(FileBinaryTest, FileOfExactlyTheLimitIsHeldInMemory) {
     EXPECT_EQ(empty.GetSize(), 0u);
 }
 
-TEST_F(FileBinaryTest, SeekClampsToTheFile) {
+TEST_F(FileBinaryTest, SeekOutsideTheFileOrFromAnUnknownOriginFailsAndStaysPut) {
     const std::wstring name = Save("0123456789");
+    // Every seek starts from position 3.
     const struct {
         int origin;
         std::int32_t offset;
         bool result;
         std::uint32_t position;
     } cases[] = {
-        {0, 4, true, 4},  {0, 10, true, 10},  {0, 11, false, 10}, {0, -1, false, 10},
-        {1, 3, true, 7},  {1, 0, true, 10},   {1, 11, false, 0},  {2, 2, true, 5},
-        {2, -3, true, 0}, {2, -4, false, 10}, {2, 8, false, 10},  {7, 5, true, 3},
+        {0, 4, true, 4},  {0, 10, true, 10}, {0, 11, false, 3}, {0, -1, false, 3}, {1, 3, true, 7},  {1, 0, true, 10},
+        {1, 10, true, 0}, {1, 11, false, 3}, {1, -1, false, 3}, {2, 2, true, 5},   {2, -3, true, 0}, {2, -4, false, 3},
+        {2, 8, false, 3}, {2, 7, true, 10},  {7, 5, false, 3},  {-1, 0, false, 3}, {3, 0, false, 3},
     };
     for (std::uint32_t limit : {0u, 100u}) {
         for (const auto& c : cases) {
             FileBinary file(name, 0, limit);
-            file.Seek(0, 3);
+            ASSERT_TRUE(file.Seek(0, 3));
             EXPECT_EQ(file.Seek(c.origin, c.offset), c.result) << c.origin << " " << c.offset;
             EXPECT_EQ(file.Tell(), c.position) << c.origin << " " << c.offset;
             if (c.position < 10) {

@@ -830,34 +830,51 @@ TEST_F(ImageCodecTest, PackEntriesAndLargeFilesLoadLikeSmallLooseOnes) {
     }
 }
 
-TEST_F(ImageCodecTest, ExtensionsChooseTheCodec) {
+TEST_F(ImageCodecTest, ExtensionsChooseTheCodecInAnyCaseForLoadingAndSaving) {
     Image image;
     Fill(image, Gradient(24));
-    // Saving lower-cases the extension; reading takes it as written.
-    ASSERT_TRUE(Image::Save(L"upper.JPG", image));
-    const std::string saved = TempDir::Read(m_root + "/upper.JPG");
-    EXPECT_EQ(saved.substr(0, 2), "\xFF\xD8");
-    ASSERT_TRUE(Image::Save(L"long.jpeg", image));
+    // Whatever name a picture is saved under, both readers take it back.
+    struct Saved {
+        std::wstring name;
+        std::string magic;  // the first bytes of the file's format
+        int tolerance;
+    };
+    const Saved saves[] = {
+        {L"upper.JPG", "\xFF\xD8", 6}, {L"long.jpeg", "\xFF\xD8", 6}, {L"Mixed.Jpeg", "\xFF\xD8", 6},
+        {L"shout.PNG", "\x89PNG", 0},  {L"old.Bmp", "BM", 0},         {L"a.b.TGA", std::string("\0\0\x02", 3), 0},
+    };
+    for (const Saved& c : saves) {
+        SCOPED_TRACE(Halvorn::ToNarrow(c.name));
+        ASSERT_TRUE(Image::Save(c.name, image)) << Halvorn::ToNarrow(LastError());
+        const std::string saved = TempDir::Read(m_root + "/" + Halvorn::ToNarrow(c.name));
+        EXPECT_EQ(saved.substr(0, c.magic.size()), c.magic);
+        Image loaded, fromDisk;
+        ASSERT_TRUE(Image::Load(Halvorn::ToNarrow(c.name), loaded, true)) << Halvorn::ToNarrow(LastError());
+        EXPECT_TRUE(Near(Of(loaded), Gradient(24), c.tolerance));
+        ASSERT_TRUE(Image::LoadFromDisk(c.name, fromDisk)) << Halvorn::ToNarrow(LastError());
+        EXPECT_TRUE(Near(Of(fromDisk), Gradient(24), c.tolerance));
+    }
 
     struct Case {
         std::function<bool()> call;
         std::wstring name;
     };
+    Put("picture.gif", "GIF89a");
+    Put("jpg", "");
     Image loaded;
     const Case cases[] = {
-        {[&] { return Image::Load("upper.JPG", loaded, true); }, L"upper.JPG"},
-        {[&] { return Image::LoadFromDisk(L"upper.JPG", loaded); }, L"upper.JPG"},
-        {[&] { return Image::Load("long.jpeg", loaded, true); }, L"long.jpeg"},
         {[&] { return Image::Load("noextension", loaded, true); }, L"noextension"},
-        {[&] { return Image::Save(L"picture.gif", image); }, L"picture.gif"},
+        {[&] { return Image::Load("picture.gif", loaded, true); }, L"picture.gif"},
+        {[&] { return Image::LoadFromDisk(L"jpg", loaded); }, L"jpg"},
+        {[&] { return Image::LoadFromDisk(L"picture.gif", loaded); }, L"picture.gif"},
+        {[&] { return Image::Save(L"picture.GIF", image); }, L"picture.GIF"},
+        {[&] { return Image::Save(L"picture.jpg.old", image); }, L"picture.jpg.old"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Halvorn::ToNarrow(c.name));
         EXPECT_FALSE(c.call());
         EXPECT_EQ(LastError(), Logged(L"Unknown '" + c.name + L"' image file type"));
     }
-    EXPECT_TRUE(Image::LoadFromDisk(L"long.jpeg", loaded));
-    EXPECT_TRUE(Near(Of(loaded), Gradient(24), 6));
 }
 
 TEST_F(ImageCodecTest, MissingAndUnwritableFilesAreLoggedFailures) {

@@ -1,16 +1,25 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/core/base/Error.h"
 #include "engine/core/files/PathUtils.h"
 #include "engine/core/log/MessageManager.h"
 #include "tests/support/TempDir.h"
+
+extern char** environ;
 
 namespace {
 
@@ -178,10 +187,47 @@ TEST(MessageManager, HelpersWriteAsTheLogsOwnCalls) {
     }
 }
 
+// Runs this test program again with only the named test, its output dropped; the child's exit code,
+// or -1 when it did not end normally within a minute.
+int RunAloneInAFreshProcess(const std::string& test, const char* variable) {
+    const std::string filter = "--gtest_filter=" + test;
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry) environment.push_back(*entry);
+    environment.push_back(std::string(variable) + "=1");
+    std::vector<char*> env;
+    for (std::string& entry : environment) env.push_back(entry.data());
+    env.push_back(nullptr);
+    std::string self = "/proc/self/exe";
+    char* argv[] = {self.data(), const_cast<char*>(filter.c_str()), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    const int started = posix_spawn(&child, self.c_str(), &actions, nullptr, argv, env.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (started != 0) return -1;
+    int status = 0;
+    for (int waited = 0; waitpid(child, &status, WNOHANG) == 0; ++waited) {
+        if (waited == 600) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            return -1;
+        }
+        usleep(100000);
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 // Code that runs before the engine makes its log, or in a tool without one, must not need it; a
-// fatal report still ends the caller.
+// fatal report still ends the caller. A log once made lives as long as the process, so after any
+// other test the check runs alone in a process of its own.
 TEST(MessageManager, HelpersWithoutALogStillThrowTheFatalError) {
-    if (MessageManager::Instance()) GTEST_SKIP() << "an earlier test of this process made the log";
+    const char* const kAlone = "HALVORN_TEST_WITHOUT_LOG";
+    if (MessageManager::Instance()) {
+        ASSERT_EQ(std::getenv(kAlone), nullptr) << "a fresh process of this test program already has a log";
+        EXPECT_EQ(RunAloneInAFreshProcess("MessageManager.HelpersWithoutALogStillThrowTheFatalError", kAlone), 0);
+        return;
+    }
     EXPECT_EQ(LogOneOfEachKind(L"no log"), L"no log");
     EXPECT_EQ(MessageManager::Instance(), nullptr);
 }

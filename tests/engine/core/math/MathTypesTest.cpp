@@ -70,17 +70,20 @@ TEST(MathTypes, VectorOperations) {
     ExpectVector(Vector3::Lerp({1, 2, 3}, b, 1.0f), b, "lerp at 1");
 }
 
-TEST(MathTypes, SetLengthScalesOrLeavesShortVectorsAlone) {
+TEST(MathTypes, SetLengthScalesToAnyLengthOrLeavesShortVectorsAlone) {
     struct Case {
         Vector3 start;
         float length;
         Vector3 expected;
     };
     const Case cases[] = {
-        {{3, 4, 0}, 10, {6, 8, 0}},        {{0, 0, -2}, 0.5f, {0, 0, -0.5f}},
+        {{3, 4, 0}, 10, {6, 8, 0}},
+        {{0, 0, -2}, 0.5f, {0, 0, -0.5f}},
+        {{1, 0, 0}, 20000, {20000, 0, 0}},           // far longer than it was
+        {{0, 6, 8}, 0.001f, {0, 0.0006f, 0.0008f}},  // far shorter than it was
+        {{3, 4, 0}, 0, {0, 0, 0}},
         {{0, 0, 0}, 5, {0, 0, 0}},          // no direction to keep
-        {{0, 0, 0}, 0, {0, 0, 0}},          // 0 / 0 must not turn it into NaN
-        {{1, 0, 0}, 20000, {1, 0, 0}},      // ratio below the tolerance
+        {{0, 0, 0}, 0, {0, 0, 0}},          // must not turn into NaN
         {{1e-6f, 0, 0}, 1, {1e-6f, 0, 0}},  // too short to have a direction
         {{3, 4, 0}, -5, {-3, -4, 0}},       // a negative length flips the direction
     };
@@ -89,6 +92,9 @@ TEST(MathTypes, SetLengthScalesOrLeavesShortVectorsAlone) {
         v.SetLength(c.length);
         ExpectVector(v, c.expected, "SetLength");
     }
+    Vector3 unit{0, 1, 0};
+    unit.SetLength(20000);
+    EXPECT_FLOAT_EQ(std::sqrt(unit.x * unit.x + unit.y * unit.y + unit.z * unit.z), 20000.0f);
 }
 
 TEST(MathTypes, TransformAndProductsApplyTheRightHandMatrixFirst) {

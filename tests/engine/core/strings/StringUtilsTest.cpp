@@ -4,6 +4,7 @@
 
 #include "engine/core/math/Vector2.h"
 #include "engine/core/strings/StringUtils.h"
+#include "tests/support/TestLocale.h"
 
 namespace {
 
@@ -130,9 +131,11 @@ TEST(StringUtils, NumbersToText) {
 
 TEST(StringUtils, NumbersIgnoreTheProcessLocale) {
     // A locale with a decimal comma must not change how data files read or how numbers print.
+    if (!TestSupport::LocaleAvailable(TestSupport::kCommaLocale)) GTEST_SKIP() << "no German locale installed";
     const char* old = std::setlocale(LC_NUMERIC, nullptr);
     const std::string saved = old ? old : "C";
-    if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) GTEST_SKIP() << "no German locale installed";
+    ASSERT_NE(std::setlocale(LC_NUMERIC, TestSupport::kCommaLocale), nullptr);
+    ASSERT_EQ(*localeconv()->decimal_point, ',') << "the locale has a decimal comma";
     EXPECT_FLOAT_EQ(ToFloat("1.5"), 1.5f);
     EXPECT_EQ(FloatToString(1.5f, 1), "1.5");
     std::setlocale(LC_NUMERIC, saved.c_str());

@@ -228,12 +228,16 @@ TEST_F(ConsoleTest, AVariableNameAloneAndEnterPrintsItsValueLine) {
     SetCommandLine(L"no_such_thing");
     Type(kEnter);
     EXPECT_EQ(LineTexts().back(), L"Unknown command 'no_such_thing'\n");
+    SetCommandLine(L"v_gamma abc");
+    Type(kEnter);
+    EXPECT_EQ(Config::Instance()->GetValueText("v_gamma"), "1.500000");
+    EXPECT_EQ(LineTexts().back(), L"'v_gamma' stays '1.500000': the value is not of its type\n");
 
     Type(kEnter);
-    EXPECT_EQ(console->history.size(), 3u) << "an empty line does nothing";
+    EXPECT_EQ(console->history.size(), 4u) << "an empty line does nothing";
     SetCommandLine(L"   ");
     Type(kEnter);
-    EXPECT_EQ(console->history.size(), 3u) << "nothing but spaces is not kept";
+    EXPECT_EQ(console->history.size(), 4u) << "nothing but spaces is not kept";
 }
 
 TEST_F(ConsoleTest, UpAndDownWalkTheHistory) {

@@ -121,10 +121,10 @@ TEST_F(GUIScrollAreaTest, ANeededBarWithoutButtonsIsLoggedOnEveryRangeUpdate) {
     GUIScrollArea& a = Area({300, 500});
     a.SetContentWindow(content);
     a.UpdateScrollRanges();
-    const std::vector<std::wstring> errors = Errors();
-    ASSERT_EQ(errors.size(), 4u);
-    EXPECT_EQ(errors[0], L"\nGUIScrollArea: cannot add horizontal scroll - no buttons set!");
-    EXPECT_EQ(errors[1], L"\nGUIScrollArea: cannot add vertical scroll - no buttons set!");
+    // Once for the update that setting the content makes, once for the update asked for here.
+    const std::wstring horizontal = L"\nGUIScrollArea: cannot add horizontal scroll - no buttons set!";
+    const std::wstring vertical = L"\nGUIScrollArea: cannot add vertical scroll - no buttons set!";
+    EXPECT_EQ(Errors(), (std::vector<std::wstring>{horizontal, vertical, horizontal, vertical}));
     EXPECT_FALSE(a.verticalActive);
     EXPECT_FALSE(a.horizontalActive);
     EXPECT_NE(a.ownClipBox, nullptr) << "the area still clips";

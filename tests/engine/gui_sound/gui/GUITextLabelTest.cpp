@@ -19,6 +19,7 @@
 #include "engine/render/model/ModelManager.h"
 #include "tests/engine/render/model/ModelFixture.h"
 #include "tests/support/FontFiles.h"
+#include "tests/support/TestLocale.h"
 #include "tests/support/TextureFiles.h"
 
 namespace RenderTest {
@@ -150,15 +151,16 @@ TEST_F(TextLabels, MarkupGivesRunsTheirRulesAndFaultyMarkupNeverFails) {
 }
 
 TEST_F(TextLabels, RuleAttributesAreReadWhateverTheLocale) {
+    if (!TestSupport::LocaleAvailable(TestSupport::kCommaLocale))
+        GTEST_SKIP() << "no locale with a decimal comma to check against";
     const char* previous = std::setlocale(LC_ALL, nullptr);
     const std::string saved = previous ? previous : "C";
-    const bool commaLocale = std::setlocale(LC_ALL, "de_DE.utf8") != nullptr;
+    ASSERT_NE(std::setlocale(LC_ALL, TestSupport::kCommaLocale), nullptr);
     GUITextLabel& label = Label(
         L"{rule scale(0.5) color(0.25, .5,1) font(main) id(title) font(other)}{ab}"
         L"{rule font(big) scale(2)}{c}");
     label.GetTextBounds();
     std::setlocale(LC_ALL, saved.c_str());
-    if (!commaLocale) GTEST_SKIP() << "no locale with a decimal comma to check against";
 
     ASSERT_EQ(label.rules.size(), 2u);
     const TextRule& first = *label.rules[0];
@@ -478,36 +480,77 @@ TEST_F(TextLabels, AnAlphaChangeRewritesTheColoursOnly) {
     EXPECT_EQ(alphaOf(0), 0u) << "the fade's last step is written too";
 }
 
-TEST_F(TextLabels, SettersOnlyActOnChanges) {
+TEST_F(TextLabels, AColourChangeRecoloursTheRulesCharactersAndTheSameColourDoesNothing) {
     GUITextLabel& label = Label(L"ab");
     label.UpdateVisuals();
     label.SetColor(Color{1.0f, 1.0f, 1.0f, 1.0f}, label.defaultRule.get());
     EXPECT_FALSE(label.visualsDirty);
     label.SetColor(Color{0.0f, 1.0f, 0.0f, 1.0f}, label.defaultRule.get());
     EXPECT_TRUE(label.visualsDirty);
-    EXPECT_FLOAT_EQ(label.visuals[1]->color.r, 0.0f);
-    label.SetColor(Color{}, nullptr);
-    label.SetFont(nullptr, "main");
+    EXPECT_FALSE(label.layoutDirty);
+    for (const auto& visual : label.visuals) {
+        EXPECT_FLOAT_EQ(visual->color.r, 0.0f);
+        EXPECT_FLOAT_EQ(visual->color.g, 1.0f);
+    }
+}
 
+TEST_F(TextLabels, SettersGivenNoRuleLeaveTheLabelAlone) {
+    GUITextLabel& label = Label(L"ab");
+    label.UpdateVisuals();
+    label.GetTextBounds();
+    const GUIFont* before = label.defaultRule->font;
+    label.SetColor(Color{}, nullptr);
+    label.SetFont(nullptr, "missing");
+    label.SetRuleScale(nullptr, 2.0f);
+    EXPECT_FALSE(label.visualsDirty);
+    EXPECT_FALSE(label.layoutDirty);
+    EXPECT_FALSE(label.parseDirty);
+    EXPECT_EQ(label.defaultRule->font, before);
+    EXPECT_FLOAT_EQ(label.defaultRule->scale, 1.0f);
+    EXPECT_FLOAT_EQ(label.visuals[1]->color.r, 1.0f);
+}
+
+TEST_F(TextLabels, ARuleScaleLaysTheTextOutAgainAtThatScale) {
+    GUITextLabel& label = Label(L"ab");
+    label.GetTextBounds();
+    EXPECT_FLOAT_EQ(label.characters[1]->x, kStep);
     label.SetRuleScale(label.defaultRule.get(), 2.0f);
     EXPECT_TRUE(label.layoutDirty);
     label.GetTextBounds();
     EXPECT_FLOAT_EQ(label.characters[1]->x, 2 * kStep);
+    label.SetRuleScale(label.defaultRule.get(), 2.0f);
+    EXPECT_FALSE(label.layoutDirty) << "the same scale again";
+}
 
+TEST_F(TextLabels, AScaleForAMarkupRuleOfTheReplacedTextIsDropped) {
     GUITextLabel& markup = Label(L"{rule}{a}");
     markup.GetTextBounds();
     markup.SetText(L"{rule}{b}");
     TextRule* old = markup.rules[0].get();
     markup.SetRuleScale(old, 3.0f);  // the parse that is due deletes the old block's rule
+    ASSERT_EQ(markup.rules.size(), 1u);
     EXPECT_FLOAT_EQ(markup.rules[0]->scale, 1.0f);
+    markup.GetTextBounds();
+    EXPECT_EQ(Lines(markup), std::vector<std::wstring>{L"b"});
+}
 
+TEST_F(TextLabels, OnlyANewSizeLaysTheTextOutAgain) {
+    GUITextLabel& label = Label(L"ab");
+    label.GetTextBounds();
     label.SetSize(Vector2{300.0f, 100.0f});
     EXPECT_FALSE(label.layoutDirty);
     label.SetSize(Vector2{200.0f, 100.0f});
     EXPECT_TRUE(label.layoutDirty);
+}
+
+TEST_F(TextLabels, AnUnknownFontNameLeavesTheRuleWithoutAFontAndTheDefaultSpacing) {
+    font->lineSpacing = 1.5f;
+    GUITextLabel& label = Label(L"ab");
+    EXPECT_FLOAT_EQ(label.lineSpacing, 1.5f);
     label.SetFont(label.defaultRule.get(), "missing");
     EXPECT_EQ(label.defaultRule->font, nullptr);
     EXPECT_FLOAT_EQ(label.lineSpacing, 1.2f);
+    EXPECT_TRUE(label.parseDirty);
 }
 
 TEST_F(TextLabels, GlyphModelsTakeTheLabelsClipBoxAndCamera) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/base/Error.h"
+#include "engine/core/files/FileManager.h"
 #include "engine/gui_sound/sound/SoundBuffer.h"
 #include "engine/gui_sound/sound/SoundFileReaderEMP.h"
 #include "engine/gui_sound/sound/SoundFileReaderWAV.h"
@@ -185,22 +186,26 @@ TEST_F(SoundFileReaderTest, EmptyReaderDeliversEightBytesOfSilenceWithoutAFile) 
     EXPECT_TRUE(LogErrors().empty());
 }
 
-TEST_F(SoundFileReaderTest, BufferChoosesItsReaderByExtensionAndLogsWhatItCannotRead) {
+TEST_F(SoundFileReaderTest, BufferChoosesItsReaderByExtensionInAnyCaseAndLogsWhatItCannotRead) {
     WriteData("data\\good.wav", BassTest::Wav(1, 2, 44100, 16, {1, 2, 3, 4}));
     WriteData("data\\bad.wav", std::string("RIFX"));
     WriteData("data\\upper.WAV", BassTest::Wav(1, 2, 44100, 16, {1, 2, 3, 4}));
+    WriteData("data\\mixed.Wav", BassTest::Wav(1, 2, 44100, 16, {1, 2, 3, 4}));
+    const std::wstring missing = FileManager::Instance()->GetFullPath(L"data\\missing.wav");
     const struct {
         const char* name;
         bool wav;
-        const wchar_t* error;
+        std::wstring error;  // empty: nothing logged
     } cases[] = {
-        {"data\\good.wav", true, nullptr},
-        {"", false, nullptr},
-        {"data\\upper.WAV", false, L"Failed to load 'data\\upper.WAV' sound file - unknown type"},
+        {"data\\good.wav", true, L""},
+        {"data\\upper.WAV", true, L""},
+        {"data\\mixed.Wav", true, L""},
+        {"", false, L""},
         {"data\\nodot", false, L"Failed to load 'data\\nodot' sound file - unknown type"},
         {"data\\music.ogg", false, L"Failed to load 'data\\music.ogg' sound file - unknown type"},
+        {"data\\wav.old", false, L"Failed to load 'data\\wav.old' sound file - unknown type"},
         {"data\\bad.wav", false, L"Failed to load 'data\\bad.wav' sound file - no RIFF header"},
-        {"data\\missing.wav", false, L"missing.wav"},
+        {"data\\missing.wav", false, L"Can't create file '" + missing + L"' GetLastError = 2"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -208,9 +213,8 @@ TEST_F(SoundFileReaderTest, BufferChoosesItsReaderByExtensionAndLogsWhatItCannot
         RecordingBuffer buffer(c.name);
         buffer.Open();
         const std::vector<std::wstring> errors = LogErrors();
-        if (c.error) {
-            ASSERT_EQ(errors.size(), 1u);
-            EXPECT_NE(errors[0].find(c.error), std::wstring::npos);
+        if (!c.error.empty()) {
+            EXPECT_EQ(errors, std::vector<std::wstring>{L"\n" + c.error + L"!"});
         } else {
             EXPECT_TRUE(errors.empty());
         }

@@ -117,14 +117,15 @@ TEST_F(AnimationControlTest, FlagsThatShapeTheStep) {
     EXPECT_FLOAT_EQ(single.time, 5.0f) << "one frame never changes";
 }
 
-TEST_F(AnimationControlTest, AnUnknownRangeBecomesFrameZeroAndFinishes) {
+TEST_F(AnimationControlTest, AnUnknownRangePlaysFrameZeroAndFinishesWithoutBeingAdded) {
     for (bool loop : {false, true}) {
         AnimationControl control(10, 0);
         control.range = 42;
         control.loop = loop;
         Run(control, 1, 0.05f);
-        ASSERT_EQ(control.ranges.count(42), 1u);
-        EXPECT_EQ(control.ranges[42], (std::pair<std::uint32_t, std::uint32_t>{0, 0}));
+        EXPECT_EQ(control.ranges.count(42), 0u);
+        EXPECT_EQ(control.ranges.size(), 1u) << "only the whole animation";
+        EXPECT_EQ(control.CurrentRangeFrames(), (std::pair<std::uint32_t, std::uint32_t>{0, 0}));
         EXPECT_EQ(control.currentFrame, 0u);
         EXPECT_EQ(control.nextFrame, 0u);
         EXPECT_TRUE(control.finished) << loop;
@@ -246,7 +247,7 @@ TEST_F(AnimationControlTest, RandomTimeInRangeDrawsOnceOverTheRangesSpan) {
     control.time = 5.0f;
     Halvorn::PickRandomTimeInRange(control);
     EXPECT_FLOAT_EQ(control.time, 0.0f);
-    EXPECT_EQ(control.ranges.count(99), 1u) << "the missing range is added as {0, 0}";
+    EXPECT_EQ(control.ranges.count(99), 0u) << "looking a range up adds nothing";
     EXPECT_NE(Halvorn::randomSeed, 3069592598u) << "the draw still steps the state";
 }
 

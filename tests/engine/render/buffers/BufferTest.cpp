@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/core/log/MessageManager.h"
 #include "engine/core/math/Color.h"
 #include "engine/render/buffers/IndexBuffer_D3D8.h"
 #include "engine/render/buffers/VertexBuffer_D3D8.h"
@@ -52,22 +53,38 @@ TEST(IndexBuffer, SixteenBitUpTo65535IndicesThirtyTwoBeyond) {
     }
 }
 
-TEST(IndexBuffer, FillKeepsTheLow16BitsInANarrowBufferAndEverythingInAWideOne) {
-    const std::uint32_t values[] = {70000, 3};
-    IndexBuffer_D3D8 narrow(false, 2);
-    narrow.Fill(2, values);
-    std::uint16_t stored16[2];
+TEST(IndexBuffer, NarrowBufferRefusesIndicesAbove65535AndAWideOneKeepsThem) {
+    Halvorn::MessageManager* log =
+        Halvorn::MessageManager::Instance(new Halvorn::MessageManager(L"Test", L"", L"", false, false));
+    const std::uint32_t before[] = {7, 8, 9};
+    const std::uint32_t values[] = {65535, 70000, 3};
+    IndexBuffer_D3D8 narrow(false, 3);
+    ASSERT_TRUE(narrow.Fill(3, before));
+    EXPECT_FALSE(narrow.Fill(3, values));
+    ASSERT_EQ(log->GetMessages().size(), 1u);
+    EXPECT_EQ(log->GetMessages()[0]->text, L"\nIndex 70000 does not fit a 16-bit index buffer!");
+    EXPECT_EQ(log->GetMessages()[0]->kind, Halvorn::MessageManager::KindError);
+    std::uint16_t stored16[3];
     std::memcpy(stored16, narrow.indices.get(), sizeof stored16);
-    EXPECT_EQ(stored16[0], 4464);
-    EXPECT_EQ(stored16[1], 3);
+    EXPECT_EQ(stored16[0], 7);
+    EXPECT_EQ(stored16[1], 8);
+    EXPECT_EQ(stored16[2], 9);
     EXPECT_FALSE(narrow.locked);
 
+    const std::uint32_t largest[] = {65535, 0, 3};
+    EXPECT_TRUE(narrow.Fill(3, largest));
+    std::memcpy(stored16, narrow.indices.get(), sizeof stored16);
+    EXPECT_EQ(stored16[0], 65535);
+    EXPECT_EQ(stored16[2], 3);
+
     IndexBuffer_D3D8 wide(false, 70001);
-    wide.Fill(2, values);
-    std::uint32_t stored32[2];
+    EXPECT_TRUE(wide.Fill(3, values));
+    std::uint32_t stored32[3];
     std::memcpy(stored32, wide.indices.get(), sizeof stored32);
-    EXPECT_EQ(stored32[0], 70000u);
-    EXPECT_EQ(stored32[1], 3u);
+    EXPECT_EQ(stored32[0], 65535u);
+    EXPECT_EQ(stored32[1], 70000u);
+    EXPECT_EQ(stored32[2], 3u);
+    EXPECT_EQ(log->GetMessages().size(), 1u);
 }
 
 TEST(IndexBuffer, RangeCoversTheIndicesInUse) {

@@ -217,7 +217,7 @@ TEST_F(ModelFiles, DamagedFilesGiveTheBoxAndAnErrorLine) {
     struct Case {
         const char* name;
         std::string bytes;
-        std::wstring error;  // the start of the logged line
+        std::wstring error;  // the logged line
     };
     std::vector<Case> cases;
     for (std::uint32_t version : {200u, 204u}) {
@@ -238,51 +238,57 @@ TEST_F(ModelFiles, DamagedFilesGiveTheBoxAndAnErrorLine) {
         // The header's size matches, the boxes are missing.
         ModelFileContent content = quad();
         content.boxes.clear();
-        cases.push_back({"short read", BuildModelFile(content), L""});
+        const std::wstring path = TestSupport::W(m_dir / "root/models/m.mlf");
+        cases.push_back({"short read", BuildModelFile(content), L"Failed to read 6 bytes from '" + path + L"' file"});
     }
     {
         ModelFileContent content = quad();
         content.indices[4] = 4;
-        cases.push_back({"index beyond the vertices", BuildModelFile(content), format});
+        cases.push_back(
+            {"index beyond the vertices", BuildModelFile(content), format + L": index 4 names a vertex beyond 4"});
         // The index count sits after the header and the flags.
         std::string bytes = BuildModelFile(quad());
         const std::uint32_t many = 0x7FFFFFFF;
         std::memcpy(bytes.data() + 17, &many, 4);
-        cases.push_back({"indices", bytes, format});
+        cases.push_back({"indices", bytes, format + L": indices run past the end"});
     }
     {
         ModelFileContent content = quad();
         content.vertexCount = 0x7FFFFFFF;
-        cases.push_back({"vertex count", BuildModelFile(content), format});
+        cases.push_back({"vertex count", BuildModelFile(content), format + L": vertices run past the end"});
         content = quad();
         content.flags = 0x40000;
         content.vertices.clear();
         content.vertexCount = 0xFFFFFFF;
-        cases.push_back({"vertices without data", BuildModelFile(content), format});
+        cases.push_back({"vertices without data", BuildModelFile(content), format + L": vertices without vertex data"});
     }
     {
         ModelFileContent content;
         content.flags = 0x2 | 0x40000;
         content.frameCount = 0;
         content.boxes.clear();
-        cases.push_back({"no frames", BuildModelFile(content), format});
+        cases.push_back({"no frames", BuildModelFile(content), format + L": an animation without frames"});
         content.frameCount = 0x40000000;
         content.vertexCount = 0x40000000;
-        cases.push_back({"frames times vertices", BuildModelFile(content), format});
+        cases.push_back({"frames times vertices", BuildModelFile(content), format + L": vertices run past the end"});
     }
     {
         ModelFileContent content = SkinnedTriangle(203);
         content.skinnedVertices[1].influences[0].bone = 2;
-        cases.push_back({"bone beyond the skeleton", BuildModelFile(content), format});
+        cases.push_back(
+            {"bone beyond the skeleton", BuildModelFile(content), format + L": vertex 1 names a bone beyond 2"});
         content = SkinnedTriangle(203);
         content.skinnedVertices[0].influences.resize(5);
-        cases.push_back({"five influences", BuildModelFile(content), format});
+        cases.push_back(
+            {"five influences", BuildModelFile(content), format + L": vertex 0 has more than four influences"});
         content = SkinnedTriangle(203);
         content.skeletonKeys.pop_back();
-        cases.push_back({"bone keys", BuildModelFile(content), L""});
+        // The keys' count comes from the frames and bones; the missing key shifts the vertices short.
+        cases.push_back({"bone keys", BuildModelFile(content), format + L": vertices run past the end"});
         content = SkinnedTriangle(203);
         content.frameCount = 0xFFFFFFFF;
-        cases.push_back({"bone keys of many frames", BuildModelFile(content), format});
+        cases.push_back(
+            {"bone keys of many frames", BuildModelFile(content), format + L": bone keys run past the end"});
     }
     for (const Case& c : cases) {
         MessageManager::Instance()->ClearMessages();
@@ -290,15 +296,15 @@ TEST_F(ModelFiles, DamagedFilesGiveTheBoxAndAnErrorLine) {
         EXPECT_TRUE(IsFallbackBox(*model)) << c.name;
         EXPECT_EQ(model->flags & 0x200, 0x200u) << c.name;
         const std::vector<std::wstring> errors = LogErrors();
-        ASSERT_EQ(errors.size(), 1u) << c.name;
-        EXPECT_EQ(errors[0].rfind(L"\n" + c.error, 0), 0u)
-            << c.name << ": " << std::string(errors[0].begin(), errors[0].end());
+        EXPECT_EQ(errors, std::vector<std::wstring>{L"\n" + c.error + L"!"}) << c.name;
     }
 
     MessageManager::Instance()->ClearMessages();
     const auto missing = ModelManager::LoadModel("models\\none.mlf", 0, false);
     EXPECT_TRUE(IsFallbackBox(*missing));
-    EXPECT_EQ(LogErrors().size(), 1u);
+    EXPECT_EQ(LogErrors(),
+              std::vector<std::wstring>{L"\nCan't create file '" + TestSupport::W(m_dir / "root/models/none.mlf") +
+                                        L"' GetLastError = 2!"});
 }
 
 }  // namespace
