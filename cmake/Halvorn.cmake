@@ -20,12 +20,16 @@ function(halvorn_library name)
 endfunction()
 
 # One GoogleTest binary per library: every .cpp in the folder and below, plus the shared test support.
+# EXCLUDE names subfolders that hold programs of their own which the tests run.
 function(halvorn_test name)
-  cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR" "DEPS;EXCLUDE" ${ARGN})
   if(NOT ARG_DIR)
     set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
   file(GLOB_RECURSE _src CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
+  foreach(_folder ${ARG_EXCLUDE})
+    list(FILTER _src EXCLUDE REGEX "^${ARG_DIR}/${_folder}/")
+  endforeach()
   add_executable(${name} ${_src})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} halvorn_test_support GTest::gtest GTest::gtest_main)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES

@@ -70,13 +70,9 @@ bool DisplayAvailable() {
     return (x11 && *x11) || (wayland && *wayland);
 }
 
-bool CreateGlWindow(GlWindow& out, const char* title, int width, int height, std::uint32_t extraWindowFlags,
-                    const char** error) {
-    out = GlWindow{};
-    if (!SdlInit(SDL_INIT_VIDEO)) {
-        if (error) *error = SDL_GetError();
-        return false;
-    }
+namespace {
+
+void SetGlAttributes() {
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, 0);
@@ -87,6 +83,18 @@ bool CreateGlWindow(GlWindow& out, const char* title, int width, int height, std
     // The engine's back buffer has no alpha channel: blending reads destination alpha as one.
     SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+}
+
+}  // namespace
+
+bool CreateGlWindow(GlWindow& out, const char* title, int width, int height, std::uint32_t extraWindowFlags,
+                    const char** error) {
+    out = GlWindow{};
+    if (!SdlInit(SDL_INIT_VIDEO)) {
+        if (error) *error = SDL_GetError();
+        return false;
+    }
+    SetGlAttributes();
     SDL_Window* window = SDL_CreateWindow(title, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
                                           SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | extraWindowFlags);
     if (!window) {
@@ -104,6 +112,41 @@ bool CreateGlWindow(GlWindow& out, const char* title, int width, int height, std
     out.window = window;
     out.context = context;
     return true;
+}
+
+bool CreateGlContext(GlWindow& out, SDL_Window* window, const char** error) {
+    out = GlWindow{};
+    SetGlAttributes();
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (!context) {
+        if (error) *error = SDL_GetError();
+        return false;
+    }
+    SDL_GL_MakeCurrent(window, context);
+    PinGraphicsDrivers();
+    out.window = window;
+    out.context = context;
+    return true;
+}
+
+void GlDrawArea(const GlWindow& window, int& x, int& y, int& width, int& height) {
+    int drawableWidth = 0, drawableHeight = 0;
+    if (window.window) SDL_GL_GetDrawableSize(window.window, &drawableWidth, &drawableHeight);
+    if (window.areaWidth <= 0) {
+        x = y = 0;
+        width = drawableWidth;
+        height = drawableHeight;
+        return;
+    }
+    // The area is in window pixels; a high-density drawable has more of them.
+    int windowWidth = 0, windowHeight = 0;
+    SDL_GetWindowSize(window.window, &windowWidth, &windowHeight);
+    const double sx = windowWidth > 0 ? static_cast<double>(drawableWidth) / windowWidth : 1.0;
+    const double sy = windowHeight > 0 ? static_cast<double>(drawableHeight) / windowHeight : 1.0;
+    x = static_cast<int>(window.areaX * sx);
+    y = static_cast<int>(window.areaY * sy);
+    width = static_cast<int>(window.areaWidth * sx);
+    height = static_cast<int>(window.areaHeight * sy);
 }
 
 void DestroyGlWindow(GlWindow& window) {

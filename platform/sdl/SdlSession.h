@@ -20,12 +20,25 @@ bool DisplayAvailable();
 struct GlWindow {
     SDL_Window* window = nullptr;
     void* context = nullptr;  // SDL_GLContext
+    // The part of the window drawn into, in pixels from its top-left corner; a width of 0 is the
+    // whole window. Handles that share one window (children of another program's window) each
+    // draw into their own part.
+    int areaX = 0;
+    int areaY = 0;
+    int areaWidth = 0;
+    int areaHeight = 0;
 };
+
+// The part of the window's drawable that `window` draws into: x and y from the top-left corner.
+void GlDrawArea(const GlWindow& window, int& x, int& y, int& width, int& height);
 
 // Creates the window and its context (made current). Returns false with SDL's error text in
 // `error` when either cannot be created.
 bool CreateGlWindow(GlWindow& out, const char* title, int width, int height, std::uint32_t extraWindowFlags,
                     const char** error = nullptr);
 void DestroyGlWindow(GlWindow& window);
+// A context of its own on a window made elsewhere (another program's window that SDL wraps), made
+// current. `out.window` is set to `window`, which the caller keeps and frees.
+bool CreateGlContext(GlWindow& out, SDL_Window* window, const char** error = nullptr);
 
 }  // namespace Platform

@@ -9,6 +9,7 @@
 
 #include "platform/d3d8/D3D8Results.h"
 #include "platform/d3d8/internal/D3D8ProcessState.h"
+#include "platform/sdl/SdlSession.h"
 
 namespace {
 
@@ -44,8 +45,8 @@ HRESULT D3D8Device::ApplyPresentParameters(D3DPRESENT_PARAMETERS* p) {
     if (p->SwapEffect < D3DSWAPEFFECT_DISCARD || p->SwapEffect > D3DSWAPEFFECT_COPY_VSYNC) return D3DERR_INVALIDCALL;
     // A size of 0 means the window's client area, and Direct3D writes the size it took back.
     if (p->BackBufferWidth == 0 || p->BackBufferHeight == 0) {
-        int width = 0, height = 0;
-        SDL_GL_GetDrawableSize(m_context.Window()->gl.window, &width, &height);
+        int x = 0, y = 0, width = 0, height = 0;
+        Platform::GlDrawArea(m_context.Window()->gl, x, y, width, height);
         if (p->BackBufferWidth == 0) p->BackBufferWidth = static_cast<UINT>(std::max(width, 1));
         if (p->BackBufferHeight == 0) p->BackBufferHeight = static_cast<UINT>(std::max(height, 1));
     }
@@ -170,10 +171,11 @@ HRESULT D3D8Device::Present(const RECT* pSourceRect, const RECT* pDestRect, HWND
                             const void* pDirtyRegion) {
     if (pSourceRect || pDestRect || hDestWindowOverride || pDirtyRegion) return D3DERR_INVALIDCALL;
     if (!m_context.MakeCurrent()) return D3DERR_DRIVERINTERNALERROR;
-    int width = 0, height = 0;
-    SDL_GL_GetDrawableSize(m_context.Window()->gl.window, &width, &height);
+    int drawableWidth = 0, drawableHeight = 0, x = 0, y = 0, width = 0, height = 0;
+    SDL_GL_GetDrawableSize(m_context.Window()->gl.window, &drawableWidth, &drawableHeight);
+    Platform::GlDrawArea(m_context.Window()->gl, x, y, width, height);
     m_context.Cache().Enable(GlStateCache::ScissorTest, false);
-    m_backBuffer.BlitToWindow(m_context.Driver(), width, height);
+    m_backBuffer.BlitToWindow(m_context.Driver(), x, y, width, height, drawableHeight);
     SDL_GL_SwapWindow(m_context.Window()->gl.window);
     m_context.EndFrame();
     return D3D_OK;

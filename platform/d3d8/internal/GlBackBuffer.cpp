@@ -40,12 +40,13 @@ void GlBackBuffer::Destroy(const GlDriver& gl) {
     m_width = m_height = 0;
 }
 
-void GlBackBuffer::BlitToWindow(const GlDriver& gl, int windowWidth, int windowHeight) const {
+void GlBackBuffer::BlitToWindow(const GlDriver& gl, int x, int y, int width, int height, int drawableHeight) const {
     gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_framebuffer);
     gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    const bool sameSize = windowWidth == static_cast<int>(m_width) && windowHeight == static_cast<int>(m_height);
+    const bool sameSize = width == static_cast<int>(m_width) && height == static_cast<int>(m_height);
     // The back buffer holds the top row first; the window's rows run bottom-up.
-    gl.BlitFramebuffer(0, 0, static_cast<GLint>(m_width), static_cast<GLint>(m_height), 0, windowHeight, windowWidth, 0,
+    const int top = drawableHeight - y;
+    gl.BlitFramebuffer(0, 0, static_cast<GLint>(m_width), static_cast<GLint>(m_height), x, top, x + width, top - height,
                        GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
     gl.BindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
 }

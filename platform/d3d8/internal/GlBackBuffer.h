@@ -18,8 +18,9 @@ public:
     bool Create(const GlDriver& gl, unsigned width, unsigned height, bool depth);
     void Destroy(const GlDriver& gl);
 
-    // Copies the back buffer, scaled, into the window's framebuffer and binds the back buffer again.
-    void BlitToWindow(const GlDriver& gl, int windowWidth, int windowHeight) const;
+    // Copies the back buffer, scaled, into the part of the window's framebuffer at x, y (from the
+    // top-left corner) of the given size, and binds the back buffer again.
+    void BlitToWindow(const GlDriver& gl, int x, int y, int width, int height, int drawableHeight) const;
     // Top row first, 0xAARRGGBB per pixel.
     void Read(std::vector<std::uint32_t>& pixels) const;
 

@@ -50,6 +50,10 @@ namespace Platform {
 
 TimeSource SetTimeSource(TimeSource source) { return std::exchange(Source(), std::move(source)); }
 
+std::int64_t ClockMilliseconds() { return Now() / 1'000'000; }
+
+bool ClockInjected() { return static_cast<bool>(Source().nanoseconds); }
+
 }  // namespace Platform
 
 BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency) {

@@ -53,4 +53,10 @@ struct TimeSource {
 // Installs a source (an empty `nanoseconds` restores the monotonic clock) and returns the one before.
 TimeSource SetTimeSource(TimeSource source);
 
+// The source's time in milliseconds, for the window timers. An installed clock moves only when its
+// owner moves it, so waiting for it in real time could last forever: callers that would sleep until
+// a time on it only poll while ClockInjected() is true.
+std::int64_t ClockMilliseconds();
+bool ClockInjected();
+
 }  // namespace Platform

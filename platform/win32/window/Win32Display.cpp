@@ -2,8 +2,11 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/sdl/SdlSession.h"
 #include "platform/unicode/Unicode.h"
@@ -61,4 +64,57 @@ BOOL SystemParametersInfoW(UINT action, UINT, LPVOID param, UINT) {
     }
     SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
+}
+
+namespace {
+
+std::vector<RECT>& FakeBounds() {
+    static std::vector<RECT> bounds;
+    return bounds;
+}
+
+std::vector<RECT> DisplayBounds() {
+    if (!FakeBounds().empty()) return FakeBounds();
+    std::vector<RECT> bounds;
+    if (!Platform::SdlInit(SDL_INIT_VIDEO)) return bounds;
+    const int count = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < count; ++i) {
+        SDL_Rect r{};
+        if (SDL_GetDisplayBounds(i, &r) == 0) bounds.push_back(RECT{r.x, r.y, r.x + r.w, r.y + r.h});
+    }
+    return bounds;
+}
+
+}  // namespace
+
+namespace Platform {
+
+void SetDisplayBoundsForTest(std::vector<RECT> bounds) { FakeBounds() = std::move(bounds); }
+
+}  // namespace Platform
+
+BOOL EnumDisplayMonitors(HDC context, const RECT* clip, MONITORENUMPROC callback, LPARAM data) {
+    if (!callback) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    const std::vector<RECT> bounds = DisplayBounds();
+    if (bounds.empty()) {
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return FALSE;
+    }
+    // SDL's first display is the primary one; Windows puts its corner at the desktop's origin.
+    const LONG dx = bounds[0].left, dy = bounds[0].top;
+    for (std::size_t i = 0; i < bounds.size(); ++i) {
+        RECT r{bounds[i].left - dx, bounds[i].top - dy, bounds[i].right - dx, bounds[i].bottom - dy};
+        if (clip) {
+            r = RECT{std::max(r.left, clip->left), std::max(r.top, clip->top), std::min(r.right, clip->right),
+                     std::min(r.bottom, clip->bottom)};
+            if (r.left >= r.right || r.top >= r.bottom) continue;
+        }
+        // A handle only names the display: one past its index, so that none is null.
+        auto* monitor = reinterpret_cast<HMONITOR>(static_cast<ULONG_PTR>(i + 1));
+        if (!callback(monitor, context, &r, data)) break;
+    }
+    return TRUE;
 }

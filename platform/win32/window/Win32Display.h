@@ -2,8 +2,11 @@
 // changes the display mode: full screen is a borderless window the size of the desktop.
 #pragma once
 
+#include <vector>
+
 #include "platform/win32/base/Win32Base.h"
 #include "platform/win32/base/Win32Geometry.h"
+#include "platform/win32/window/Win32Gdi.h"
 
 // Only the display fields of the Windows record; dmSize is kept for callers that fill it in.
 struct DEVMODEW {
@@ -48,3 +51,22 @@ constexpr UINT SPIF_SENDWININICHANGE = 0x2;
 // SPI_SETDESKWALLPAPER has no counterpart here: the request goes to standard error and the call
 // fails with ERROR_NOT_SUPPORTED. Other actions fail with ERROR_INVALID_PARAMETER.
 BOOL SystemParametersInfoW(UINT action, UINT uiParam, LPVOID param, UINT winIni);
+
+struct HMONITOR__;
+using HMONITOR = HMONITOR__*;
+using MONITORENUMPROC = BOOL (*)(HMONITOR monitor, HDC context, RECT* monitorRect, LPARAM data);
+
+// Calls `callback` for every display, the primary first, with its rectangle in desktop coordinates:
+// the primary display's top-left corner is 0, 0 and the others lie around it as the display server
+// places them. With `clip`, only the displays meeting it are given, cut to it. The enumeration
+// stops when the callback returns FALSE. Device contexts are not drawn into here, so `context` is
+// passed through and does not clip.
+BOOL EnumDisplayMonitors(HDC context, const RECT* clip, MONITORENUMPROC callback, LPARAM data);
+
+namespace Platform {
+
+// For tests: the displays' bounds as the display server would report them (the first is the
+// primary), in place of SDL's; an empty list gives SDL's again.
+void SetDisplayBoundsForTest(std::vector<RECT> bounds);
+
+}  // namespace Platform

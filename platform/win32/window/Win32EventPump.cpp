@@ -31,6 +31,32 @@ MSG MakeMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return msg;
 }
 
+UINT ButtonMessage(Uint8 button, bool down) {
+    switch (button) {
+        case SDL_BUTTON_LEFT:
+            return down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+        case SDL_BUTTON_RIGHT:
+            return down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+        case SDL_BUTTON_MIDDLE:
+            return down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+        default:
+            return 0;
+    }
+}
+
+// Mouse messages are posted, as Windows posts them, to the window under the pointer.
+void PostMouseMessage(HWND window, UINT message, Uint32 buttons, int x, int y) {
+    WPARAM keys = 0;
+    if (buttons & SDL_BUTTON_LMASK) keys |= MK_LBUTTON;
+    if (buttons & SDL_BUTTON_RMASK) keys |= MK_RBUTTON;
+    if (buttons & SDL_BUTTON_MMASK) keys |= MK_MBUTTON;
+    const Uint16 modifiers = SDL_GetModState();
+    if (modifiers & KMOD_SHIFT) keys |= MK_SHIFT;
+    if (modifiers & KMOD_CTRL) keys |= MK_CONTROL;
+    Win32().queue.push_back(QueuedMessage{
+        MakeMessage(window, message, keys, MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y))), false, 0});
+}
+
 void Close(HWND window) {
     Win32().closedThisPump.push_back(window);
     Deliver(window, WM_CLOSE, 0, 0);
@@ -133,6 +159,17 @@ void Translate(const SDL_Event& event) {
             if (!window) break;
             RecordPointer(window, event.motion.x, event.motion.y);
             Deliver(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+            if (IsOwnWindow(window))
+                PostMouseMessage(window, WM_MOUSEMOVE, event.motion.state, event.motion.x, event.motion.y);
+            break;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            HWND window = WindowFromSdlId(event.button.windowID);
+            const UINT message = ButtonMessage(event.button.button, event.type == SDL_MOUSEBUTTONDOWN);
+            if (!window || !message) break;
+            // SDL reports the buttons held after the event only with motion; ask for them.
+            PostMouseMessage(window, message, SDL_GetMouseState(nullptr, nullptr), event.button.x, event.button.y);
             break;
         }
         default:
@@ -158,12 +195,14 @@ void RemoveSdlEventObserver(SdlEventObserver observer, void* context) {
     std::erase(Win32().observers, std::pair{observer, context});
 }
 
-void PumpSdlEvents(bool wait) {
+void PumpSdlEvents(bool wait, int waitLimitMs) {
     DeliverReceivedBroadcasts();
     if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
     Win32().closedThisPump.clear();
     SDL_Event event;
-    if (wait && Win32().queue.empty() && SDL_WaitEvent(&event)) Handle(event);
+    if (wait && Win32().queue.empty() &&
+        (waitLimitMs < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, waitLimitMs)))
+        Handle(event);
     while (SDL_PollEvent(&event)) Handle(event);
     DeliverReceivedBroadcasts();
 }

@@ -13,7 +13,8 @@ using SdlEventObserver = void (*)(const SDL_Event& event, void* context);
 void AddSdlEventObserver(SdlEventObserver observer, void* context);
 void RemoveSdlEventObserver(SdlEventObserver observer, void* context);
 
-// Reads every waiting SDL event. `wait` first waits for one when none is waiting.
-void PumpSdlEvents(bool wait = false);
+// Reads every waiting SDL event. `wait` first waits for one when none is waiting, for at most
+// `waitLimitMs` milliseconds when that is not negative.
+void PumpSdlEvents(bool wait = false, int waitLimitMs = -1);
 
 }  // namespace Platform

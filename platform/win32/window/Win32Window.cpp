@@ -18,6 +18,19 @@ namespace {
 HWND__ g_otherProgram;
 
 bool IsVisible(HWND window) { return window->data->style & WS_VISIBLE; }
+
+// The SDL window that this handle alone controls: null for another program's window and for the
+// windows drawing into one, whose look and place are that program's.
+SDL_Window* OwnSdl(HWND window) {
+    const Platform::WindowData& d = *window->data;
+    return d.foreignId || d.drawsInto ? nullptr : window->gl.window;
+}
+
+// The other program's window that a child of `parent` would draw into, or null.
+HWND ForeignRootOf(HWND parent) {
+    if (!parent) return nullptr;
+    return parent->data->foreignId ? parent : parent->data->drawsInto;
+}
 bool IsChild(HWND window) { return window->data->style & WS_CHILD; }
 
 HWND TopLevel(HWND window) {
@@ -73,9 +86,18 @@ LPARAM ClientSizeParam(HWND window) {
 // Makes the SDL window what the stand-in says the window is. SDL reports its own changes back as
 // events; they match the stand-in's state and change nothing.
 void ApplyToSdl(HWND window) {
-    SDL_Window* sdl = window->gl.window;
+    Platform::WindowData& d = *window->data;
+    if (d.drawsInto) {
+        const RECT c = Platform::ClientRectOnScreen(window);
+        const RECT root = Platform::ClientRectOnScreen(d.drawsInto);
+        window->gl.areaX = c.left - root.left;
+        window->gl.areaY = c.top - root.top;
+        window->gl.areaWidth = std::max<LONG>(1, Width(c));
+        window->gl.areaHeight = std::max<LONG>(1, Height(c));
+        return;
+    }
+    SDL_Window* sdl = OwnSdl(window);
     if (!sdl) return;
-    const Platform::WindowData& d = *window->data;
     SDL_SetWindowBordered(sdl, HasTitleBar(d.frameStyle) ? SDL_TRUE : SDL_FALSE);
     SDL_SetWindowAlwaysOnTop(sdl, (d.exStyle & WS_EX_TOPMOST) ? SDL_TRUE : SDL_FALSE);
     const RECT c = Platform::ClientRectOnScreen(window);
@@ -105,7 +127,7 @@ void Activate(HWND top) {
         Platform::Deliver(previous, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, previous->data->minimized ? 1 : 0),
                           reinterpret_cast<LPARAM>(top));
     if (Platform::IsOwnWindow(top) && Platform::Win32().foreground == top) {
-        if (IsVisible(top) && Platform::DisplayAvailable()) SDL_RaiseWindow(top->gl.window);
+        if (IsVisible(top) && Platform::DisplayAvailable() && OwnSdl(top)) SDL_RaiseWindow(OwnSdl(top));
         Platform::Deliver(top, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, top->data->minimized ? 1 : 0),
                           reinterpret_cast<LPARAM>(previousIsOwn ? previous : nullptr));
     }
@@ -117,13 +139,13 @@ void Show(HWND window) {
     if (IsVisible(window)) return;
     window->data->style |= WS_VISIBLE;
     ApplyToSdl(window);
-    SDL_ShowWindow(window->gl.window);
+    if (SDL_Window* sdl = OwnSdl(window)) SDL_ShowWindow(sdl);
 }
 
 void Hide(HWND window) {
     if (!IsVisible(window)) return;
     window->data->style &= ~WS_VISIBLE;
-    SDL_HideWindow(window->gl.window);
+    if (SDL_Window* sdl = OwnSdl(window)) SDL_HideWindow(sdl);
     if (Platform::Win32().foreground == window) Deactivate(window, nullptr);
     if (FocusWithin(window)) SetFocus(nullptr);
 }
@@ -133,7 +155,7 @@ void Minimize(HWND window) {
     if (d.minimized) return;
     d.minimized = true;
     d.style |= WS_MINIMIZE;
-    SDL_MinimizeWindow(window->gl.window);
+    if (SDL_Window* sdl = OwnSdl(window)) SDL_MinimizeWindow(sdl);
     Platform::Deliver(window, WM_SIZE, SIZE_MINIMIZED, 0);
     // Windows hands the activation on; here it goes to whatever the display server chooses.
     if (Platform::IsOwnWindow(window) && Platform::Win32().foreground == window) Deactivate(window, &g_otherProgram);
@@ -145,7 +167,7 @@ void Maximize(HWND window) {
     d.maximized = true;
     d.minimized = false;
     d.style = (d.style & ~WS_MINIMIZE) | WS_MAXIMIZE;
-    SDL_MaximizeWindow(window->gl.window);
+    if (SDL_Window* sdl = OwnSdl(window)) SDL_MaximizeWindow(sdl);
     Platform::Deliver(window, WM_SIZE, SIZE_MAXIMIZED, ClientSizeParam(window));
 }
 
@@ -160,7 +182,7 @@ void Restore(HWND window) {
         d.maximized = false;
         d.style &= ~WS_MAXIMIZE;
     }
-    SDL_RestoreWindow(window->gl.window);
+    if (SDL_Window* sdl = OwnSdl(window)) SDL_RestoreWindow(sdl);
     Platform::Deliver(window, WM_SIZE, toMaximized ? SIZE_MAXIMIZED : SIZE_RESTORED, ClientSizeParam(window));
 }
 
@@ -186,9 +208,21 @@ bool IsOwnWindow(HWND window) {
 
 HWND WindowFromSdlId(std::uint32_t id) {
     if (id == 0) return nullptr;
+    // Windows drawing into another program's window share its SDL window, which answers for them.
     for (HWND w : Platform::Win32().windows)
-        if (w->gl.window && SDL_GetWindowID(w->gl.window) == id) return w;
+        if (w->gl.window && !w->data->drawsInto && SDL_GetWindowID(w->gl.window) == id) return w;
     return nullptr;
+}
+
+void FreeWindowGl(HWND window) {
+    if (window->data && window->data->drawsInto) {
+        // The SDL window is the other program's window's; only the context is this one's.
+        if (window->gl.context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(window->gl.context));
+        window->gl = GlWindow{};
+        return;
+    }
+    // For another program's window SDL forgets the window and leaves it to its owner.
+    DestroyGlWindow(window->gl);
 }
 
 RECT ClientRectOnScreen(HWND window) {
@@ -204,7 +238,7 @@ RECT ClientRectOnScreen(HWND window) {
 }
 
 LRESULT Deliver(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (!IsOwnWindow(window)) return 0;
+    if (!IsOwnWindow(window) || window->data->foreignId) return 0;
     WNDPROC proc = window->data->proc;
     return proc ? proc(window, message, wParam, lParam) : DefWindowProcW(window, message, wParam, lParam);
 }
@@ -227,7 +261,7 @@ void SystemRestored(HWND window) { Restore(window); }
 void SystemMaximized(HWND window) {
     Deliver(window, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
     if (!IsOwnWindow(window) || window->data->maximized) return;
-    if (window->gl.window) SDL_RestoreWindow(window->gl.window);
+    if (SDL_Window* sdl = OwnSdl(window)) SDL_RestoreWindow(sdl);
     ApplyToSdl(window);
 }
 
@@ -349,8 +383,15 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR title, DWORD styl
     Uint32 flags = HasTitleBar(data->frameStyle) ? 0 : SDL_WINDOW_BORDERLESS;
     if (exStyle & WS_EX_TOPMOST) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
     const char* error = nullptr;
-    if (!Platform::CreateGlWindow(window->gl, utf8Title.c_str(), std::max<LONG>(1, Width(client)),
-                                  std::max<LONG>(1, Height(client)), flags, &error)) {
+    // A child of another program's window draws into that window; the display server gets no
+    // window of ours to place over it.
+    HWND foreignRoot = (style & WS_CHILD) ? ForeignRootOf(parent) : nullptr;
+    data->drawsInto = foreignRoot;
+    const bool made = foreignRoot
+                          ? Platform::CreateGlContext(window->gl, foreignRoot->gl.window, &error)
+                          : Platform::CreateGlWindow(window->gl, utf8Title.c_str(), std::max<LONG>(1, Width(client)),
+                                                     std::max<LONG>(1, Height(client)), flags, &error);
+    if (!made) {
         std::fprintf(stderr, "CreateWindowExW: %s\n", error ? error : "no window");
         delete data;
         delete window;
@@ -384,7 +425,7 @@ BOOL DestroyWindow(HWND window) {
     d.destroying = true;
     if (Platform::Win32().foreground == window) Deactivate(window, nullptr);
     if (FocusWithin(window)) SetFocus(nullptr);
-    if (IsVisible(window)) SDL_HideWindow(window->gl.window);
+    if (IsVisible(window) && OwnSdl(window)) SDL_HideWindow(OwnSdl(window));
     Platform::Deliver(window, WM_DESTROY, 0, 0);
     // Children and owned windows go with their parent.
     const std::vector<HWND> all = Platform::Win32().windows;
@@ -394,7 +435,7 @@ BOOL DestroyWindow(HWND window) {
     Platform::DropMessagesFor(window);
     if (Platform::Win32().focus == window) Platform::Win32().focus = nullptr;
     if (Platform::Win32().foreground == window) Platform::Win32().foreground = nullptr;
-    Platform::DestroyGlWindow(window->gl);
+    Platform::FreeWindowGl(window);
     delete window->data;
     delete window;
     return TRUE;
@@ -594,7 +635,7 @@ BOOL SetWindowTextW(HWND window, LPCWSTR text) {
     }
     std::string utf8;
     if (text) Platform::WideToUtf8(utf8, text);
-    SDL_SetWindowTitle(window->gl.window, utf8.c_str());
+    if (SDL_Window* sdl = OwnSdl(window)) SDL_SetWindowTitle(sdl, utf8.c_str());
     return TRUE;
 }
 

@@ -5,6 +5,8 @@
 // Messages and the queue are in Win32Message.h, the keyboard in Win32Keyboard.h.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/win32/base/Win32Base.h"
 #include "platform/win32/base/Win32Geometry.h"
 #include "platform/win32/base/Win32Handles.h"
@@ -43,11 +45,29 @@ constexpr UINT WM_CHAR = 0x0102;
 constexpr UINT WM_SYSKEYDOWN = 0x0104;
 constexpr UINT WM_SYSKEYUP = 0x0105;
 constexpr UINT WM_SYSCHAR = 0x0106;
+constexpr UINT WM_INITDIALOG = 0x0110;
 constexpr UINT WM_SYSCOMMAND = 0x0112;
+constexpr UINT WM_TIMER = 0x0113;
 constexpr UINT WM_MOUSEMOVE = 0x0200;
+constexpr UINT WM_LBUTTONDOWN = 0x0201;
+constexpr UINT WM_LBUTTONUP = 0x0202;
+constexpr UINT WM_RBUTTONDOWN = 0x0204;
+constexpr UINT WM_RBUTTONUP = 0x0205;
+constexpr UINT WM_MBUTTONDOWN = 0x0207;
+constexpr UINT WM_MBUTTONUP = 0x0208;
 constexpr UINT WM_POWERBROADCAST = 0x0218;
 constexpr UINT WM_USER = 0x0400;
 constexpr UINT WM_APP = 0x8000;
+
+// Mouse messages: wParam holds the buttons and modifier keys down, lParam the client position
+// (x in the low word, y in the high word, each signed 16 bits).
+constexpr WPARAM MK_LBUTTON = 0x0001;
+constexpr WPARAM MK_RBUTTON = 0x0002;
+constexpr WPARAM MK_SHIFT = 0x0004;
+constexpr WPARAM MK_CONTROL = 0x0008;
+constexpr WPARAM MK_MBUTTON = 0x0010;
+constexpr int GET_X_LPARAM(LPARAM lParam) { return static_cast<short>(LOWORD(static_cast<DWORD_PTR>(lParam))); }
+constexpr int GET_Y_LPARAM(LPARAM lParam) { return static_cast<short>(HIWORD(static_cast<DWORD_PTR>(lParam))); }
 
 // WM_SIZE kinds.
 constexpr WPARAM SIZE_RESTORED = 0;
@@ -259,6 +279,18 @@ LRESULT SendMessageW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 LRESULT DefWindowProcW(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 namespace Platform {
+
+// Another program's window, by its display server's identifier (an X11 window id), as a handle that
+// windows of this program can be made children of. Such a child (CreateWindowExW with WS_CHILD)
+// draws into the other program's window, each child in its own rectangle of it; no window of the
+// display server is made for it, and the input to that window stays its owner's. The handle's
+// rectangle is the other window's size at 0, 0; it receives no messages, and DestroyWindow frees
+// the handle with its children and leaves the other program's window alone. The same identifier
+// gives the same handle. Null, with ERROR_INVALID_WINDOW_HANDLE, when SDL cannot draw into that
+// window (no such window, or a video driver without other programs' windows).
+HWND ForeignWindow(std::uint64_t nativeId);
+// The display server's root window (the whole screen) for ForeignWindow; 0 when it has none.
+std::uint64_t RootWindowId();
 
 // For tests that share a process: frees every window without a message and forgets the classes,
 // the message queue, activation and focus, the event observers, the keyboard's and the pointer's

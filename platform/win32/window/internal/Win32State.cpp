@@ -14,9 +14,12 @@ Win32State& Win32() {
 
 void ResetWin32State() {
     Win32State& state = Win32();
-    // Freed without a message: their procedures belong to whoever left them behind.
-    for (HWND window : std::exchange(state.windows, {})) {
-        DestroyGlWindow(window->gl);
+    // Freed without a message: their procedures belong to whoever left them behind. The newest
+    // first, so that windows drawing into another program's window go before the window they share.
+    std::vector<HWND> windows = std::exchange(state.windows, {});
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+        HWND window = *it;
+        FreeWindowGl(window);
         delete window->data;
         delete window;
     }
@@ -24,6 +27,8 @@ void ResetWin32State() {
     state.foreground = nullptr;
     state.focus = nullptr;
     state.queue.clear();
+    state.timers.clear();
+    state.lastThreadTimer = 0;
     state.observers.clear();
     state.modifiers = 0;
     state.closedThisPump.clear();

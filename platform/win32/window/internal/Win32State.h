@@ -34,6 +34,14 @@ struct QueuedMessage {
     unsigned modifiers;  // SDL's modifier bits when the keyboard sent it
 };
 
+struct WindowTimer {
+    HWND window;  // null for a thread timer
+    UINT_PTR id;
+    UINT elapse;
+    std::int64_t due;  // on the clock of the time calls, in milliseconds
+    TIMERPROC callback;
+};
+
 struct Win32State {
     // Kept for the life of the process, as Windows keeps them for the session: programs hold on to
     // these numbers and handles.
@@ -46,6 +54,8 @@ struct Win32State {
     HWND focus = nullptr;
 
     std::deque<QueuedMessage> queue;
+    std::vector<WindowTimer> timers;  // in the order they were set
+    UINT_PTR lastThreadTimer = 0;
 
     std::vector<std::pair<SdlEventObserver, void*>> observers;
     // The modifiers of the last key event: they decide whether text typed with them is a system

@@ -29,6 +29,12 @@ struct WindowData {
     bool maximized = false;
     bool destroying = false;
     HDC__ dc{};
+    // Another program's window that this handle wraps (Platform::ForeignWindow): its display
+    // server id, else 0.
+    std::uint64_t foreignId = 0;
+    // The other program's window this one draws into, sharing its SDL window; null for a window
+    // with an SDL window of its own.
+    HWND drawsInto = nullptr;
 };
 
 // The windows that exist, in creation order.
@@ -39,7 +45,11 @@ HWND WindowFromSdlId(std::uint32_t id);
 // The client area in screen coordinates.
 RECT ClientRectOnScreen(HWND window);
 
-// The window procedure, or the default one for a window without.
+// Frees the window's OpenGL context, and its SDL window when it is the window's own.
+void FreeWindowGl(HWND window);
+
+// The window procedure, or the default one for a window without. Another program's window
+// receives nothing.
 LRESULT Deliver(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The display server's view arriving: the stand-in's own state changes only where it differs, so

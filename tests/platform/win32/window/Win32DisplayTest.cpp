@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/sdl/SdlSession.h"
 #include "platform/win32/window/Win32Display.h"
@@ -58,6 +60,66 @@ TEST_F(Win32Display, WallpaperRequestIsLoggedAndFails) {
     EXPECT_FALSE(done);
     EXPECT_EQ(GetLastError(), ERROR_NOT_SUPPORTED);
     EXPECT_NE(logged.find("/home/player/Documents/wallpaper_1.jpg"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+BOOL CALLBACK CollectMonitor(HMONITOR monitor, HDC, RECT* rect, LPARAM data) {
+    auto* list = reinterpret_cast<std::vector<std::pair<HMONITOR, RECT>>*>(data);
+    list->emplace_back(monitor, *rect);
+    return TRUE;
+}
+
+BOOL CALLBACK FirstMonitorOnly(HMONITOR, HDC, RECT* rect, LPARAM data) {
+    reinterpret_cast<std::vector<RECT>*>(data)->push_back(*rect);
+    return FALSE;
+}
+
+struct FakeDisplays : ::testing::Test {
+    void TearDown() override { Platform::SetDisplayBoundsForTest({}); }
+};
+
+// The display server places the primary display right of the second one; on Windows the primary's
+// corner is the desktop's origin and the second lies at negative x.
+TEST_F(FakeDisplays, MonitorsAreGivenWithThePrimaryAtTheOrigin) {
+    Platform::SetDisplayBoundsForTest({RECT{1280, 0, 3200, 1080}, RECT{0, 100, 1280, 1124}});
+    std::vector<std::pair<HMONITOR, RECT>> seen;
+    ASSERT_TRUE(EnumDisplayMonitors(nullptr, nullptr, &CollectMonitor, reinterpret_cast<LPARAM>(&seen)));
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_NE(seen[0].first, nullptr);
+    EXPECT_NE(seen[0].first, seen[1].first);
+    const RECT primary = seen[0].second, second = seen[1].second;
+    EXPECT_EQ((std::vector<LONG>{primary.left, primary.top, primary.right, primary.bottom}),
+              (std::vector<LONG>{0, 0, 1920, 1080}));
+    EXPECT_EQ((std::vector<LONG>{second.left, second.top, second.right, second.bottom}),
+              (std::vector<LONG>{-1280, 100, 0, 1124}));
+
+    // A clip keeps the displays it meets, cut to it; the callback's FALSE ends the walk.
+    seen.clear();
+    const RECT clip{-100, 0, 50, 200};
+    ASSERT_TRUE(EnumDisplayMonitors(nullptr, &clip, &CollectMonitor, reinterpret_cast<LPARAM>(&seen)));
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ((std::vector<LONG>{seen[0].second.left, seen[0].second.right}), (std::vector<LONG>{0, 50}));
+    EXPECT_EQ((std::vector<LONG>{seen[1].second.left, seen[1].second.top, seen[1].second.right}),
+              (std::vector<LONG>{-100, 100, 0}));
+    std::vector<RECT> first;
+    ASSERT_TRUE(EnumDisplayMonitors(nullptr, nullptr, &FirstMonitorOnly, reinterpret_cast<LPARAM>(&first)));
+    EXPECT_EQ(first.size(), 1u);
+}
+
+TEST_F(FakeDisplays, SdlDisplaysAreListedWithoutAHook) {
+    ASSERT_TRUE(Platform::SdlInit(SDL_INIT_VIDEO));
+    std::vector<std::pair<HMONITOR, RECT>> seen;
+    ASSERT_TRUE(EnumDisplayMonitors(nullptr, nullptr, &CollectMonitor, reinterpret_cast<LPARAM>(&seen)));
+    ASSERT_EQ(seen.size(), static_cast<std::size_t>(SDL_GetNumVideoDisplays()));
+    SDL_Rect bounds{};
+    ASSERT_EQ(SDL_GetDisplayBounds(0, &bounds), 0);
+    EXPECT_EQ(seen[0].second.left, 0);
+    EXPECT_EQ(seen[0].second.top, 0);
+    EXPECT_EQ(seen[0].second.right, bounds.w);
+    EXPECT_EQ(seen[0].second.bottom, bounds.h);
 }
 
 }  // namespace

@@ -3,8 +3,11 @@
 // units, the characters TranslateMessage adds, and the event observers.
 #include <SDL.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
+#include "platform/win32/base/Win32Time.h"
 #include "platform/win32/window/Win32EventPump.h"
 #include "platform/win32/window/Win32Keyboard.h"
 #include "tests/platform/win32/Win32TestWindow.h"
@@ -437,6 +440,162 @@ TEST_F(Win32Messages, ObserversSeeEveryEventBeforeTranslation) {
     PushKey(w, SDLK_q, SDL_SCANCODE_Q, false);
     Pump();
     EXPECT_EQ(seen.types.size(), 3u);
+}
+
+// The pointer's moves and buttons reach the window under it as posted mouse messages.
+TEST_F(Win32Messages, PointerMovesAndButtonsArePostedToTheWindowUnderIt) {
+    HWND w = Create();
+    PushMotion(w, 30, 40);
+    PushButton(w, SDL_BUTTON_LEFT, true);
+    PushButton(w, SDL_BUTTON_LEFT, false);
+    PushButton(w, SDL_BUTTON_RIGHT, true);
+    PushButton(w, SDL_BUTTON_MIDDLE, true);
+    PushButton(w, SDL_BUTTON_X1, true);  // no message of its own here
+    received.clear();
+    Pump();
+    const std::vector<Received> mouse =
+        Of(w, {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_RBUTTONDOWN, WM_MBUTTONDOWN});
+    std::vector<UINT> order;
+    for (const Received& r : mouse) order.push_back(r.message);
+    EXPECT_EQ(order, (std::vector<UINT>{WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, WM_RBUTTONDOWN, WM_MBUTTONDOWN}));
+    ASSERT_FALSE(mouse.empty());
+    EXPECT_EQ(GET_X_LPARAM(mouse[0].lParam), 30);
+    EXPECT_EQ(GET_Y_LPARAM(mouse[0].lParam), 40);
+}
+
+// Window timers against a clock the test moves.
+class Win32Timers : public Win32Windows {
+protected:
+    void SetUp() override {
+        Win32Windows::SetUp();
+        nowMs = 1000;
+        Platform::TimeSource source;
+        source.nanoseconds = [] { return nowMs * 1'000'000; };
+        m_previous = Platform::SetTimeSource(source);
+    }
+    void TearDown() override {
+        Platform::SetTimeSource(m_previous);
+        Win32Windows::TearDown();
+    }
+
+    static std::vector<Received> TimerMessages() {
+        std::vector<Received> out;
+        for (const Received& r : received)
+            if (r.message == WM_TIMER) out.push_back(r);
+        return out;
+    }
+
+    static inline std::int64_t nowMs = 0;
+
+private:
+    Platform::TimeSource m_previous;
+};
+
+TEST_F(Win32Timers, ADueTimerGivesOneMessageAndMissedTicksComeAsOne) {
+    HWND w = Create();
+    ASSERT_EQ(SetTimer(w, 7, 10, nullptr), 7u);
+    MSG msg{};
+    nowMs += 9;
+    EXPECT_FALSE(PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE));
+    nowMs += 1;
+    // Posted messages come first; the timer waits until the queue holds nothing else.
+    ASSERT_TRUE(PostMessageW(w, WM_USER, 0, 0));
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, WM_USER);
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE));
+    EXPECT_EQ(msg.message, WM_TIMER);
+    EXPECT_EQ(msg.hwnd, w);
+    EXPECT_EQ(msg.wParam, 7u);
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE));
+    EXPECT_FALSE(PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE));
+
+    // A program busy for 100 ms gets one tick, and the next one a whole period later.
+    nowMs += 100;
+    received.clear();
+    Pump();
+    EXPECT_EQ(TimerMessages().size(), 1u);
+    nowMs += 9;
+    Pump();
+    EXPECT_EQ(TimerMessages().size(), 1u);
+    nowMs += 1;
+    Pump();
+    EXPECT_EQ(TimerMessages().size(), 2u);
+    // A filter for other messages or another window leaves the timer waiting.
+    nowMs += 10;
+    HWND other = Create();
+    EXPECT_FALSE(PeekMessageW(&msg, other, 0, 0, PM_REMOVE));
+    EXPECT_FALSE(PeekMessageW(&msg, nullptr, WM_USER, WM_APP, PM_REMOVE));
+    EXPECT_TRUE(PeekMessageW(&msg, w, 0, 0, PM_REMOVE));
+}
+
+TEST_F(Win32Timers, TimersRestartStopAndEndWithTheirWindow) {
+    HWND w = Create();
+    ASSERT_EQ(SetTimer(w, 1, 1, nullptr), 1u);  // below the shortest period: 10 ms
+    nowMs += 5;
+    ASSERT_EQ(SetTimer(w, 1, 30, nullptr), 1u);  // the same timer, restarted
+    received.clear();
+    nowMs += 29;
+    Pump();
+    EXPECT_TRUE(TimerMessages().empty());
+    nowMs += 1;
+    Pump();
+    EXPECT_EQ(TimerMessages().size(), 1u);
+
+    EXPECT_TRUE(KillTimer(w, 1));
+    EXPECT_FALSE(KillTimer(w, 1));
+    nowMs += 1000;
+    Pump();
+    EXPECT_EQ(TimerMessages().size(), 1u);
+
+    HWND doomed = Create();
+    ASSERT_NE(SetTimer(doomed, 3, 10, nullptr), 0u);
+    DestroyWindow(doomed);
+    nowMs += 1000;
+    received.clear();
+    Pump();
+    EXPECT_TRUE(TimerMessages().empty());
+    EXPECT_FALSE(KillTimer(doomed, 3));
+    EXPECT_EQ(SetTimer(doomed, 3, 10, nullptr), 0u);
+}
+
+TEST_F(Win32Timers, ThreadTimersHaveTheirOwnIdsAndCallbacks) {
+    static std::vector<UINT_PTR> called;
+    called.clear();
+    const TIMERPROC callback = [](HWND window, UINT message, UINT_PTR id, DWORD) {
+        EXPECT_EQ(window, nullptr);
+        EXPECT_EQ(message, WM_TIMER);
+        called.push_back(id);
+    };
+    const UINT_PTR first = SetTimer(nullptr, 0, 10, callback);
+    const UINT_PTR second = SetTimer(nullptr, 0, 20, callback);
+    ASSERT_NE(first, 0u);
+    ASSERT_NE(second, 0u);
+    EXPECT_NE(first, second);
+    nowMs += 20;
+    Pump();
+    // Both were due; the one due first came first.
+    EXPECT_EQ(called, (std::vector<UINT_PTR>{first, second}));
+    EXPECT_TRUE(KillTimer(nullptr, first));
+    EXPECT_TRUE(KillTimer(nullptr, second));
+}
+
+TEST_F(Win32Timers, WaitingEndsForADueTimerAndQuitIsPosted) {
+    HWND w = Create();
+    EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT), WAIT_TIMEOUT);
+    ASSERT_NE(SetTimer(w, 2, 10, nullptr), 0u);
+    EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT), WAIT_TIMEOUT);
+    nowMs += 10;
+    EXPECT_EQ(MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT), WAIT_OBJECT_0);
+    HANDLE object = reinterpret_cast<HANDLE>(1);
+    EXPECT_EQ(MsgWaitForMultipleObjects(1, &object, FALSE, 0, QS_ALLINPUT), WAIT_FAILED);
+
+    KillTimer(w, 2);
+    PostQuitMessage(3);
+    MSG msg{};
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
+    EXPECT_EQ(msg.message, WM_QUIT);
+    EXPECT_EQ(msg.hwnd, nullptr);
+    EXPECT_EQ(msg.wParam, 3u);
 }
 
 }  // namespace

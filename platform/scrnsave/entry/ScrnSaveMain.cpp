@@ -1,0 +1,3 @@
+#include "platform/scrnsave/ScrnSave.h"
+
+int main(int argc, char** argv) { return Platform::RunScreenSaver(argc, argv); }

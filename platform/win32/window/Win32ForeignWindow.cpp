@@ -1,0 +1,59 @@
+#include <SDL.h>
+
+#include <cstdio>
+
+#include "platform/sdl/SdlSession.h"
+#include "platform/win32/window/Win32Window.h"
+#include "platform/win32/window/internal/Win32State.h"
+#include "platform/win32/window/internal/Win32WindowState.h"
+
+// Last: it brings the X11 headers, whose macros (None, Status, ...) must not meet the ones above.
+#include <SDL_syswm.h>
+
+namespace Platform {
+
+HWND ForeignWindow(std::uint64_t nativeId) {
+    if (nativeId == 0 || !SdlInit(SDL_INIT_VIDEO)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return nullptr;
+    }
+    for (HWND w : Win32().windows)
+        if (w->data->foreignId == nativeId) return w;
+    // Its children draw into it through contexts of their own.
+    SDL_SetHint(SDL_HINT_VIDEO_FOREIGN_WINDOW_OPENGL, "1");
+    SDL_Window* sdl = SDL_CreateWindowFrom(reinterpret_cast<const void*>(static_cast<std::uintptr_t>(nativeId)));
+    if (!sdl) {
+        std::fprintf(stderr, "Cannot draw into window 0x%llx: %s\n", static_cast<unsigned long long>(nativeId),
+                     SDL_GetError());
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return nullptr;
+    }
+    int width = 0, height = 0;
+    SDL_GetWindowSize(sdl, &width, &height);
+    auto* data = new WindowData;
+    data->style = data->frameStyle = WS_VISIBLE;
+    data->rect = RECT{0, 0, width, height};
+    data->foreignId = nativeId;
+    auto* window = new HWND__;
+    window->data = data;
+    window->gl.window = sdl;
+    data->dc.window = window;
+    Win32().windows.push_back(window);
+    return window;
+}
+
+std::uint64_t RootWindowId() {
+    if (!SdlInit(SDL_INIT_VIDEO)) return 0;
+    // SDL names the display connection only through one of its windows.
+    SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
+    if (!probe) return 0;
+    std::uint64_t root = 0;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(probe, &info) && info.subsystem == SDL_SYSWM_X11)
+        root = static_cast<std::uint64_t>(DefaultRootWindow(info.info.x11.display));
+    SDL_DestroyWindow(probe);
+    return root;
+}
+
+}  // namespace Platform

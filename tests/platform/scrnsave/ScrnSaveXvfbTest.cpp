@@ -1,0 +1,175 @@
+// The screen saver drawing into another program's X window, as XScreenSaver runs it, under a
+// virtual X server of its own. Skipped where Xvfb is missing or cannot start.
+#include <SDL.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/platform/scrnsave/SaverProcess.h"
+
+// Last: the X11 headers' macros (None, Bool, ...) would break GoogleTest's names.
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+extern char** environ;
+
+namespace {
+
+using ScrnSaveTest::ChildProcess;
+using ScrnSaveTest::SaverProgram;
+
+constexpr int kLimitMs = 30'000;
+
+// A virtual X server on a display number it picks itself.
+class VirtualDisplay {
+public:
+    VirtualDisplay() {
+        int fds[2];
+        if (pipe2(fds, O_CLOEXEC) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        // The server writes its display number to descriptor 3 once it accepts connections.
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        char* argv[] = {
+            const_cast<char*>("Xvfb"),      const_cast<char*>("-displayfd"), const_cast<char*>("3"),
+            const_cast<char*>("-screen"),   const_cast<char*>("0"),          const_cast<char*>("320x240x24"),
+            const_cast<char*>("-nolisten"), const_cast<char*>("tcp"),        nullptr};
+        const int spawned = posix_spawnp(&m_pid, "Xvfb", &actions, nullptr, argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        if (spawned != 0) {
+            m_pid = -1;
+            close(fds[0]);
+            return;
+        }
+        std::string number;
+        pollfd fd{fds[0], POLLIN, 0};
+        while (poll(&fd, 1, 15'000) > 0) {
+            char c = 0;
+            if (read(fds[0], &c, 1) != 1 || c == '\n') break;
+            number += c;
+        }
+        close(fds[0]);
+        if (!number.empty()) m_name = ":" + number;
+    }
+    ~VirtualDisplay() {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            waitpid(m_pid, nullptr, 0);
+        }
+    }
+    VirtualDisplay(const VirtualDisplay&) = delete;
+    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+
+    // Empty when no server could start.
+    const std::string& Name() const { return m_name; }
+
+private:
+    pid_t m_pid = -1;
+    std::string m_name;
+};
+
+// An X window of this process, made with SDL, that the saver is told to draw into.
+class XScreenSaverWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_display = std::make_unique<VirtualDisplay>();
+        if (m_display->Name().empty()) GTEST_SKIP() << "no X server could be started (is Xvfb installed?)";
+        setenv("DISPLAY", m_display->Name().c_str(), 1);
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+        ASSERT_EQ(SDL_VideoInit("x11"), 0) << SDL_GetError();
+        m_window = SDL_CreateWindow("locker", 0, 0, kWidth, kHeight, SDL_WINDOW_SHOWN | SDL_WINDOW_BORDERLESS);
+        ASSERT_NE(m_window, nullptr) << SDL_GetError();
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        ASSERT_TRUE(SDL_GetWindowWMInfo(m_window, &info)) << SDL_GetError();
+        ASSERT_EQ(info.subsystem, SDL_SYSWM_X11);
+        m_x11 = info.info.x11.display;
+        m_id = info.info.x11.window;
+        SDL_PumpEvents();
+        XSync(m_x11, False);
+    }
+
+    void TearDown() override {
+        if (m_window) SDL_DestroyWindow(m_window);
+        if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_VideoQuit();
+        m_display.reset();
+    }
+
+    // The window's pixel as 0xRRGGBB, read back from the X server.
+    std::optional<unsigned long> Pixel(int x, int y) {
+        XSync(m_x11, False);
+        XImage* image = XGetImage(m_x11, m_id, x, y, 1, 1, AllPlanes, ZPixmap);
+        if (!image) return std::nullopt;
+        const unsigned long pixel = XGetPixel(image, 0, 0) & 0xFFFFFF;
+        XDestroyImage(image);
+        return pixel;
+    }
+
+    std::string HexId() const {
+        char text[32];
+        std::snprintf(text, sizeof text, "0x%lx", static_cast<unsigned long>(m_id));
+        return text;
+    }
+
+    static constexpr int kWidth = 64;
+    static constexpr int kHeight = 48;
+    std::unique_ptr<VirtualDisplay> m_display;
+    SDL_Window* m_window = nullptr;
+    Display* m_x11 = nullptr;
+    Window m_id = 0;
+};
+
+TEST_F(XScreenSaverWindow, SaverDrawsIntoTheGivenWindowAndEndsOnSigterm) {
+    struct Way {
+        const char* name;
+        bool byVariable;
+    };
+    for (const Way& way : {Way{"-window-id", false}, Way{"XSCREENSAVER_WINDOW", true}}) {
+        // Black before each run, so that the orange read back is this run's.
+        XSetWindowBackground(m_x11, m_id, 0);
+        XClearWindow(m_x11, m_id);
+        ASSERT_EQ(Pixel(kWidth / 2, kHeight / 2), 0ul);
+        std::vector<std::pair<std::string, std::string>> environment{
+            {"DISPLAY", m_display->Name()}, {"SDL_VIDEODRIVER", "x11"}, {"SAVER_TEST_DRAW", "1"}};
+        std::vector<std::string> arguments;
+        if (way.byVariable)
+            environment.emplace_back("XSCREENSAVER_WINDOW", HexId());
+        else
+            arguments = {"-window-id", HexId()};
+        ChildProcess saver(SaverProgram(), arguments, environment);
+        ASSERT_TRUE(saver.Started());
+        const auto created = saver.ReadUntil("create", kLimitMs);
+        ASSERT_TRUE(created.has_value()) << way.name;
+        EXPECT_EQ(created->back(), "create 5 1") << way.name;
+        ASSERT_TRUE(saver.ReadUntil("drawn", kLimitMs).has_value()) << way.name;
+        // A few more frames, so that the first presented one has reached the server.
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(saver.ReadUntil("timer", kLimitMs).has_value());
+        for (const auto& [x, y] :
+             {std::pair{kWidth / 2, kHeight / 2}, std::pair{1, 1}, std::pair{kWidth - 2, kHeight - 2}})
+            EXPECT_EQ(Pixel(x, y), 0xFF8000ul) << way.name << " at " << x << "," << y;
+
+        kill(saver.Pid(), SIGTERM);
+        EXPECT_TRUE(saver.ReadUntil("destroy", kLimitMs).has_value()) << way.name;
+        EXPECT_EQ(saver.Wait(kLimitMs), 0) << way.name;
+        // The window is the locker's: the saver leaves it in place.
+        XWindowAttributes attributes{};
+        EXPECT_NE(XGetWindowAttributes(m_x11, m_id, &attributes), 0);
+    }
+}
+
+}  // namespace
