@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/support/NoiseBytes.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioPcm.h"
 #include "platform/dsound8/DSound8.h"
@@ -20,16 +21,9 @@ constexpr std::uint32_t kOutputRate = 44100;
 constexpr DWORD kSoundRate = 22050;  // mono 16-bit, half a second, resampled to the output
 constexpr int kBuffers = 32;
 
-std::vector<std::uint8_t> Noise(std::size_t bytes, std::uint32_t seed) {
-    std::vector<std::uint8_t> out(bytes);
-    for (auto& b : out) {
-        seed = seed * 1664525u + 1013904223u;
-        b = static_cast<std::uint8_t>(seed >> 24);
-    }
-    return out;
+std::vector<std::uint8_t> Sound(int index) {
+    return BenchSupport::NoiseBytes(kSoundRate / 2 * 2, static_cast<std::uint32_t>(index + 1));
 }
-
-std::vector<std::uint8_t> Sound(int index) { return Noise(kSoundRate / 2 * 2, static_cast<std::uint32_t>(index + 1)); }
 
 // Quieter and quieter sounds, as the mixer's gains in the baseline.
 LONG Attenuation(int index) { return -100 * (index % 8); }
