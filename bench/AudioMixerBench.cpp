@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/support/NoiseBytes.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/audio/AudioPcm.h"
 #include "platform/audio/AudioSource.h"
@@ -18,15 +19,6 @@ using Platform::AudioFormat;
 using Platform::AudioMixer;
 
 constexpr std::uint32_t kRate = 44100;
-
-std::vector<std::uint8_t> Noise(std::size_t bytes, std::uint32_t seed) {
-    std::vector<std::uint8_t> out(bytes);
-    for (auto& b : out) {
-        seed = seed * 1664525u + 1013904223u;
-        b = static_cast<std::uint8_t>(seed >> 24);
-    }
-    return out;
-}
 
 // A looping stream over memory, as a decoder would deliver it.
 class MemoryStream : public Platform::AudioSource {
@@ -76,7 +68,7 @@ void BM_MixSamples(benchmark::State& state) {
     for (int i = 0; i < state.range(0); ++i) {
         auto pcm = std::make_shared<Platform::AudioPcm>();
         pcm->format = format;
-        pcm->bytes = Noise(kRate / 2 * format.BytesPerFrame(), static_cast<std::uint32_t>(i + 1));
+        pcm->bytes = BenchSupport::NoiseBytes(kRate / 2 * format.BytesPerFrame(), static_cast<std::uint32_t>(i + 1));
         Start(mixer, mixer.AddBuffer(std::move(pcm)), i);
     }
     RenderSeconds(state, mixer);
@@ -87,7 +79,7 @@ void BM_MixStreams(benchmark::State& state) {
     AudioMixer mixer(kRate);
     const AudioFormat format{22050, 1, 16};
     for (int i = 0; i < state.range(0); ++i) {
-        auto bytes = Noise(22050 * 3 * format.BytesPerFrame(), static_cast<std::uint32_t>(i + 7));
+        auto bytes = BenchSupport::NoiseBytes(22050 * 3 * format.BytesPerFrame(), static_cast<std::uint32_t>(i + 7));
         Start(mixer, mixer.AddStream(std::make_unique<MemoryStream>(format, std::move(bytes))), i);
     }
     RenderSeconds(state, mixer);

@@ -11,7 +11,6 @@ namespace Platform {
 
 namespace {
 
-constexpr std::size_t kBlockFrames = 1024;  // output frames mixed per pass
 constexpr std::size_t kDecodeChunk = 4096;  // most frames asked of a stream in one read
 constexpr float kFracScale = 1.0f / 4294967296.0f;
 
@@ -96,10 +95,11 @@ struct AudioMixer::Channel {
     bool isStream = false;
     AudioFormat format;
     std::uint64_t length = 0;
-    std::uint64_t step = 0;
     std::shared_ptr<const AudioPcm> pcm;
 
     // Under the mixer lock.
+    std::uint32_t rate = 0;
+    std::uint64_t step = 0;
     std::size_t index = 0;  // in m_channels
     State state = State::Stopped;
     bool ended = false;
@@ -157,7 +157,7 @@ struct AudioMixer::Channel {
 };
 
 AudioMixer::AudioMixer(std::uint32_t outputRate)
-    : m_outputRate(outputRate ? outputRate : 44100), m_mix(2 * kBlockFrames) {}
+    : m_outputRate(outputRate ? outputRate : 44100), m_mix(2 * kPassFrames) {}
 
 AudioMixer::~AudioMixer() = default;
 
@@ -166,6 +166,7 @@ AudioMixer::ChannelId AudioMixer::AddBuffer(std::shared_ptr<const AudioPcm> pcm)
     auto channel = std::make_shared<Channel>();
     channel->format = pcm->format;
     channel->length = pcm->Frames();
+    channel->rate = pcm->format.rate;
     channel->step = StepFor(pcm->format.rate, m_outputRate);
     channel->pcm = std::move(pcm);
     return Insert(std::move(channel));
@@ -177,6 +178,7 @@ AudioMixer::ChannelId AudioMixer::AddStream(std::unique_ptr<AudioSource> source)
     channel->isStream = true;
     channel->format = source->Format();
     channel->length = source->LengthFrames();
+    channel->rate = channel->format.rate;
     channel->step = StepFor(channel->format.rate, m_outputRate);
     channel->source = std::move(source);
     return Insert(std::move(channel));
@@ -291,6 +293,16 @@ bool AudioMixer::SetPan(ChannelId id, float pan) {
     return true;
 }
 
+bool AudioMixer::SetRate(ChannelId id, std::uint32_t rate) {
+    if (rate == 0 || rate > AudioFormat::kMaxRate) return false;
+    std::lock_guard<std::mutex> lock(m_lock);
+    auto channel = Find(id);
+    if (!channel) return false;
+    channel->rate = rate;
+    channel->step = StepFor(rate, m_outputRate);
+    return true;
+}
+
 bool AudioMixer::SetPosition(ChannelId id, std::uint64_t frame) {
     std::shared_ptr<Channel> channel;
     {
@@ -320,6 +332,7 @@ std::optional<AudioMixer::ChannelInfo> AudioMixer::Info(ChannelId id) const {
     info.volume = channel->volume;
     info.pan = channel->pan;
     info.format = channel->format;
+    info.rate = channel->rate;
     info.position = channel->position;
     info.length = channel->length;
     return info;
@@ -328,7 +341,7 @@ std::optional<AudioMixer::ChannelInfo> AudioMixer::Info(ChannelId id) const {
 void AudioMixer::Render(std::int16_t* out, std::size_t frames) {
     std::lock_guard<std::mutex> render(m_renderLock);
     while (frames > 0) {
-        const std::size_t n = std::min(frames, kBlockFrames);
+        const std::size_t n = std::min(frames, kPassFrames);
         {
             std::lock_guard<std::mutex> lock(m_lock);
             for (const auto& channel : m_channels)

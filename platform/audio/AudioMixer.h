@@ -24,6 +24,9 @@ class AudioMixer {
 public:
     using ChannelId = std::uint32_t;  // never 0, never reused by one mixer
     enum class State { Stopped, Playing, Paused };
+    // Output frames mixed in one pass. A stream is read at most one pass (and one frame) ahead of
+    // the frame it plays next.
+    static constexpr std::size_t kPassFrames = 1024;
 
     struct ChannelInfo {
         State state = State::Stopped;
@@ -32,6 +35,7 @@ public:
         float volume = 1.0f;
         float pan = 0.0f;
         AudioFormat format;
+        std::uint32_t rate = 0;      // source frames per second it plays at
         std::uint64_t position = 0;  // next source frame to play
         std::uint64_t length = 0;    // source frames, or AudioSource::kUnknownLength
     };
@@ -61,6 +65,9 @@ public:
     bool SetLoop(ChannelId id, bool loop);
     bool SetVolume(ChannelId id, float volume);  // 0 silent, 1 as recorded
     bool SetPan(ChannelId id, float pan);        // -1 left only .. 0 both .. 1 right only
+    // Plays the source as if recorded at `rate` frames per second (its own rate at creation).
+    // False for 0 or a rate above AudioFormat::kMaxRate.
+    bool SetRate(ChannelId id, std::uint32_t rate);
     // False beyond the end or when the stream cannot seek there.
     bool SetPosition(ChannelId id, std::uint64_t frame);
     std::optional<ChannelInfo> Info(ChannelId id) const;

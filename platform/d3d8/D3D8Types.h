@@ -3,6 +3,7 @@
 // are refused by the calls that take them.
 #pragma once
 
+#include "platform/win32/base/DirectXTypes.h"
 #include "platform/win32/base/Win32Base.h"
 #include "platform/win32/base/Win32Geometry.h"
 #include "platform/win32/base/Win32Handles.h"
@@ -162,10 +163,6 @@ enum D3DLIGHTTYPE : DWORD { D3DLIGHT_POINT = 1, D3DLIGHT_SPOT = 2, D3DLIGHT_DIRE
 
 struct D3DCOLORVALUE {
     float r, g, b, a;
-};
-
-struct D3DVECTOR {
-    float x, y, z;
 };
 
 // Row-vector matrices: a point is a row multiplied from the left, the translation is in row 4.

@@ -4,21 +4,9 @@
 #pragma once
 
 #include "platform/win32/base/Win32Base.h"
+#include "platform/win32/base/Win32Com.h"
 #include "platform/win32/base/Win32Handles.h"
 #include "platform/win32/base/Win32Module.h"
-
-struct GUID {
-    DWORD Data1;
-    WORD Data2;
-    WORD Data3;
-    BYTE Data4[8];
-};
-using REFGUID = const GUID&;
-using REFIID = const GUID&;
-bool operator==(const GUID& a, const GUID& b);
-
-struct IUnknown;
-using LPUNKNOWN = IUnknown*;
 
 constexpr DWORD DIRECTINPUT_VERSION = 0x0800;
 

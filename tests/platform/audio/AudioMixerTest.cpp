@@ -60,6 +60,10 @@ std::vector<std::int16_t> Render(AudioMixer& mixer, std::size_t frames) {
     return out;
 }
 
+std::vector<int> Slice(const std::vector<int>& values, std::size_t from, std::size_t count) {
+    return std::vector<int>(values.begin() + from, values.begin() + from + count);
+}
+
 // Left channel of rendered stereo frames.
 std::vector<int> Left(const std::vector<std::int16_t>& stereo) {
     std::vector<int> left;
@@ -257,6 +261,29 @@ TEST(AudioMixer, LinearResamplingToTheOutputRate) {
     const auto fast = mixer.AddBuffer(Pcm(Mono16(kRate * 2), {10, 20, 30, 40, 50, 60}));
     mixer.Play(fast, false);
     EXPECT_EQ(Left(Render(mixer, 4)), (std::vector<int>{10, 30, 50, 0}));
+}
+
+TEST(AudioMixer, SourceRateChangesWhilePlayingAndStaysInRange) {
+    const auto values = Ramp(400);
+    AudioMixer mixer(kRate);
+    const auto buffer = mixer.AddBuffer(Pcm(Mono16(), values));
+    const auto stream = mixer.AddStream(std::make_unique<MemorySource>(Mono16(), Bytes(Mono16(), values)));
+    mixer.SetVolume(stream, 0.0f);
+    for (auto id : {buffer, stream}) {
+        EXPECT_EQ(mixer.Info(id)->rate, kRate);
+        EXPECT_FALSE(mixer.SetRate(id, 0));
+        EXPECT_FALSE(mixer.SetRate(id, AudioFormat::kMaxRate + 1));
+        EXPECT_EQ(mixer.Info(id)->rate, kRate);
+        mixer.Play(id, false);
+    }
+    EXPECT_EQ(Left(Render(mixer, 10)), Slice(values, 0, 10));
+    for (auto id : {buffer, stream}) ASSERT_TRUE(mixer.SetRate(id, 2 * kRate));
+    const auto fast = Left(Render(mixer, 50));
+    for (int i = 0; i < 50; ++i) ASSERT_EQ(fast[i], values[10 + 2 * i]) << i;
+    // Both kinds of channel stand on the same next frame.
+    EXPECT_EQ(mixer.Info(buffer)->position, 110u);
+    EXPECT_EQ(mixer.Info(stream)->position, 110u);
+    EXPECT_FALSE(mixer.SetRate(12345, kRate));
 }
 
 // A stream and a buffer of the same data sound the same, across mix passes, loops and rates.
