@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "engine/core/base/Error.h"
 #include "engine/core/files/BinaryFields.h"
@@ -102,10 +103,22 @@ void FileFormat::ProcessHeader(std::uint32_t* version, FileBinary& file, const s
                         L"), current is " + Halvorn::UIntToWString(m_version));
     }
 
-    // Only a file that lies whole in memory is summed; a larger one is taken as it is.
-    const std::uint8_t* data = file.GetData();
-    if (!m_checksum || !data) return;
-    m_checksum->OnFlush(data, file.GetSize());
+    if (!m_checksum) return;
+    if (const std::uint8_t* data = file.GetData()) {
+        m_checksum->OnFlush(data, file.GetSize());
+    } else {
+        // A file too large to hold is summed as it streams past, from its first byte so that the
+        // first block skips the header, and then read on from the body as if nothing happened.
+        std::vector<std::uint8_t> block(FileBinary::kWriteBufferSize);
+        file.Seek(0, 0);
+        for (std::uint32_t left = file.GetSize(); left > 0;) {
+            const std::uint32_t size = std::min<std::uint32_t>(left, FileBinary::kWriteBufferSize);
+            file.Read(block.data(), 1, size);
+            m_checksum->OnFlush(block.data(), size);
+            left -= size;
+        }
+        file.Seek(0, static_cast<std::int32_t>(kChecksumHeaderSize));
+    }
     if (m_checksum->GetSumOfAll() != sums[0] || m_checksum->GetSumOfOdd() != sums[1] ||
         m_checksum->GetSumOfEven() != sums[2])
         throw FileError(L"Incorrect file '" + name + L"' format (wrong checksum)!");

@@ -29,7 +29,7 @@ class FileFormat {
 public:
     static constexpr std::uint32_t kHeaderSize = 13;
     static constexpr std::uint32_t kChecksumHeaderSize = 25;
-    // Files up to this size are read into memory and their checksums tested; larger ones are not.
+    // Files up to this size are read into memory; larger ones stream, and both have their sums tested.
     static constexpr std::uint32_t kWholeFileLimit = 4194304;
 
     struct Header {

@@ -110,7 +110,7 @@ void ProfileBase::ChooseNewFileName(const std::wstring& name) {
     m_name = CutToUtf16Units(Halvorn::Trim(name), kMaxNameUnits);
     std::wstring key;
     for (wchar_t c : Halvorn::ToLowerCopy(m_name))
-        if (c >= L'a' && c <= L'z') key += c;
+        if (c >= L'a' && c <= L'z' && key.size() < kMaxKeyLength) key += c;
 
     const std::wstring folder = JoinPath(m_saveFolder, L"profiles");
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {

@@ -47,6 +47,11 @@ public:
     static constexpr std::size_t kPaddedBaseLength = 16;
     // Digits appended after "_" once the first candidate is taken.
     static constexpr std::size_t kRetryDigits = 6;
+    // The longest file name the system takes, in bytes.
+    static constexpr std::size_t kMaxFileNameBytes = 255;
+    // Keys are cut to this many letters, so that a key with "_", the retry digits and ".upf" still
+    // names a file; the display name is kept whole in the file.
+    static constexpr std::size_t kMaxKeyLength = kMaxFileNameBytes - 1 - kRetryDigits - 4;
     // Longest display name, in UTF-16 units, that the profile file holds.
     static constexpr std::size_t kMaxNameUnits = 254;
     // State files up to this size are read whole for the folder checksum.
@@ -56,9 +61,9 @@ public:
     static constexpr std::uint32_t kFolderChecksumByteXor = 0x1B873593;
 
     // Mode kNewPlayer: a new player from a display name (trimmed, cut to kMaxNameUnits), whose
-    // file name is made from its letters a to z and random digits; throws FileError when every
-    // attempt names an existing file. Other modes: the profile of an existing file name (the
-    // display name comes with Load); `restore` first replaces it by its backup.
+    // file name is made from its first kMaxKeyLength letters a to z and random digits; throws
+    // FileError when every attempt names an existing file. Other modes: the profile of an existing
+    // file name (the display name comes with Load); `restore` first replaces it by its backup.
     ProfileBase(const std::wstring& saveFolder, int mode, const std::wstring& name, bool restore);
     virtual ~ProfileBase();
     ProfileBase(const ProfileBase&) = delete;

@@ -149,10 +149,8 @@ void ProfileManagerBase::DeleteProfile(const std::wstring& name) {
 
 void ProfileManagerBase::SaveProfileList() {
     try {
-        std::unique_ptr<FileBinary> file = m_format.Open(GetListFilePath(), 1);
-        WriteListBody(*file);
-        m_format.FinishWrite(file.get());
-        file->Flush();
+        // Written beside the old list and renamed over it: a failed write keeps the old current profile.
+        m_format.WriteReplacing(GetListFilePath(), [this](FileBinary& file) { WriteListBody(file); });
     } catch (const Halvorn::FileError&) {
     }
 }

@@ -41,7 +41,7 @@ public:
     void DeleteProfile(const std::wstring& name);
     // Names are compared without regard to case; the first match in list order, or null.
     ProfileBase* FindProfile(const std::wstring& name) const;
-    // Write errors are ignored.
+    // Replaces the list file whole (FileFormat::WriteReplacing); write errors are ignored.
     void SaveProfileList();
     static bool CompareProfileNames(const ProfileBase* a, const ProfileBase* b);
 

@@ -130,10 +130,7 @@ void ScriptStorage::Clear() { m_values.clear(); }
 void ScriptStorage::SaveToFile(const std::wstring& fileName) const {
     // Checked whole before the file is opened, so that a refused storage leaves the old file as it was.
     StorageFile::Check(*this, fileName, 0);
-    FileFormat format = MakeFormat();
-    std::unique_ptr<FileBinary> file = format.Open(fileName, 1);
-    StorageFile::Write(*file, *this);
-    format.FinishWrite(file.get());
+    MakeFormat().WriteReplacing(fileName, [this](FileBinary& file) { StorageFile::Write(file, *this); });
 }
 
 void ScriptStorage::LoadFromFile(const std::wstring& fileName) {
@@ -229,7 +226,7 @@ int ScriptStorage::LuaNewIndex(lua_State* state) {
     if (std::char_traits<char>::length(key) > kMaxKeyLength)
         tolua_error(state, "trying to set value with a key of 255 characters or more to storage", nullptr);
     const int type = lua_type(state, 3);
-    if (!lua_isnumber(state, 3) && type != LUA_TBOOLEAN && type != LUA_TSTRING && type != LUA_TTABLE)
+    if (type != LUA_TNUMBER && type != LUA_TBOOLEAN && type != LUA_TSTRING && type != LUA_TTABLE)
         tolua_error(state, "trying to set value of unknown type to storage", nullptr);
     return LuaScript::CallGuarded(state, &NewIndexBody);
 }
@@ -239,7 +236,8 @@ int ScriptStorage::NewIndexBody(lua_State* state) {
     const char* key = lua_tostring(state, 2);
     const int type = lua_type(state, 3);
     Value value;
-    if (lua_isnumber(state, 3))
+    // A string that reads as a number stays a string: the script gets back what it stored.
+    if (type == LUA_TNUMBER)
         value = static_cast<float>(lua_tonumber(state, 3));
     else if (type == LUA_TBOOLEAN)
         value = lua_toboolean(state, 3) != 0;

@@ -2,6 +2,8 @@
 // booleans, strings and nested storages under text keys in byte order. The game publishes one as a
 // Lua global of the tolua++ type "GameTools::ScriptStorage"; scripts read and write it with field
 // syntax, and assigning a Lua table stores a new empty nested storage (its contents are not copied).
+// A Lua number is rounded to the float the file holds as it is stored, so that a script reads the
+// same value before and after a save; a Lua string stays a string even when it reads as a number.
 //
 // Nested storages are shared: the entry that holds one and every Lua handle to it keep it alive, so
 // a handle kept after its entry was replaced or cleared still reaches a live (detached) storage.
@@ -43,8 +45,9 @@ public:
     ScriptStorage& operator=(const ScriptStorage&) = delete;
 
     void Clear();
-    // A FileError from the file layer propagates; a key longer than kMaxKeyLength or nesting deeper
-    // than kMaxDepth is refused with FileError before the file is touched.
+    // Written beside the old file and renamed over it, so that a failed write leaves the old one
+    // whole. A FileError from the file layer propagates; a key longer than kMaxKeyLength or nesting
+    // deeper than kMaxDepth is refused with FileError before the file is touched.
     void SaveToFile(const std::wstring& fileName) const;
     // Adds the file's entries (replacing those of equal keys) when the name is a file on disk; a
     // missing name or a folder changes nothing. A damaged file is a FileError and adds nothing.

@@ -1,5 +1,8 @@
 #include "scenetools/sounds/SceneSoundManager.h"
 
+#include "engine/core/files/BinaryFields.h"
+#include "engine/core/log/MessageManager.h"
+#include "engine/core/strings/StringUtils.h"
 #include "engine/gui_sound/sound/Sound.h"
 #include "gametools/sound/SoundLibrary.h"
 #include "scenetools/sounds/SceneSoundManagerState.h"
@@ -24,6 +27,13 @@ SceneSoundManager::~SceneSoundManager() {
 
 void SceneSoundManager::PlaySound(const std::string& name, std::int32_t group) {
     if (!m_library || m_paused) return;
+    // The scene state file holds a name as a short string: a longer one is refused now, so that
+    // no later save of the scene fails for it.
+    if (name.size() > Halvorn::kMaxShortStringLength) {
+        Halvorn::LogError(L"Sound '" + Halvorn::ToWide(name) + L"' is not played: its name is longer than " +
+                          Halvorn::UIntToWString(Halvorn::kMaxShortStringLength) + L" bytes");
+        return;
+    }
     const auto found = m_groups.find(group);
     if (found != m_groups.end() && found->second.muted) return;
     m_library->PlaySound(name, false, 0.0f);

@@ -38,7 +38,8 @@ public:
     SceneSoundManager(const SceneSoundManager&) = delete;
     SceneSoundManager& operator=(const SceneSoundManager&) = delete;
 
-    // Nothing while paused or when the group is muted: such a sound is not recorded either.
+    // Nothing while paused or when the group is muted: such a sound is not recorded either. A name
+    // longer than a short string holds is refused with a logged error.
     void PlaySound(const std::string& name, std::int32_t group);
     void StopSound(const std::string& name, float fadeTime);
     void PauseSound(const std::string& name, float fadeTime);

@@ -22,7 +22,8 @@ public:
     SceneTimerManager& operator=(const SceneTimerManager&) = delete;
 
     // Replaces any timer of the name. With a minimum above zero that differs from the duration, the
-    // duration is drawn from the engine's generator between the two.
+    // duration is drawn from the engine's generator between the two. A name longer than a short
+    // string holds is refused with a logged error.
     void CreateTimer(const std::string& name, float duration, float minimum);
     void Advance();
     void RemoveExpired();

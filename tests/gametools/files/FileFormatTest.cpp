@@ -135,23 +135,31 @@ TEST_F(FileFormatTest, ASingleChangedByteIsRefusedWithItsMessage) {
     FileFormat plain("HVTST", 7, false);
     Write(plain, m_path, Pattern(40));
     EXPECT_EQ(ThrownText<FileError>([&] { format.Open(name, 0); }), wrongSum);
-    // A file shorter than its header fails on the read.
+    // A file shorter than its header fails on the read of the three sums.
     m_dir.Write("save/profile/state.dat", good.substr(0, 20));
-    EXPECT_NE(ThrownText<FileError>([&] { format.Open(name, 0); }), L"<no error>");
+    EXPECT_EQ(ThrownText<FileError>([&] { format.Open(name, 0); }),
+              L"Failed to read 3 bytes from '" + name + L"' file");
 }
 
-TEST_F(FileFormatTest, OnlyFilesHeldInMemoryAreSummed) {
+TEST_F(FileFormatTest, FilesTooLargeToHoldAreSummedAsTheyStream) {
     FileFormat format("HVBIG", 1, true);
-    for (std::uint32_t total : {FileFormat::kWholeFileLimit, FileFormat::kWholeFileLimit + 1}) {
+    // Held in memory, one byte too large to be, and large enough that its body spans many blocks
+    // and ends in a part block.
+    for (std::uint32_t total :
+         {FileFormat::kWholeFileLimit, FileFormat::kWholeFileLimit + 1, 2 * FileFormat::kWholeFileLimit + 12345}) {
         SCOPED_TRACE(total);
-        std::string bytes = Write(format, m_path, Pattern(total - 25));
-        bytes[total / 2] = static_cast<char>(bytes[total / 2] ^ 0x01);
-        m_dir.Write("save/profile/state.dat", bytes);
-        const std::wstring error = ThrownText<FileError>([&] { format.Open(W(m_path), 0); });
-        if (total == FileFormat::kWholeFileLimit)
-            EXPECT_EQ(error, L"Incorrect file '" + W(m_path) + L"' format (wrong checksum)!");
-        else
-            EXPECT_EQ(error, L"<no error>");
+        const std::string body = Pattern(total - 25);
+        const std::string good = Write(format, m_path, body);
+        EXPECT_EQ(ReadBody(format, m_path), body);
+
+        for (std::size_t offset : {std::size_t{25}, std::size_t{total / 2}, std::size_t{total - 1}}) {
+            SCOPED_TRACE(offset);
+            std::string bytes = good;
+            bytes[offset] = static_cast<char>(bytes[offset] ^ 0x01);
+            m_dir.Write("save/profile/state.dat", bytes);
+            EXPECT_EQ(ThrownText<FileError>([&] { format.Open(W(m_path), 0); }),
+                      L"Incorrect file '" + W(m_path) + L"' format (wrong checksum)!");
+        }
     }
 }
 

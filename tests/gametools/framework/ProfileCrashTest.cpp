@@ -18,6 +18,7 @@
 #include "engine/core/files/FileManager.h"
 #include "engine/core/log/MessageManager.h"
 #include "tests/gametools/framework/ProfileFixtures.h"
+#include "tests/support/SaveCut.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestStrings.h"
 
@@ -110,6 +111,35 @@ TEST_F(ProfileCrashTest, ASaveThatRunsOutOfRoomKeepsTheBackupAndTheNextStartRest
     MessageManager::Instance()->ClearMessages();
     EXPECT_EQ(StateAtNextStart(), "gen-0");
     EXPECT_FALSE(MessageManager::Instance()->GetMessages().empty());
+}
+
+TEST_F(ProfileCrashTest, EverySaveCutShortComesBackAsTheLastGoodSave) {
+    // The profile file is written in place and covered by the lock and the backup: whatever the
+    // cut leaves in the profiles folder, the next start finds the last whole save.
+    const std::string next = "gen-1:" + std::string(400, 'x');
+    // The largest file the save writes is the profile file: its 25-byte header, the state as a long
+    // string (length, text, zero) and the base part (the name "Fay" as a wide short string, two
+    // counters, two flags, the data block and the folder checksum).
+    const std::uint64_t profileSize = 25 + (4 + next.size() + 1) + (1 + 2 * 4) + 4 + 4 + 1 + 32 + 1 + 4;
+    TestSupport::CheckSaveCuts(
+        profileSize,
+        [&] {
+            TestProfile profile(m_saveW, 0, m_fileName, false);
+            profile.Load();
+            profile.state = next;
+            profile.Save();
+        },
+        [&](std::uint64_t) {
+            MessageManager::Instance()->ClearMessages();
+            EXPECT_EQ(StateAtNextStart(), "gen-0");
+        });
+
+    TestProfile profile(m_saveW, 0, m_fileName, false);
+    ASSERT_TRUE(profile.Load());
+    profile.state = next;
+    ASSERT_TRUE(profile.Save());
+    EXPECT_EQ(fs::file_size(m_save + "/profiles/" + std::string(m_fileName.begin(), m_fileName.end())), profileSize);
+    EXPECT_EQ(StateAtNextStart(), next);
 }
 
 TEST_F(ProfileCrashTest, AProcessKilledWhileSavingLeavesTheOldOrTheNewState) {

@@ -15,6 +15,7 @@
 #include "engine/core/math/Random.h"
 #include "gametools/framework/ProfileBase.h"
 #include "tests/gametools/framework/ProfileFixtures.h"
+#include "tests/support/SaveCut.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestStrings.h"
 
@@ -384,6 +385,79 @@ TEST_F(ProfileTest, AProfileThatCannotBeSavedIsFatalWhenAdded) {
     const std::wstring text = ThrownText<Halvorn::FatalError>([&] { manager.AddProfile(L"Ursula"); });
     EXPECT_EQ(text.rfind(L"Profile 'Ursula' is not created: ", 0), 0u) << std::string(text.begin(), text.end());
     EXPECT_TRUE(manager.GetProfiles().empty());
+}
+
+TEST_F(ProfileTest, AListSaveCutShortKeepsTheOldCurrentProfile) {
+    const std::wstring longName(100, L'z');
+    {
+        TestProfileManager manager(m_saveW);
+        manager.LoadProfiles(true);
+        manager.Add(L"Anna");
+        manager.Add(longName);
+        manager.SetCurrentProfile(manager.Find(L"Anna"));
+        manager.SaveProfileList();
+    }
+    const std::string old = Bytes("profiles.pmf");
+    TestProfileManager manager(m_saveW);
+    manager.LoadProfiles(true);
+    manager.SetCurrentProfile(manager.Find(longName));
+    // The header, then the name as a wide short string.
+    const std::uint64_t newSize = 13 + 1 + 2 * (longName.size() + 1);
+
+    TestSupport::CheckSaveCuts(
+        newSize, [&] { manager.SaveProfileList(); },
+        [&](std::uint64_t) {
+            EXPECT_EQ(Bytes("profiles.pmf"), old);
+            EXPECT_FALSE(Exists("profiles.pmf.tmp"));
+            TestProfileManager next(m_saveW);
+            next.LoadProfiles(true);
+            EXPECT_FALSE(next.listMissing);
+            ASSERT_NE(next.GetCurrentProfile(), nullptr);
+            EXPECT_EQ(next.GetCurrentProfile()->GetName(), L"Anna");
+        });
+
+    manager.SaveProfileList();
+    EXPECT_EQ(Bytes("profiles.pmf").size(), newSize);
+    TestProfileManager next(m_saveW);
+    next.LoadProfiles(true);
+    ASSERT_NE(next.GetCurrentProfile(), nullptr);
+    EXPECT_EQ(next.GetCurrentProfile()->GetName(), longName);
+}
+
+TEST_F(ProfileTest, NamesOfManyLettersGetFileNamesThatFit) {
+    // Every letter counts towards the file name; the display name is kept whole in the profile file.
+    const std::wstring longest(ProfileBase::kMaxNameUnits, L'q');
+    const std::wstring twin = std::wstring(ProfileBase::kMaxNameUnits - 1, L'q') + L"!";
+    std::wstring fileNames[2];
+    {
+        TestProfileManager manager(m_saveW);
+        manager.LoadProfiles(true);
+        Halvorn::randomSeed = 1235;
+        for (int i = 0; i < 2; ++i) {
+            TestProfile* profile = manager.Add(i == 0 ? longest : twin);
+            ASSERT_NE(profile, nullptr);
+            fileNames[i] = profile->GetFileName();
+            profile->state = "player " + std::to_string(i);
+            ASSERT_TRUE(profile->Save());
+        }
+    }
+    // The key alone, then the key with "_" and six digits: 255 bytes, the most a file name holds.
+    const std::string key(ProfileBase::kMaxKeyLength, 'q');
+    EXPECT_EQ(fileNames[0], W(key + ".upf"));
+    EXPECT_EQ(fileNames[1], W(key + "_" + Digits(1235).Next(ProfileBase::kRetryDigits) + ".upf"));
+    EXPECT_EQ(fileNames[1].size(), 255u);
+
+    TestProfileManager manager(m_saveW);
+    manager.LoadProfiles(true);
+    ASSERT_EQ(manager.GetProfiles().size(), 2u);
+    for (int i = 0; i < 2; ++i) {
+        TestProfile* profile = manager.Find(i == 0 ? longest : twin);
+        ASSERT_NE(profile, nullptr);
+        EXPECT_EQ(profile->GetName(), i == 0 ? longest : twin);
+        EXPECT_EQ(profile->GetFileName(), fileNames[i]);
+        EXPECT_EQ(profile->state, "player " + std::to_string(i));
+    }
+    EXPECT_TRUE(Errors().empty());
 }
 
 }  // namespace

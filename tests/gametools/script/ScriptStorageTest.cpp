@@ -14,6 +14,7 @@
 #include "gametools/script/ScriptInitialiserBase.h"
 #include "gametools/script/ScriptStorage.h"
 #include "tests/gametools/script/ScriptTestFixture.h"
+#include "tests/support/SaveCut.h"
 
 namespace {
 
@@ -133,7 +134,7 @@ TEST_F(ScriptStorageTest, ScriptsReadAndWriteByFieldSyntax) {
     std::unique_ptr<LuaScript> script = Run(storage,
                                             "_storage.n = '12'\n"
                                             "_storage.s = 'text'\n"
-                                            "_storage.big = 16777217\n"
+                                            "_storage.number = 12\n"
                                             "_storage.filled = {1, 2, 3}\n"
                                             "_storage.filled.x = 4\n"
                                             "_storage.x = 1\n"
@@ -146,14 +147,16 @@ TEST_F(ScriptStorageTest, ScriptsReadAndWriteByFieldSyntax) {
                                             "n_type = type(_storage.n)\n"
                                             "n = _storage.n\n"
                                             "s = _storage.s\n"
-                                            "big = _storage.big\n"
+                                            "number_type = type(_storage.number)\n"
                                             "missing = _storage.missing\n"
                                             "filled_x = _storage.filled.x\n"
                                             "filled_1 = _storage.filled[1]\n");
-    EXPECT_EQ(Global(*script, "n_type"), "number");
+    // A string stays a string even when it reads as a number.
+    EXPECT_EQ(Global(*script, "n_type"), "string");
     EXPECT_EQ(Global(*script, "n"), "12");
+    EXPECT_EQ(std::get<std::string>(*storage.Find("n")), "12");
     EXPECT_EQ(Global(*script, "s"), "text");
-    EXPECT_EQ(Global(*script, "big"), "16777216");
+    EXPECT_EQ(Global(*script, "number_type"), "number");
     EXPECT_EQ(Global(*script, "missing"), "nil");
     EXPECT_EQ(Global(*script, "filled_x"), "4");
     EXPECT_EQ(Global(*script, "filled_1"), "nil");
@@ -166,11 +169,14 @@ TEST_F(ScriptStorageTest, ScriptsReadAndWriteByFieldSyntax) {
         const char* global;
         const char* message;
     } refused[] = {
-        {"unknown", "trying to set value of unknown type to storage"},
-        {"storage_value", "trying to set value of unknown type to storage"},
-        {"function_value", "trying to set value of unknown type to storage"},
-        {"long_key", "trying to set value with a key of 255 characters or more to storage"},
-        {"wrong_self", "error in function '__index'."},
+        // The script's line that assigned, before the message.
+        {"unknown", "[string \"data\\main.lua\"]:7: trying to set value of unknown type to storage"},
+        {"storage_value", "[string \"data\\main.lua\"]:8: trying to set value of unknown type to storage"},
+        {"function_value", "[string \"data\\main.lua\"]:9: trying to set value of unknown type to storage"},
+        {"long_key",
+         "[string \"data\\main.lua\"]:10: trying to set value with a key of 255 characters or more to storage"},
+        {"wrong_self",
+         "error in function '__index'.\n     argument #1 is 'table'; 'GameTools::ScriptStorage' expected.\n"},
     };
     for (const auto& test : refused) {
         SCOPED_TRACE(test.global);
@@ -179,10 +185,35 @@ TEST_F(ScriptStorageTest, ScriptsReadAndWriteByFieldSyntax) {
         EXPECT_FALSE(lua_toboolean(state, -1));
         lua_rawgeti(state, -2, 2);
         ASSERT_TRUE(lua_isstring(state, -1));
-        EXPECT_NE(std::string(lua_tostring(state, -1)).find(test.message), std::string::npos)
-            << lua_tostring(state, -1);
+        EXPECT_EQ(std::string(lua_tostring(state, -1)), test.message);
         lua_pop(state, 3);
     }
+    EXPECT_TRUE(Errors().empty());
+}
+
+TEST_F(ScriptStorageTest, NumbersAreThirtyTwoBitFloatsAsTheFormatRequires) {
+    // The file holds a number in four bytes: a script reads the value the file will give back, before
+    // a save as after it, and a string of digits comes back as the same string.
+    ScriptStorage storage;
+    std::unique_ptr<LuaScript> script = Run(storage,
+                                            "_storage.big = 16777217\n"
+                                            "_storage.third = 1 / 3\n"
+                                            "_storage.digits = '16777217'\n"
+                                            "big = _storage.big\n"
+                                            "exact = _storage.third == 1 / 3\n");
+    EXPECT_EQ(Global(*script, "big"), "16777216");
+    EXPECT_EQ(Global(*script, "exact"), "false");
+    EXPECT_EQ(Save(storage).substr(13), "N" + Key("big") + Float(16777216.0f) + "S" + Key("digits") +
+                                            std::string("\x08\0\0\0"
+                                                        "16777217\0",
+                                                        13) +
+                                            "N" + Key("third") + Float(1.0f / 3) + "x");
+
+    ScriptStorage loaded;
+    loaded.LoadFromFile(W(m_dir / "s.stor"));
+    EXPECT_EQ(Number(loaded, "big"), 16777216.0f);
+    EXPECT_EQ(Number(loaded, "third"), 1.0f / 3);
+    EXPECT_EQ(std::get<std::string>(*loaded.Find("digits")), "16777217");
     EXPECT_TRUE(Errors().empty());
 }
 
@@ -247,29 +278,57 @@ TEST_F(ScriptStorageTest, DamagedFilesAreFileErrorsAndAddNothing) {
     source.Set("t", nested);
     const std::string whole = Save(source);
     const std::string body = whole.substr(13);
+    ASSERT_EQ(body.size(), 32u);
+    const std::wstring name = W(m_dir / "bad.stor");
+    const auto readFailure = [&name](const std::wstring& count) {
+        return L"Failed to read " + count + L" bytes from '" + name + L"' file";
+    };
 
-    std::vector<std::pair<std::string, std::string>> damaged;
-    for (std::size_t size = 0; size < body.size(); ++size)
-        damaged.push_back({"body cut to " + std::to_string(size), WithHeader(body.substr(0, size))});
-    damaged.push_back({"string length beyond the file", WithHeader("S" + Key("s") + std::string("\xf0\xff\xff\xff", 4) +
-                                                                   "abc" + std::string(1, '\0') + "x")});
+    struct Damage {
+        std::string what;
+        std::string bytes;
+        std::wstring error;
+    };
+    std::vector<Damage> damaged;
+    // The body: 'S', key "s" (0-3), length 9 (4-7), "some text" and its zero (8-17); 'T', key "t"
+    // (18-21); inside it 'N', key "n" (22-25), the float (26-29) and 'x' (30); the last 'x' (31).
+    // A cut fails on the field it falls in: a tag or length byte, a two-byte key, a u32 or float,
+    // or a string whose ten stored bytes are not all there.
+    const struct {
+        std::size_t from, to;
+        const wchar_t* count;
+    } cuts[] = {{0, 2, L"1"},   {2, 4, L"2"},   {4, 8, L"1"},   {8, 18, L"10"}, {18, 20, L"1"},
+                {20, 22, L"2"}, {22, 24, L"1"}, {24, 26, L"2"}, {26, 32, L"1"}};
+    for (const auto& cut : cuts)
+        for (std::size_t size = cut.from; size < cut.to; ++size)
+            damaged.push_back(
+                {"body cut to " + std::to_string(size), WithHeader(body.substr(0, size)), readFailure(cut.count)});
     damaged.push_back(
-        {"string length at the limit", WithHeader("S" + Key("s") + std::string("\xff\xff\xff\xff", 4) + "x")});
-    damaged.push_back({"key longer than the file", WithHeader(std::string("N\xff"
-                                                                          "ab",
-                                                                          4))});
+        {"string length beyond the file",
+         WithHeader("S" + Key("s") + std::string("\xf0\xff\xff\xff", 4) + "abc" + std::string(1, '\0') + "x"),
+         readFailure(L"4294967281")});
+    damaged.push_back({"string length at the limit",
+                       WithHeader("S" + Key("s") + std::string("\xff\xff\xff\xff", 4) + "x"),
+                       readFailure(L"4294967296")});
+    damaged.push_back({"key longer than the file",
+                       WithHeader(std::string("N\xff"
+                                              "ab",
+                                              4)),
+                       readFailure(L"255")});
     std::string deep;
     for (int i = 0; i < 1001; ++i) deep += "T" + Key("d");
-    damaged.push_back({"tables nested 1001 deep", WithHeader(deep + std::string(1002, 'x'))});
-    damaged.push_back({"wrong size in the header", whole + "x"});
-    damaged.push_back({"wrong magic", std::string("\x0e\0\0\0STAR\0d\0\0\0x", 14)});
+    damaged.push_back({"tables nested 1001 deep", WithHeader(deep + std::string(1002, 'x')),
+                       L"Tables nested deeper than 1000 in '" + name + L"' file"});
+    damaged.push_back({"wrong size in the header", whole + "x", L"Incorrect + '" + name + L"' file format"});
+    damaged.push_back(
+        {"wrong magic", std::string("\x0e\0\0\0STAR\0d\0\0\0x", 14), L"Incorrect + '" + name + L"' file format"});
 
-    for (const auto& [what, bytes] : damaged) {
-        SCOPED_TRACE(what);
-        m_dir.Write("bad.stor", bytes);
+    for (const Damage& damage : damaged) {
+        SCOPED_TRACE(damage.what);
+        m_dir.Write("bad.stor", damage.bytes);
         ScriptStorage storage;
         storage.Set("kept", true);
-        EXPECT_NE(ThrownText<FileError>([&] { storage.LoadFromFile(W(m_dir / "bad.stor")); }), L"<no error>");
+        EXPECT_EQ(ThrownText<FileError>([&] { storage.LoadFromFile(name); }), damage.error);
         EXPECT_EQ(storage.GetValues().size(), 1u);
     }
 
@@ -285,7 +344,8 @@ TEST_F(ScriptStorageTest, UnsavableStoragesAreRefusedBeforeTheFileIsTouched) {
     const std::string old = Save(ScriptStorage());
     ScriptStorage longKey;
     longKey.Set(std::string(255, 'k'), 1.0f);
-    EXPECT_NE(ThrownText<FileError>([&] { longKey.SaveToFile(W(m_dir / "s.stor")); }), L"<no error>");
+    EXPECT_EQ(ThrownText<FileError>([&] { longKey.SaveToFile(W(m_dir / "s.stor")); }),
+              L"Key of 255 characters is too long for '" + W(m_dir / "s.stor") + L"' file");
     EXPECT_EQ(TempDir::Read(m_dir / "s.stor"), old);
 
     ScriptStorage deep;
@@ -295,7 +355,8 @@ TEST_F(ScriptStorageTest, UnsavableStoragesAreRefusedBeforeTheFileIsTouched) {
         level->Set("d", nested);
         level = nested.get();
     }
-    EXPECT_NE(ThrownText<FileError>([&] { deep.SaveToFile(W(m_dir / "s.stor")); }), L"<no error>");
+    EXPECT_EQ(ThrownText<FileError>([&] { deep.SaveToFile(W(m_dir / "s.stor")); }),
+              L"Tables nested deeper than 1000 for '" + W(m_dir / "s.stor") + L"' file");
     EXPECT_EQ(TempDir::Read(m_dir / "s.stor"), old);
 
     ScriptStorage longest;
@@ -304,6 +365,35 @@ TEST_F(ScriptStorageTest, UnsavableStoragesAreRefusedBeforeTheFileIsTouched) {
     Save(longest);
     loaded.LoadFromFile(W(m_dir / "s.stor"));
     EXPECT_EQ(Number(loaded, std::string(254, 'k').c_str()), 1.0f);
+}
+
+TEST_F(ScriptStorageTest, ASaveCutShortKeepsTheOldFile) {
+    ScriptStorage old;
+    old.Set("chapter", 2.0f);
+    old.Set("note", std::string("the old note"));
+    const std::string oldBytes = Save(old);
+
+    ScriptStorage next;
+    next.Set("chapter", 3.0f);
+    next.Set("note", std::string(300, 'n'));
+    auto nested = std::make_shared<ScriptStorage>();
+    nested->Set("found", true);
+    next.Set("items", nested);
+    const std::string newBytes = Save(next, "next.stor");
+
+    const std::wstring path = W(m_dir / "s.stor");
+    TestSupport::CheckSaveCuts(
+        newBytes.size(), [&] { next.SaveToFile(path); },
+        [&](std::uint64_t) {
+            EXPECT_EQ(TempDir::Read(m_dir / "s.stor"), oldBytes);
+            EXPECT_FALSE(std::filesystem::exists(m_dir / "s.stor.tmp"));
+            ScriptStorage loaded;
+            EXPECT_EQ(ThrownText<FileError>([&] { loaded.LoadFromFile(path); }), L"<no error>");
+            EXPECT_EQ(Number(loaded, "chapter"), 2.0f);
+        });
+
+    next.SaveToFile(path);
+    EXPECT_EQ(TempDir::Read(m_dir / "s.stor"), newBytes);
 }
 
 }  // namespace

@@ -32,6 +32,7 @@
 #include "scenetools/scripts/SceneScriptBindings.h"
 #include "scenetools/scripts/SceneScriptManager.h"
 #include "scenetools/sounds/SceneSoundManager.h"
+#include "scenetools/state/SceneState.h"
 #include "scenetools/timers/SceneTimerManager.h"
 #include "scenetools/variables/SceneVariableManager.h"
 #include "tests/scenetools/player/PlayerFixture.h"
@@ -231,6 +232,43 @@ TEST_F(Bindings, TimersLastTheirDurationAndIsTimerHoldsForOneRoundOfScripts) {
     EXPECT_EQ(Run(player, "return seen"), "\"4 \"");
     EXPECT_EQ(timers.count("alarm"), 0u) << "gone after the round that saw it";
     EXPECT_EQ(Run(player, "return scene:is_timer('alarm')"), "false \"alarm\"");
+}
+
+TEST_F(Bindings, NamesTooLongForTheStateFileAreRefusedWhereTheyAreMade) {
+    ScenePlayer& player = MakeScene();
+    const std::string longest(254, 't');
+    const std::string tooLong(255, 't');
+    const std::string longSound(300, 's');
+    Halvorn::MessageManager::Instance()->ClearMessages();
+    EXPECT_EQ(Run(player, "return scene:create_timer(string.rep('t', 255), 3)"), "\"" + tooLong + "\"");
+    Run(player, "scene:create_timer(string.rep('t', 255), 1, 2)");
+    Run(player, "scene:create_timer(string.rep('t', 254), 3)");
+    EXPECT_EQ(Run(player, "return scene:play_sound(string.rep('s', 300))"), "\"" + longSound + "\"");
+    Run(player, "scene:play_sound_in_group(string.rep('s', 300), 2)");
+    Run(player, "scene:play_sound(string.rep('s', 254))");
+
+    const std::wstring timerRefused =
+        L"\nTimer '" + TestSupport::W(tooLong) + L"' is not created: its name is longer than 254 bytes!";
+    const std::wstring soundRefused =
+        L"\nSound '" + TestSupport::W(longSound) + L"' is not played: its name is longer than 254 bytes!";
+    EXPECT_EQ(Logged(L"is longer than"),
+              (std::vector<std::wstring>{timerRefused, timerRefused, soundRefused, soundRefused}));
+    EXPECT_EQ(player.GetTimers().GetTimers().size(), 1u);
+    EXPECT_EQ(player.GetTimers().GetTimers().count(longest), 1u);
+    EXPECT_EQ(player.GetSounds().GetSounds().size(), 1u);
+    EXPECT_EQ(player.GetSounds().GetSounds().count(std::string(254, 's')), 1u);
+
+    // What the scripts could make, the scene's state file holds.
+    Halvorn::MessageManager::Instance()->ClearMessages();
+    std::unique_ptr<SceneTools::SceneState> state = player.CreateState();
+    player.SaveState(*state);
+    state->Save(TestSupport::W(m_dir / "room.scstf"));
+    EXPECT_TRUE(LogLines().empty());
+    std::unique_ptr<SceneTools::SceneState> read = player.CreateState();
+    read->Load(TestSupport::W(m_dir / "room.scstf"));
+    ASSERT_TRUE(read->filled);
+    ASSERT_EQ(read->timers->timers.size(), 1u);
+    EXPECT_EQ(read->timers->timers[0]->name, longest);
 }
 
 TEST_F(Bindings, EventsFireWithTheirStartTimeAndTheFilterSecond) {

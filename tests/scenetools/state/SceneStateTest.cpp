@@ -13,6 +13,7 @@
 #include "scenetools/state/SceneState.h"
 #include "tests/scenetools/SceneToolsFixture.h"
 #include "tests/support/LittleEndian.h"
+#include "tests/support/SaveCut.h"
 
 namespace {
 
@@ -180,6 +181,27 @@ TEST_F(SceneStateTest, AFailedSaveIsLoggedAndLeavesTheOldFileWhole) {
     Save(*Made());
     EXPECT_EQ(TempDir::Read(m_root + "/intro.scstf"), old);
     EXPECT_EQ(Errors().size(), 1u);
+}
+
+TEST_F(SceneStateTest, ASaveCutShortKeepsTheOldFile) {
+    const std::string old = Save(*Filled());
+    std::unique_ptr<SceneState> next = Filled();
+    next->sceneTime = 99.0f;
+    next->variables->values = {"_note", std::string(200, 'n')};
+    const std::string newBytes = Save(*next, "next.scstf");
+
+    const std::wstring path = W(m_root + "/intro.scstf");
+    TestSupport::CheckSaveCuts(
+        newBytes.size(), [&] { next->Save(path); },
+        [&](std::uint64_t) {
+            EXPECT_EQ(TempDir::Read(m_root + "/intro.scstf"), old);
+            EXPECT_FALSE(std::filesystem::exists(m_root + "/intro.scstf.tmp"));
+            std::unique_ptr<SceneState> read = Made();
+            read->Load(path);
+            EXPECT_TRUE(read->filled);
+            EXPECT_EQ(read->sceneTime, 7.5f);
+        });
+    EXPECT_TRUE(Errors().empty());
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "scenetools/variables/SceneVariableManagerState.h"
 #include "tests/scenetools/SceneToolsFixture.h"
 #include "tests/support/LittleEndian.h"
+#include "tests/support/SaveCut.h"
 
 namespace {
 
@@ -138,6 +139,25 @@ TEST_F(SceneVariableManagerStateTest, AFailedSaveIsLoggedAndLeavesTheOldFileWhol
     EXPECT_EQ(Errors().size(), 2u);
     EXPECT_FALSE(std::filesystem::exists(m_dir / "outside.svmsf"));
     EXPECT_FALSE(std::filesystem::exists(m_dir / "outside.svmsf.tmp"));
+}
+
+TEST_F(SceneVariableManagerStateTest, ASaveCutShortKeepsTheOldFile) {
+    const std::string old = Save(State({"_door", "open"}));
+    const SceneVariableManagerState next = State({"_door", "closed", "_note", std::string(300, 'n')});
+    const std::string newBytes = Save(next, "next.svmsf");
+
+    const std::wstring path = W(m_root + "/vars.svmsf");
+    TestSupport::CheckSaveCuts(
+        newBytes.size(), [&] { SceneVariableManagerState::SaveToFile(path, next); },
+        [&](std::uint64_t) {
+            EXPECT_EQ(TempDir::Read(m_root + "/vars.svmsf"), old);
+            EXPECT_FALSE(std::filesystem::exists(m_root + "/vars.svmsf.tmp"));
+            SceneVariableManagerState read;
+            EXPECT_EQ(ThrownText<FileError>([&] { SceneVariableManagerState::LoadFromFile(path, read); }),
+                      L"<no error>");
+            EXPECT_EQ(read.values, (std::vector<std::string>{"_door", "open"}));
+        });
+    EXPECT_TRUE(Errors().empty());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "engine/core/config/Config.h"
 #include "engine/core/log/MessageManager.h"
+#include "tests/support/SaveCut.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestStrings.h"
 
@@ -139,6 +140,41 @@ TEST_F(ConfigFileTest, FailedSaveKeepsTheOldFileAndIsLogged) {
     std::filesystem::remove(IniPath() + ".tmp");
     config.Save();
     EXPECT_NE(TempDir::Read(IniPath()).find("v_gamma 1.000000\r\n"), std::string::npos);
+}
+
+TEST_F(ConfigFileTest, ASaveCutShortKeepsTheOldFile) {
+    MessageManager::Instance(new MessageManager(L"Test", L"", L"", false, false));
+    m_dir.Write("settings/Game.ini", "v_gamma 2\r\ng_count 5\r\n");
+    const std::string old = TempDir::Read(IniPath());
+    Config config = Make();
+    config.Load();
+    Owner owner;
+    owner.Register(config);
+    *owner.count = 9;
+    *owner.key = std::string(100, 'k');
+    config.SetValue("v_gamma", "1.5");
+    // The whole file the save writes, measured in another folder.
+    Config measured(W(m_dir / "measure"), L"Game", false, "", false, false);
+    Owner measuredOwner;
+    measuredOwner.Register(measured);
+    *measuredOwner.count = 9;
+    *measuredOwner.key = std::string(100, 'k');
+    measured.SetValue("v_gamma", "1.5");
+    measured.Save();
+    const std::string newBytes = TempDir::Read(m_dir / "measure/Game.ini");
+
+    TestSupport::CheckSaveCuts(
+        newBytes.size(), [&] { config.Save(); },
+        [&](std::uint64_t) {
+            EXPECT_EQ(TempDir::Read(IniPath()), old);
+            EXPECT_FALSE(std::filesystem::exists(IniPath() + ".tmp"));
+            Config restored = Make();
+            restored.Load();
+            EXPECT_FLOAT_EQ(*restored.GetEngineVariables()->gamma, 2.0f);
+        });
+
+    config.Save();
+    EXPECT_EQ(TempDir::Read(IniPath()), newBytes);
 }
 
 }  // namespace
