@@ -21,9 +21,12 @@ cmake -S . -B "$BUILD" -G Ninja \
   -DHALVORN_SANITIZE=ON -DHALVORN_WERROR=ON -DHALVORN_TESTS=ON -DHALVORN_BENCH=ON >/dev/null
 cmake --build "$BUILD" -j "$(nproc)"
 
-# The benchmarks' own build, as the README gives it: every bench program also builds with the tests off.
-BENCH_BUILD=${BENCH_BUILD_DIR:-build/bench}
-cmake -S . -B "$BENCH_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DHALVORN_BENCH=ON -DHALVORN_TESTS=OFF >/dev/null
+# Every bench program must also link with the tests off, as the README's bench command builds them. The
+# same compiler flags as the test build let ccache serve every object, so this costs only the links.
+BENCH_BUILD=${BENCH_BUILD_DIR:-build/bench-check}
+cmake -S . -B "$BENCH_BUILD" -G Ninja \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DHALVORN_SANITIZE=ON -DHALVORN_WERROR=ON -DHALVORN_TESTS=OFF -DHALVORN_BENCH=ON >/dev/null
 cmake --build "$BENCH_BUILD" -j "$(nproc)"
 
 # llvmpipe starts a worker thread per core in every process; one is enough for our small frames, and
