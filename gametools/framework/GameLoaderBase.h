@@ -48,8 +48,9 @@ public:
     virtual bool RunGuarded();
     virtual GameBase* GetGame() const { return game.get(); }
 
-    // 0 after a normal end or when another instance runs, 1 after a reported error.
-    int ExitCode() const { return outcome == Outcome::ErrorReported ? 1 : 0; }
+    // 0 after a normal end; 1 after a reported error, and when another instance runs, so that a
+    // launcher can tell that the game was already running.
+    int ExitCode() const { return outcome == Outcome::ErrorReported || outcome == Outcome::OtherInstance ? 1 : 0; }
 
     struct HandleCloser {
         void operator()(void* handle) const;

@@ -58,6 +58,11 @@ std::string MakeRootRelative(const std::string& path) {
     return relative;
 }
 
+// The package fields that hold the search templates. Lua's own LUA_PATH and LUA_CPATH name the
+// environment variables the defaults come from, not these fields.
+const char kPathField[] = "path";
+const char kNativePathField[] = "cpath";
+
 // The first template of package[field] whose file exists, as built; empty when none. `message`
 // gets the module name with "." made "\" and a "no file" line for every candidate tried.
 std::string FindModuleFile(lua_State* state, const char* field, const std::string& module, std::string& message) {
@@ -104,7 +109,7 @@ std::string FindModuleFile(lua_State* state, const char* field, const std::strin
 int ModuleLoaderBody(lua_State* state) {
     const std::string module = lua_tostring(state, 1);
     std::string message;
-    const std::string file = FindModuleFile(state, LUA_PATH, module, message);
+    const std::string file = FindModuleFile(state, kPathField, module, message);
     if (file.empty()) {
         lua_pushstring(state, message.c_str());
         return 1;
@@ -136,7 +141,7 @@ int NativeModuleRefusalBody(lua_State* state) {
     const std::string module = lua_tostring(state, 1);
     Halvorn::LogText(L"LuaScript: Trying to load module '" + ToWide(module) + L".dll'");
     std::string message;
-    const std::string file = FindModuleFile(state, LUA_CPATH, module, message);
+    const std::string file = FindModuleFile(state, kNativePathField, module, message);
     if (!file.empty()) Halvorn::LogError(L"LuaScript: .dll modules not supported in a pak files - " + ToWide(file));
     lua_pushstring(state, message.c_str());
     return 1;
@@ -362,18 +367,23 @@ void LuaScript::SetUpPackage() {
     lua_rawseti(state, -2, 2);
     lua_pushcfunction(state, &NativeModuleRefusal);
     lua_rawseti(state, -2, 3);
+    // Lua's all-in-one loader opens native libraries through package.cpath, which a script may set:
+    // without it `require` searches the engine's files only.
+    lua_pushnil(state);
+    lua_rawseti(state, -2, 4);
     lua_pop(state, 1);
 
+    // A script named without a folder lies in the root.
     const std::size_t separator = m_scriptFile.find_last_of("\\/");
-    const std::string folder = separator == std::string::npos ? m_scriptFile : m_scriptFile.substr(0, separator + 1);
+    const std::string folder = separator == std::string::npos ? std::string() : m_scriptFile.substr(0, separator + 1);
     const std::string path = folder + "?.lua;" + folder + "?\\init.lua;" + folder + "lua\\?lua;" + folder +
                              "lua\\?\\init.lua;" +
                              "data\\scenes\\common\\?.lua;data\\scenes\\common\\?\\init.lua;"
                              "data\\scenes\\common\\lua_lib\\?.lua;data\\scenes\\common\\lua_lib\\?\\init.lua;";
     lua_pushstring(state, path.c_str());
-    lua_setfield(state, -2, LUA_PATH);
+    lua_setfield(state, -2, kPathField);
     lua_pushstring(state, "");
-    lua_setfield(state, -2, LUA_CPATH);
+    lua_setfield(state, -2, kNativePathField);
     lua_pop(state, 1);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "engine/core/base/Error.h"
 #include "engine/core/files/BinaryFields.h"
@@ -19,6 +20,13 @@ namespace {
 // No device holds a larger texture, and the decoder allocates its frames by the header's size
 // before a single picture is seen.
 constexpr std::uint32_t kLargestFrameSide = 32768;
+
+// What became of a packet taken out of the stream.
+constexpr int kPacketBad = -1;
+constexpr int kPacketSteppedOver = 0;
+constexpr int kPacketDecoded = 1;
+constexpr int kPacketNotDue = 2;
+constexpr double kNoLimit = std::numeric_limits<double>::infinity();
 
 // The next page of the sync state, stepping over the bytes it skips while resynchronising.
 int NextPage(ogg_sync_state& sync, ogg_page& page) {
@@ -95,6 +103,7 @@ void VideoFile::ReadHeaders() {
     }
     m_file->Seek(0, 0);
     ClearRecords();
+    ResetClock();
     ogg_sync_init(&m_sync);
     theora_comment_init(&m_comment);
     theora_info_init(&info);
@@ -172,11 +181,62 @@ void VideoFile::Close() {
     state = StateOpened;
 }
 
-double VideoFile::GranuleTime() { return theora_granule_time(&m_decoder, m_decoder.granulepos) + timeOffset; }
+double VideoFile::GranuleTime() {
+    return theora_granule_time(&m_decoder, m_decoder.granulepos) + timeOffset + m_clockShift;
+}
+
+void VideoFile::ResetClock() {
+    m_clockShift = 0.0;
+    m_clockLost = false;
+    m_referenceLost = false;
+    m_packetKept = false;
+}
+
+int VideoFile::TakePacket(double due) {
+    // A granule position is the stream's own count of the frames up to this packet's, from the
+    // stream's start: what the clock will read once the packet is taken.
+    const bool timed = m_clockLost && m_packet.granulepos >= 0;
+    const double stamped = timed ? theora_granule_time(&m_decoder, m_packet.granulepos) : 0.0;
+    const double frameTime =
+        info.fps_numerator != 0 ? static_cast<double>(info.fps_denominator) / info.fps_numerator : 0.0;
+    const bool key = theora_packet_iskeyframe(&m_packet) == 1;
+    // An inter frame would be decoded against a picture that was lost, and a frame whose time is
+    // not known could only be shown at a guessed one.
+    const bool stepOver = (m_clockLost && !timed) || (m_referenceLost && !key);
+    if (!stepOver && timed && stamped - frameTime > due) {
+        // The first frame after the hole begins later than the time asked: it waits for its time.
+        m_packetKept = true;
+        return kPacketNotDue;
+    }
+    if (timed) m_clockLost = false;
+    int taken = kPacketSteppedOver;
+    if (stepOver) {
+        // Undecoded, it still takes its time.
+        m_clockShift += frameTime;
+    } else {
+        if (theora_decode_packetin(&m_decoder, &m_packet) == OC_BADPACKET) return kPacketBad;
+        if (key) m_referenceLost = false;
+        taken = kPacketDecoded;
+    }
+    if (timed) m_clockShift = stamped - (GranuleTime() - m_clockShift);
+    return taken;
+}
 
 bool VideoFile::NextPacket(bool& more) {
+    if (m_packetKept) {
+        // Still in the stream's buffer: nothing was paged in since.
+        m_packetKept = false;
+        return true;
+    }
     for (;;) {
-        if (ogg_stream_packetout(&m_stream, &m_packet) == 1) return true;
+        const int got = ogg_stream_packetout(&m_stream, &m_packet);
+        if (got == 1) return true;
+        if (got < 0) {
+            // Pages are missing before the next packet.
+            m_clockLost = true;
+            m_referenceLost = true;
+            continue;
+        }
         if (!more) return false;
         // The pages of a block read earlier (the one a seek reads) are taken in at the end of the
         // file too: a key frame in the file's last block would otherwise never be reached.
@@ -198,12 +258,14 @@ bool VideoFile::DecodeFrame(bool force, double target) {
     for (;;) {
         if (!force && speed * target + 0.0001 < time) break;
         if (NextPacket(more)) {
-            if (theora_decode_packetin(&m_decoder, &m_packet) == OC_BADPACKET) {
+            const int taken = TakePacket(force ? kNoLimit : speed * target + 0.0001);
+            if (taken == kPacketNotDue) break;
+            if (taken == kPacketBad) {
                 LogFormat();
                 more = false;
             } else {
                 time = GranuleTime();
-                newFrame = true;
+                newFrame = newFrame || taken == kPacketDecoded;
             }
         }
         if (force || !more) break;
@@ -259,6 +321,7 @@ void VideoFile::SeekToOffset(std::uint32_t offset) {
     ogg_sync_clear(&m_sync);
     ogg_sync_init(&m_sync);
     ogg_stream_reset(&m_stream);
+    ResetClock();
     // The decoder counts frames from zero again: the key record's time is added to every granule time.
     theora_clear(&m_decoder);
     m_decoderLive = theora_decode_init(&m_decoder, &info) == 0;
@@ -274,15 +337,16 @@ bool VideoFile::DecodeUntil(double target) {
     for (;;) {
         bool more = true;
         if (!NextPacket(more)) return false;
-        const int result = theora_decode_packetin(&m_decoder, &m_packet);
-        if (hasIndex && theora_packet_iskeyframe(&m_packet) == 1 && seekState == SeekWaitingForKeyFrame)
+        const bool key = theora_packet_iskeyframe(&m_packet) == 1;
+        const int taken = TakePacket(kNoLimit);
+        if (hasIndex && key && taken == kPacketDecoded && seekState == SeekWaitingForKeyFrame)
             seekState = SeekDecodingToTarget;
-        if (result == OC_BADPACKET) {
+        if (taken == kPacketBad) {
             LogFormat();
             return false;
         }
         time = GranuleTime();
-        if (seekState == SeekDecodingToTarget && time >= target) {
+        if (taken == kPacketDecoded && seekState == SeekDecodingToTarget && time >= target) {
             seekState = SeekIdle;
             state = StateHeadersRead;
             if (theora_decode_YUVout(&m_decoder, &frameBuffer) != 0) {
@@ -307,6 +371,17 @@ void VideoFile::SeekToTime(double target) {
     SeekToOffset(chosen->offset);
     if (!m_decoderLive) return;
     DecodeUntil(target);
+}
+
+void VideoFile::Rewind() {
+    if (hasIndex) {
+        SeekToTime(0.0);
+        return;
+    }
+    ReadHeaders();
+    time = 0.0;
+    frameReady = false;
+    frameReady = DecodeFrame(true, 0.0);
 }
 
 }  // namespace GameTools

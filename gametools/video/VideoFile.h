@@ -1,6 +1,12 @@
 // One Ogg Theora stream read through the engine's files (loose or packed), decoded frame by frame
 // on demand into a planar YCbCr frame buffer. A key-frame index beside the video (same name,
-// extension ".vkf") makes it seekable by time; without one the stream only plays forward.
+// extension ".vkf") makes it seekable by time; without one the stream only plays forward, and goes
+// back to its start only by being read again.
+//
+// A hole in a damaged stream (pages lost or refused for their checksum) loses frames: the frames
+// after it are stepped over, undecoded and unreported, until a page's granule position tells the
+// time again and a key frame gives the decoder a picture of its own. The decoder keeps counting
+// only the frames it decoded; the difference is kept as a shift of the clock.
 //
 // The index file (little-endian) is the engine's file header (u32 total size, "HVVKF", u32 version
 // 100), a u32 record count n, then n records of 20 bytes: u32 byte offset in the video where
@@ -57,6 +63,9 @@ public:
     bool DecodeFrame(bool force, double target);
     // Repositions on the last key frame at or before the time and decodes up to it.
     void SeekToTime(double time);
+    // Back at the first frame, which the next DecodeFrame reports as after a seek: through the index,
+    // or without one by reading the stream again from its start.
+    void Rewind();
     void LoadSeekFile();
 
     // The index file's name: the video's with the extension after its last separator replaced.
@@ -88,6 +97,11 @@ private:
     void SeekToOffset(std::uint32_t offset);
     bool DecodeUntil(double target);
     double GranuleTime();
+    // Decodes the packet taken out last, or steps over it while resynchronising after a hole, or
+    // keeps it for the next call when it is the first frame after a hole and begins after `due`.
+    int TakePacket(double due);
+    // Forgets every hole: the stream starts afresh.
+    void ResetClock();
     // Frees whatever decoding records a failed or finished header read left initialised.
     void ClearRecords();
     [[noreturn]] void ThrowFormat() const;
@@ -101,6 +115,13 @@ private:
     ogg_packet m_packet{};
     theora_comment m_comment{};
     theora_state m_decoder{};
+    // Seconds the decoder's frame count lags behind the stream since a hole.
+    double m_clockShift = 0.0;
+    // After a hole: no granule position has told the time yet; no key frame has been decoded yet.
+    bool m_clockLost = false;
+    bool m_referenceLost = false;
+    // The packet taken out last waits to be taken again.
+    bool m_packetKept = false;
     bool m_recordsLive = false;
     bool m_streamLive = false;
     bool m_decoderLive = false;

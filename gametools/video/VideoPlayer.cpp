@@ -339,8 +339,7 @@ void VideoPlayer::Update() {
         bool looped = false;
         if (master && master->state == VideoFile::StateEnded) {
             if (loop) {
-                SeekColour(0.0);
-                SeekAlpha(0.0);
+                Rewind();
                 Play();
                 looped = true;
             } else {
@@ -360,13 +359,14 @@ void VideoPlayer::Play() {
     Open();
     if (state == StatePlaying) return;
     if (state == StateStopped) {
-        SeekColour(0.0);
-        SeekAlpha(0.0);
-    }
-    if (state != StateCreated) {
+        // From the start, as the first play: the clock at 0, not at the end of the first frame.
+        Rewind();
+    } else if (state != StateCreated) {
         timer->Update();
         const VideoFile* master = Master();
         timer->time = master && master->time >= 0.0001 ? master->time : 0.0;
+    }
+    if (state != StateCreated) {
         for (VideoFile* video : {colourVideo.get(), alphaVideo.get()})
             if (video) video->Start();
     }
@@ -393,11 +393,23 @@ void VideoPlayer::Stop() {
     timer->time = 0.0;
     for (VideoFile* video : {colourVideo.get(), alphaVideo.get()}) {
         if (!video) continue;
-        video->SeekToTime(0.0);
+        video->Rewind();
         if (video->state >= VideoFile::StateHeadersRead) video->state = VideoFile::StateEnded;
     }
     StopSound();
     state = StateStopped;
+}
+
+void VideoPlayer::Rewind() {
+    for (VideoFile* video : {colourVideo.get(), alphaVideo.get()}) {
+        if (!video) continue;
+        video->Rewind();
+        video->DecodeFrame(true, 0.0);
+    }
+    // The first frame is on the screen from the start, as when the player opened.
+    Upload();
+    timer->Update();
+    timer->time = 0.0;
 }
 
 void VideoPlayer::SeekColour(double t) {

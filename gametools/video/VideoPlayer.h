@@ -89,6 +89,9 @@ private:
     // The video whose end ends the player: the colour video when the diffuse is a video.
     VideoFile* Master() const;
     bool HasLayers() const;
+    // Both videos at their first frame, the clock at 0: how a loop and a play after a stop begin,
+    // with or without an index.
+    void Rewind();
     void StartSound();
     void PauseSound();
     void StopSound();

@@ -363,12 +363,9 @@ void SceneLayerContainer::LoadState(const SceneLayerContainerState& state) {
             sprite->SetAlpha(record.alpha);
             window->UpdateAlpha();
             sprite->SetPosition(record.position);
-            // A factor of 0 leaves no size to scale from, so the window keeps its size.
-            if (sprite->scale.x != 0.0f && sprite->scale.y != 0.0f)
-                window->SetSize({record.scale.x * window->size.x / sprite->scale.x,
-                                 record.scale.y * window->size.y / sprite->scale.y});
-            sprite->scale = record.scale;
-            sprite->UpdateTransform();
+            // The sprite keeps the size of its last scale that was not 0, so a layer scaled to 0
+            // gets its size back with the saved scale.
+            sprite->SetScale(record.scale);
             const Halvorn::Color color{record.color[0], record.color[1], record.color[2], record.color[3]};
             sprite->color = color;
             window->SetColor(color);

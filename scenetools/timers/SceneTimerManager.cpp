@@ -40,6 +40,7 @@ void SceneTimerManager::Advance() {
     const float seconds = engineTimers ? engineTimers->frameTime : 0.0f;
     for (auto& [name, timer] : m_timers) {
         timer->elapsed += seconds;
+        timer->advanced = true;
         timer->overshoot = timer->elapsed - timer->duration;
     }
 }
@@ -60,6 +61,8 @@ void SceneTimerManager::LoadState(const SceneTimerManagerState& state) {
         timer->duration = saved->duration;
         timer->elapsed = saved->elapsed;
         timer->overshoot = saved->elapsed - saved->duration;
+        // One saved before its first advance has time left to be seen in.
+        timer->advanced = saved->elapsed > 0.0f;
         m_timers.insert_or_assign(saved->name, std::move(timer));
     }
 }

@@ -158,7 +158,10 @@ EncodedVideo EncodeTheora(const TheoraVideoLayout& layout) {
                              static_cast<double>(i) * layout.fpsDenominator / layout.fpsNumerator});
             }
             ogg_stream_packetin(&stream, &packet);
-            PageOut(stream, video.bytes);
+            if (layout.pagePerFrame)
+                Flush(stream, video.bytes);
+            else
+                PageOut(stream, video.bytes);
         }
     }
     Flush(stream, video.bytes);

@@ -34,6 +34,8 @@ struct TheoraVideoLayout {
     std::uint32_t patternColumns = 0;
     // When set, every frame is this picture instead (rows top-down, 3 bytes a pixel, width x height).
     std::vector<std::uint8_t> picture;
+    // Every frame on a page of its own, so that every page carries the granule position of its frame.
+    bool pagePerFrame = false;
 };
 
 struct KeyFrame {

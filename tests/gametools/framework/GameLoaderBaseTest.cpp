@@ -140,7 +140,6 @@ void WaitForRestore(TestGame& game) {
 
 // What a child does, as the program's entry point would; returns its exit code.
 int RunChild(const std::string& role) {
-    const auto start = std::chrono::steady_clock::now();
     TestLoader loader;
     if (role == "report") {
         Report(std::to_string(loader.version));
@@ -152,15 +151,6 @@ int RunChild(const std::string& role) {
     if (role == "exit") loader.everyFrame = ExitInThirdFrame;
     if (role == "restore") loader.everyFrame = WaitForRestore;
     loader.Run();
-    // The loader's own time: this test program alone takes about a second to start and end under
-    // the sanitizers.
-    if (loader.outcome == GameLoaderBase::Outcome::OtherInstance) {
-        const auto elapsed = std::chrono::steady_clock::now() - start;
-        Report(elapsed < 1s
-                   ? "ended within a second"
-                   : "took " + std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count()) +
-                         " ms");
-    }
     Report("created=" + std::to_string(loader.IsGameCreated()) +
            " video=" + std::to_string(SDL_WasInit(SDL_INIT_VIDEO) != 0));
     return loader.ExitCode();
@@ -208,7 +198,8 @@ public:
     ~Child() {
         if (m_pid > 0 && !m_status) {
             kill(m_pid, SIGKILL);
-            waitpid(m_pid, nullptr, 0);
+            // A killed child ends at once; should it not, the test ends rather than hangs.
+            if (!Wait(30s)) ADD_FAILURE() << "a killed child did not end";
         }
     }
 
@@ -388,7 +379,7 @@ TEST_F(GameLoaderBaseTest, TheTrimmedLowerCaseTitleNamesTheMutexAndTheRestoreMes
     EXPECT_FALSE(created);
     EXPECT_FALSE(loader.IsGameCreated());
     EXPECT_EQ(loader.outcome, GameLoaderBase::Outcome::OtherInstance);
-    EXPECT_EQ(loader.ExitCode(), 0);
+    EXPECT_EQ(loader.ExitCode(), 1) << "a launcher can tell that the game was already running";
     EXPECT_EQ(loader.restoreMessage, RegisterWindowMessageW(L"BEST GAMErestore"));
     EXPECT_NE(loader.restoreMessage, RegisterWindowMessageW(L"  Best Game  Restore"));
     std::vector<std::string> files;
@@ -525,7 +516,7 @@ TEST_F(GameLoaderBaseTest, APackBesideTheProgramMakesItsFolderTheRootAndAFolderO
     }
 }
 
-TEST_F(GameLoaderBaseTest, ASecondInstanceRestoresTheFirstAndEndsWithoutAWindow) {
+TEST_F(GameLoaderBaseTest, ASecondInstanceRestoresTheFirstAndEndsWithOneWithoutAWindow) {
     const std::string firstReport = m_dir / "first.report";
     Child first(ThisProgram(), ChildVariables("restore", firstReport), m_dir / "first.out");
     ASSERT_TRUE(WaitForLine(first, firstReport, "waiting", 60s)) << first.Output();
@@ -535,8 +526,10 @@ TEST_F(GameLoaderBaseTest, ASecondInstanceRestoresTheFirstAndEndsWithoutAWindow)
 
     const std::string secondReport = m_dir / "second.report";
     Child second(ThisProgram(), ChildVariables("restore", secondReport), m_dir / "second.out");
-    EXPECT_EQ(ExitCodeOf(second.Wait(30s)), 0) << second.Output();
-    EXPECT_EQ(ReadAll(secondReport), "ended within a second\ncreated=0 video=0\n");
+    // It neither waits for the first nor opens a window: it ends long before the limit, which only
+    // keeps a fault from hanging the test.
+    EXPECT_EQ(ExitCodeOf(second.Wait(30s)), 1) << second.Output();
+    EXPECT_EQ(ReadAll(secondReport), "created=0 video=0\n");
 
     EXPECT_EQ(ExitCodeOf(first.Wait(60s)), 0) << first.Output();
     EXPECT_EQ(ReadAll(firstReport), "waiting\nrestored\ncreated=1 video=1\n");

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "engine/core/time/Timer.h"
 #include "engine/gui_sound/gui/GUIManager.h"
 #include "engine/gui_sound/gui/GUIWindow.h"
 #include "engine/render/buffers/VertexBuffer.h"
@@ -84,10 +85,15 @@ TEST_F(Logos, AVideoLogoPlaysWhenShownAndRewindsWhenHidden) {
     EXPECT_EQ(player.state, VideoPlayer::StateStopped);
     EXPECT_FALSE(player.window->effectiveVisible);
     EXPECT_NEAR(player.colourVideo->time, 0.1, 1e-6) << "back at its first frame";
+    // Shown again, it plays as when first shown: the clock at 0 on the first frame.
     logo.SetVisible(true);
+    EXPECT_EQ(player.timer->time, 0.0);
     SetClock(Clock() + 0.06);
     player.Update();
-    EXPECT_NEAR(player.colourVideo->time, 0.2, 1e-6) << "playing from the start";
+    EXPECT_NEAR(player.colourVideo->time, 0.1, 1e-6) << "the first frame is still current";
+    SetClock(Clock() + 0.06);
+    player.Update();
+    EXPECT_NEAR(player.colourVideo->time, 0.2, 1e-6);
 }
 
 }  // namespace

@@ -92,6 +92,90 @@ TEST_F(LuaScriptTest, ModuleThatDoesNotCompileIsLoggedAndRequireFails) {
         << Errors()[0];
 }
 
+TEST_F(LuaScriptTest, AScriptNamedWithoutAFolderFindsModulesInTheRoot) {
+    Mount();
+    Loose("beside.lua", "return 'beside'");
+    Loose("main.lua", "beside = require('beside')\nok, missing = pcall(require, 'gone')\n");
+    LuaScript script("main.lua", {}, nullptr);
+    EXPECT_EQ(Global(script, "beside"), "beside");
+    EXPECT_EQ(Global(script, "ok"), "false");
+    const std::string missing = Global(script, "missing");
+    EXPECT_NE(missing.find("gone\n\tLuaScript::PackageLoader no file 'gone.lua'\n\tLuaScript::PackageLoader no file "
+                           "'gone\\init.lua'\n\tLuaScript::PackageLoader no file 'lua\\gonelua'"),
+              std::string::npos)
+        << missing;
+    EXPECT_TRUE(Errors().empty());
+}
+
+// The working folder for the scope.
+class ScopedWorkingFolder {
+public:
+    explicit ScopedWorkingFolder(const std::filesystem::path& folder) : m_old(std::filesystem::current_path()) {
+        std::filesystem::current_path(folder);
+    }
+    ~ScopedWorkingFolder() { std::filesystem::current_path(m_old); }
+    ScopedWorkingFolder(const ScopedWorkingFolder&) = delete;
+    ScopedWorkingFolder& operator=(const ScopedWorkingFolder&) = delete;
+
+private:
+    std::filesystem::path m_old;
+};
+
+TEST_F(LuaScriptTest, NoNativeLibraryIsEverSearchedOrOpened) {
+    Mount();
+    // Not a library at all: any attempt to open one shows as a loading error naming the file.
+    const std::string notALibrary = "not a shared object";
+    for (const char* folder : {"work/", "root/", "root/data/", "root/data/scenes/s/"})
+        m_dir.Write(std::string(folder) + "natmod.so", notALibrary);
+    Loose(kMain,
+          "dotted, dottedMessage = pcall(require, 'natmod.sub')\n"
+          "plain, plainMessage = pcall(require, 'natmod')\n"
+          "cpath = package.cpath\n"
+          "path = package.path\n"
+          "loaders = #package.loaders\n"
+          "package.cpath = 'data\\\\?.so;?.so'\n"
+          "pointed, pointedMessage = pcall(require, 'natmod')\n");
+    const ScopedWorkingFolder working(m_dir / "work");
+    LuaScript script(kMain, {}, nullptr);
+
+    EXPECT_EQ(Global(script, "cpath"), "");
+    EXPECT_EQ(Global(script, "path").rfind("data\\scenes\\s\\?.lua;data\\scenes\\s\\?\\init.lua;", 0), 0u)
+        << Global(script, "path");
+    EXPECT_EQ(Global(script, "loaders"), "3") << "the preload table, the engine's files, the refusal";
+    for (const char* name : {"dotted", "plain", "pointed"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(Global(script, name), "false");
+        const std::string message = Global(script, (std::string(name) + "Message").c_str());
+        EXPECT_EQ(message.rfind("module 'natmod", 0), 0u) << message;
+        EXPECT_EQ(message.find("error loading"), std::string::npos) << message;
+    }
+    // Pointed at the file, the refusal finds it and says so, and still opens nothing.
+    EXPECT_EQ(Errors(),
+              std::vector<std::wstring>{L"\nLuaScript: .dll modules not supported in a pak files - data\\natmod.so!"});
+}
+
+TEST_F(LuaScriptTest, SearchFieldsThatAreNoStringsAreLoggedAndRequireFails) {
+    const struct {
+        const char* field;
+        const char* module;
+    } cases[] = {{"path", "m"}, {"cpath", "natmod.sub"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
+        ClearLog();
+        Mount();
+        Loose("data\\scenes\\s\\m.lua", "return 'm'");
+        Loose(kMain, std::string("package.") + c.field + " = 5\nok, message = pcall(require, '" + c.module +
+                         "')\nafter = true\n");
+        LuaScript script(kMain, {}, nullptr);
+        EXPECT_EQ(Global(script, "ok"), "false");
+        EXPECT_EQ(Global(script, "message").rfind(std::string("module '") + c.module + "' not found:", 0), 0u)
+            << Global(script, "message");
+        EXPECT_EQ(Global(script, "after"), "true");
+        EXPECT_EQ(Errors(),
+                  std::vector<std::wstring>{L"\npackage." + TestSupport::W(c.field) + L" not a string, lol!"});
+    }
+}
+
 TEST_F(LuaScriptTest, RefusedFunctionsLogAndGiveNil) {
     Mount();
     Loose("data\\x.lua", "escaped = true");

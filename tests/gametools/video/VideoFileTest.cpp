@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -169,6 +170,106 @@ TEST_F(VideoFiles, AFaultyIndexIsNoIndexAndOnlyAMissingOneIsLogged) {
         ASSERT_TRUE(video.DecodeFrame(false, 0.25));
         video.SeekToTime(0.0);
         EXPECT_NEAR(video.time, 0.3, 1e-6);
+    }
+}
+
+// Where each page of an Ogg stream begins, its length and its granule position.
+struct OggPage {
+    std::size_t offset = 0;
+    std::size_t size = 0;
+    std::int64_t granule = 0;
+};
+
+std::vector<OggPage> SplitPages(const std::string& bytes) {
+    std::vector<OggPage> pages;
+    std::size_t at = 0;
+    while (at + 27 <= bytes.size()) {
+        const auto* header = reinterpret_cast<const unsigned char*>(bytes.data() + at);
+        const std::size_t segments = header[26];
+        std::size_t size = 27 + segments;
+        if (at + size > bytes.size()) break;
+        for (std::size_t i = 0; i < segments; ++i) size += header[27 + i];
+        OggPage page{at, size, 0};
+        std::memcpy(&page.granule, header + 6, sizeof page.granule);
+        pages.push_back(page);
+        at += size;
+    }
+    EXPECT_EQ(at, bytes.size()) << "the writer's pages fill the stream";
+    return pages;
+}
+
+TEST_F(VideoFiles, AfterAHoleFramesWaitForTheirOwnTimeAndForTheNextKeyFrame) {
+    // 24 frames at 10 per second with key frames at 0, 8 and 16, each frame on a page of its own.
+    TestSupport::TheoraVideoLayout layout = EightFrames();
+    layout.keyFrameInterval = 8;
+    layout.pagePerFrame = true;
+    layout.frames.clear();
+    for (int i = 0; i < 24; ++i)
+        layout.frames.push_back(Rgb{static_cast<std::uint8_t>(40 + 8 * i), static_cast<std::uint8_t>(200 - 6 * i),
+                                    static_cast<std::uint8_t>(40 + i % 3 * 60)});
+    const TestSupport::EncodedVideo encoded = TestSupport::EncodeTheora(layout);
+    ASSERT_EQ(encoded.keyFrames.size(), 3u);
+    ASSERT_EQ(encoded.keyFrames[1].frame, 8u);
+    ASSERT_EQ(encoded.keyFrames[2].frame, 16u);
+    const std::vector<OggPage> pages = SplitPages(encoded.bytes);
+    // The frame a page of the video holds (-1 for the header pages), from its granule position.
+    const auto frameOf = [](const OggPage& page) {
+        return page.granule <= 0 ? -1 : static_cast<int>((page.granule >> 6) + (page.granule & 63)) - 1;
+    };
+
+    const struct {
+        const char* what;
+        int first, last;  // the frames whose pages are damaged
+        bool corrupt;     // a byte changed, so that the page fails its checksum; else the pages are cut out
+        std::vector<int> shown;
+    } cases[] = {
+        {"four pages lost inside a group", 10, 13, false, {0, 1, 2, 3, 4,  5,  6,  7,  8,  9,  9,  9,
+                                                           9, 9, 9, 9, 16, 17, 18, 19, 20, 21, 22, 23}},
+        {"four pages with a wrong checksum", 10, 13, true, {0, 1, 2, 3, 4,  5,  6,  7,  8,  9,  9,  9,
+                                                            9, 9, 9, 9, 16, 17, 18, 19, 20, 21, 22, 23}},
+        {"the page before a key frame", 15, 15, true, {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11,
+                                                       12, 13, 14, 14, 16, 17, 18, 19, 20, 21, 22, 23}},
+        {"a key frame's page", 8, 8, false, {0, 1, 2, 3, 4,  5,  6,  7,  7,  7,  7,  7,
+                                             7, 7, 7, 7, 16, 17, 18, 19, 20, 21, 22, 23}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bytes = encoded.bytes;
+        for (auto page = pages.rbegin(); page != pages.rend(); ++page) {
+            if (frameOf(*page) < c.first || frameOf(*page) > c.last) continue;
+            if (c.corrupt)
+                bytes[page->offset + page->size - 1] ^= 0x55;
+            else
+                bytes.erase(page->offset, page->size);
+        }
+        WriteData("holed.ogv", bytes);
+        VideoFile video("holed.ogv");
+
+        // Asked in the middle of each frame's time: what the frame buffer holds when a frame is
+        // reported, else the frame reported before.
+        std::vector<int> shown;
+        int current = -1;
+        for (int k = 0; k < 24; ++k) {
+            if (video.DecodeFrame(false, k * 0.1 + 0.05)) {
+                // The frame of the nearest colour, when it is near enough to be that frame.
+                const std::uint32_t pixel = FrameColour(video);
+                current = -1;
+                int nearest = 1000;
+                for (int i = 0; i < 24; ++i) {
+                    const Rgb& c = layout.frames[i];
+                    const int distance = std::abs(static_cast<int>(pixel >> 16 & 0xFF) - c.r) +
+                                         std::abs(static_cast<int>(pixel >> 8 & 0xFF) - c.g) +
+                                         std::abs(static_cast<int>(pixel & 0xFF) - c.b);
+                    if (distance < nearest && Near(pixel, c, 6)) {
+                        nearest = distance;
+                        current = i;
+                    }
+                }
+                EXPECT_NEAR(video.time, (k + 1) * 0.1, 1e-6) << k;
+            }
+            shown.push_back(current);
+        }
+        EXPECT_EQ(shown, c.shown);
     }
 }
 

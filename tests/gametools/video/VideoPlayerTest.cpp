@@ -168,20 +168,26 @@ TEST_F(VideoPlayers, FramesFollowTheClockThroughSeeksLoopsAndRestarts) {
     RunTo(*player, Clock() + 0.25 - player->timer->time);
     EXPECT_TRUE(Near(ColourPixel(), colours[2])) << Text(ColourPixel());
 
-    // Without loop it stops at the end; Play starts it at frame 0 again.
+    // Without loop it stops at the end; Play starts it as the first play did: frame 0, clock at 0.
     player->loop = false;
     RunTo(*player, Clock() + 1.0);
     EXPECT_EQ(player->state, VideoPlayer::StateStopped);
     EXPECT_EQ(player->timer->time, 0.0);
     player->Play();
+    EXPECT_EQ(player->timer->time, 0.0);
     RunTo(*player, Clock() + 0.06);
+    EXPECT_TRUE(Near(ColourPixel(), colours[0])) << Text(ColourPixel());
+    RunTo(*player, Clock() + 0.1);
     EXPECT_TRUE(Near(ColourPixel(), colours[1])) << Text(ColourPixel());
 
     // Stop, then Play: from the start as well.
     RunTo(*player, Clock() + 0.3);
     player->Stop();
     player->Play();
+    EXPECT_EQ(player->timer->time, 0.0);
     RunTo(*player, Clock() + 0.06);
+    EXPECT_TRUE(Near(ColourPixel(), colours[0])) << Text(ColourPixel());
+    RunTo(*player, Clock() + 0.1);
     EXPECT_TRUE(Near(ColourPixel(), colours[1])) << Text(ColourPixel());
 
     // Pause holds the frame while the clock runs on.
@@ -197,18 +203,54 @@ TEST_F(VideoPlayers, FramesFollowTheClockThroughSeeksLoopsAndRestarts) {
     EXPECT_TRUE(LogErrors().empty());
 }
 
-TEST_F(VideoPlayers, WithoutAnIndexTheVideoStaysWhereItIs) {
-    WriteVideo("data\\plain.ogv", EightFrames(), false);
-    auto player = MakePlayer(Colour("data\\plain.ogv"));
-    player->loop = true;
-    player->Play();
-    RunTo(*player, 1.5);
+TEST_F(VideoPlayers, ShownHiddenAndShownAgainAVideoLoopsAndRestartsAsOnItsFirstShowingWithOrWithoutAnIndex) {
     const auto colours = EightColours();
-    EXPECT_TRUE(Near(ColourPixel(), colours[7])) << Text(ColourPixel());
-    player->Stop();
-    player->Play();
-    RunTo(*player, Clock() + 0.3);
-    EXPECT_TRUE(Near(ColourPixel(), colours[7])) << "neither the loop nor the restart moved it";
+    // The frame on the screen, by its colour; -1 for none of the eight.
+    const auto shownFrame = [&] {
+        for (std::size_t i = 0; i < colours.size(); ++i)
+            if (Near(ColourPixel(), colours[i])) return static_cast<int>(i);
+        return -1;
+    };
+    // Every 50 ms for the time given: the frames seen.
+    const auto watch = [&](VideoPlayer& player, double seconds) {
+        std::vector<int> frames;
+        for (const double end = Clock() + seconds; Clock() + 1e-9 < end;) {
+            RunTo(player, Clock() + 0.05);
+            frames.push_back(shownFrame());
+        }
+        return frames;
+    };
+    // Frame k is due from k / 10 s on; the first frame is on the screen from the play itself.
+    const std::vector<int> firstShowing = {0, 1, 1, 2, 2, 3, 3};
+    // The update at 0.8 s finds the end and starts again at frame 0 with the clock at 0.
+    const std::vector<int> looping = {0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7, 0, 0, 1, 1, 2, 2, 3};
+    for (const bool withIndex : {true, false}) {
+        SCOPED_TRACE(withIndex ? "with an index" : "without an index");
+        const std::string file = withIndex ? "data\\indexed.ogv" : "data\\plain.ogv";
+        WriteVideo(file, EightFrames(), withIndex);
+        auto player = MakePlayer(Colour(file));
+        player->Play();
+        EXPECT_EQ(watch(*player, 0.35), firstShowing);
+
+        // Hidden as a logo hides it: the window out of sight, the player stopped.
+        player->visible = false;
+        player->window->visible = false;
+        player->window->UpdateVisible();
+        player->Stop();
+        watch(*player, 0.2);
+        player->visible = true;
+        player->window->visible = true;
+        player->window->UpdateVisible();
+        player->Play();
+        EXPECT_EQ(player->timer->time, 0.0);
+        EXPECT_EQ(watch(*player, 0.35), firstShowing);
+
+        player->Stop();
+        player->loop = true;
+        player->Play();
+        EXPECT_EQ(watch(*player, 1.1), looping);
+        EXPECT_EQ(player->state, VideoPlayer::StatePlaying);
+    }
     EXPECT_EQ(Logged(L"(VideoFile::LoadSeekFile): File 'data\\plain.vkf' not found!").size(), 1u);
 }
 

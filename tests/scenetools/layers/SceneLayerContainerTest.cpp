@@ -2,6 +2,7 @@
 // path, name and text, the hit test, the camera, and what its destruction leaves in the GUI manager.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "gametools/sprites/Sprite2D.h"
 #include "scenetools/layers/SceneLayer.h"
 #include "scenetools/layers/SceneLayerContainer.h"
+#include "scenetools/state/SceneLayerState.h"
 #include "tests/scenetools/layers/LayerFixture.h"
 #include "tests/support/TestStrings.h"
 
@@ -202,6 +204,39 @@ TEST_F(LayerContainer, TheClockAdvancesByTheFrameStep) {
     container.Update();
     EXPECT_NEAR(Find(container, "A").clock, 0.175f, 1e-4f);
     EXPECT_NEAR(Find(container, "A/A1").clock, 0.175f, 1e-4f);
+}
+
+TEST_F(LayerContainer, ARestoredScaleSizesTheWindowFromItsUnscaledSizeEvenAfterAScaleOfZero) {
+    const struct {
+        const char* what;
+        Halvorn::Vector2 before, saved, after;  // the scale when loading, the saved one, one set later
+        Halvorn::Vector2 restoredSize, laterSize;
+    } cases[] = {
+        {"shrunk to nothing, restored whole", {0, 0}, {1, 1}, {2, 2}, {40, 30}, {80, 60}},
+        {"restored as nothing, grown later", {1, 1}, {0, 0}, {2, 2}, {0, 0}, {80, 60}},
+        {"one side at 0", {0, 1}, {0.5f, 2}, {1, 1}, {20, 60}, {40, 30}},
+        {"plain", {2, 2}, {0.5f, 1}, {1, 1}, {20, 30}, {40, 30}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SceneLayerContainer& container = Load({Box("A", "0 0", "40 30")});
+        GameTools::Sprite2D& sprite = *Find(container, "A").GetSprite();
+        std::unique_ptr<SceneTools::SceneLayerContainerState> state = container.CreateState();
+        sprite.SetScale(c.saved);
+        container.SaveState(*state);
+        sprite.SetScale({1, 1});
+        sprite.SetScale(c.before);
+
+        container.LoadState(*state);
+        EXPECT_FLOAT_EQ(sprite.scale.x, c.saved.x);
+        EXPECT_FLOAT_EQ(sprite.scale.y, c.saved.y);
+        EXPECT_FLOAT_EQ(sprite.window->size.x, c.restoredSize.x);
+        EXPECT_FLOAT_EQ(sprite.window->size.y, c.restoredSize.y);
+        sprite.SetScale(c.after);
+        EXPECT_FLOAT_EQ(sprite.window->size.x, c.laterSize.x);
+        EXPECT_FLOAT_EQ(sprite.window->size.y, c.laterSize.y);
+        DestroyContainers();
+    }
 }
 
 TEST_F(LayerContainer, TheCameraReachesEachLayerWindowUnlessTheLayerIgnoresIt) {

@@ -271,6 +271,19 @@ TEST_F(Bindings, NamesTooLongForTheStateFileAreRefusedWhereTheyAreMade) {
     EXPECT_EQ(read->timers->timers[0]->name, longest);
 }
 
+TEST_F(Bindings, ATimerOfNoDurationIsSeenByTheScriptsOfTheNextFrameOnce) {
+    ScenePlayer& player = MakeScene(
+        "function update()\n"
+        "  frame = (frame or 0) + 1\n"
+        "  if frame == 2 then scene:create_timer('now', 0) end\n"
+        "  if scene:is_timer('now') then seen = (seen or '') .. frame .. ' ' end\n"
+        "end\n");
+    for (int i = 0; i < 5; ++i) Frame(player);
+    EXPECT_EQ(Run(player, "return frame"), "5");
+    EXPECT_EQ(Run(player, "return seen"), "\"3 \"");
+    EXPECT_EQ(player.GetTimers().GetTimers().count("now"), 0u);
+}
+
 TEST_F(Bindings, EventsFireWithTheirStartTimeAndTheFilterSecond) {
     ScenePlayer& player = MakeScene();
     SceneTools::SceneEvent& open = *player.GetEventManager()->FindEvent("on_open");

@@ -85,6 +85,22 @@ TEST_F(SceneTimerManagerTest, TimersRunOutByTheEngineFrameTimeAndStayUntilRemove
     EXPECT_EQ(timers.GetTimers().at("five")->elapsed, 0.0f);
 }
 
+TEST_F(SceneTimerManagerTest, ATimerOfNoDurationRunsOutAtItsFirstAdvanceEvenOfNoTime) {
+    const float steps[] = {0.0f, 0.02f};
+    for (const float step : steps) {
+        SCOPED_TRACE(step);
+        SceneTimerManager timers;
+        timers.CreateTimer("now", 0, 0);
+        EXPECT_FALSE(timers.IsTimer("now")) << "not before the scripts of the next frame";
+        timers.RemoveExpired();
+        ASSERT_EQ(timers.GetTimers().count("now"), 1u) << "kept by the clean-up of the frame that made it";
+        Frame(timers, step);
+        EXPECT_TRUE(timers.IsTimer("now"));
+        timers.RemoveExpired();
+        EXPECT_EQ(timers.GetTimers().count("now"), 0u);
+    }
+}
+
 TEST_F(SceneTimerManagerTest, LoadStateReplacesEveryTimer) {
     SceneTimerManager timers;
     timers.CreateTimer("old", 1, 0);
@@ -100,6 +116,14 @@ TEST_F(SceneTimerManagerTest, LoadStateReplacesEveryTimer) {
     EXPECT_EQ(timers.GetTimers().at("b")->overshoot, -2.0f);
     Frame(timers, 2.0f);
     EXPECT_TRUE(timers.IsTimer("b"));
+
+    // A timer of no duration saved before its first advance is still seen once.
+    state.timers.clear();
+    state.timers.push_back(std::make_unique<SceneTools::SceneTimerState>(SceneTools::SceneTimerState{"now", 0, 0}));
+    timers.LoadState(state);
+    timers.RemoveExpired();
+    Frame(timers, 0.02f);
+    EXPECT_TRUE(timers.IsTimer("now"));
 }
 
 }  // namespace
