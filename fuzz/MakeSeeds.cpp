@@ -22,10 +22,13 @@
 #include "engine/core/strings/StringUtils.h"
 #include "engine/render/animation/AnimationControl.h"
 #include "fuzz/support/BinaryFieldsFuzz.h"
+#include "fuzz/support/QuestStateShape.h"
 #include "fuzz/support/SceneStateShape.h"
 #include "gametools/script/ScriptStorage.h"
+#include "questengine/quests/QuestGraph.h"
 #include "scenetools/camera/SceneCameraAnimationState.h"
 #include "scenetools/state/SceneState.h"
+#include "scenetools/variables/SceneVariableManager.h"
 #include "scenetools/variables/SceneVariableManagerState.h"
 #include "tests/platform/bass/BassTestFiles.h"
 #include "tests/support/FontFiles.h"
@@ -626,6 +629,27 @@ void CameraAnimationStates() {
     save("camera_animation_state\\looping.bin", looping);
 }
 
+// Quest-graph records of the harness's level: as a new game saves it, after some play (a condition
+// met, a quest solved out of order), and from a level that has one quest more.
+void QuestStates() {
+    using QuestEngine::QuestGraph;
+    SceneTools::SceneVariableManager variables;
+    const auto save = [&variables](const std::string& name, bool extra, const std::vector<std::string>& solved) {
+        WriteBytes(FuzzSupport::kQuestStateLevel, FuzzSupport::MakeQuestStateLevel(extra));
+        QuestGraph graph(variables, FuzzSupport::kQuestStateLevel, "");
+        std::filesystem::remove(g_seeds / FuzzSupport::kQuestStateLevel);
+        graph.UpdateConditionVariables();
+        for (const std::string& quest : solved) graph.FindQuest(quest)->solved = true;
+        MakeFolderOf(name);
+        FileBinary file(ToWide(name), 1, 0);
+        graph.SaveState(file);
+    };
+    save("quest_state\\new_game.bin", false, {});
+    variables.SetVariable("_lamp", "1");
+    save("quest_state\\played.bin", false, {"get_key", "open_door", "ring_bell", std::string(254, 'm')});
+    save("quest_state\\larger_level.bin", true, {"get_rope", "get_key"});
+}
+
 // Mapping lists as the kernel writes them: a program with its libraries and the named areas, a line
 // without its line feed, and a path longer than the reader keeps. The first two bytes are the
 // harness's piece size and stop count.
@@ -799,6 +823,7 @@ int main(int argc, char** argv) {
         ScriptStorages();
         SceneVariables();
         CameraAnimationStates();
+        QuestStates();
         SceneStates();
         XmlDataLists();
         Videos();
