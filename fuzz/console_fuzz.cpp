@@ -44,19 +44,8 @@ void StartGui() {
     GUIManager& gui = *GUIManager::Instance();
     gui.SetGUIExtent(320.0f, 240.0f);
     GUIFont* font = gui.fontManager->LoadFont(false, "console", "no_such_font.fnt", ShaderDescriptor{});
-    for (std::uint32_t code = 33; code < 127; ++code) {
-        auto glyph = std::make_unique<GUIFontGlyph>();
-        glyph->du = 0.01f;
-        glyph->dv = 0.1f;
-        glyph->widthRatio = 0.3f + static_cast<float>(code % 5) * 0.1f;
-        glyph->flag = true;
-        font->glyphs.emplace_back(code, std::move(glyph));
-    }
-    font->version = 203;
-    font->size = 8.0f;
-    font->pageGlyphCounts.assign(1, 0);
-    font->pageNextIndex.assign(1, 0);
-    font->pageModels.assign(1, nullptr);
+    FuzzSupport::GiveGlyphs(*font, 33, 126,
+                            [](std::uint32_t code) { return 0.3f + static_cast<float>(code % 5) * 0.1f; });
 }
 
 void Check(const Console& console) {

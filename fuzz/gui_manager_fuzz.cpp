@@ -57,19 +57,7 @@ void StartGui() {
     GUIManager& gui = *GUIManager::Instance();
     gui.SetGUIExtent(320.0f, 240.0f);
     GUIFont* font = gui.fontManager->LoadFont(false, "main", "no_such_font.fnt", ShaderDescriptor{});
-    for (std::uint32_t code = 'a'; code <= 'z'; ++code) {
-        auto glyph = std::make_unique<GUIFontGlyph>();
-        glyph->du = 0.01f;
-        glyph->dv = 0.1f;
-        glyph->widthRatio = 0.5f;
-        glyph->flag = true;
-        font->glyphs.emplace_back(code, std::move(glyph));
-    }
-    font->version = 203;
-    font->size = 8.0f;
-    font->pageGlyphCounts.assign(1, 0);
-    font->pageNextIndex.assign(1, 0);
-    font->pageModels.assign(1, nullptr);
+    FuzzSupport::GiveGlyphs(*font, 'a', 'z', [](std::uint32_t) { return 0.5f; });
 }
 
 // The widgets alive: the manager's root and layer windows, then every widget made and not deleted. Labels and

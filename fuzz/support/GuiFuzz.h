@@ -2,10 +2,14 @@
 // with cameras as the device's would be but without a device.
 #pragma once
 
+#include <cstdint>
+#include <memory>
+
 #include "engine/core/config/Config.h"
 #include "engine/core/input/Controls.h"
 #include "engine/core/time/TimerManager.h"
 #include "engine/core/window/Window_WinOS.h"
+#include "engine/gui_sound/font/GUIFont.h"
 #include "engine/render/camera/Camera.h"
 #include "engine/render/camera/CameraManager.h"
 #include "engine/render/model/ModelManager.h"
@@ -34,6 +38,25 @@ inline void StartGuiEngine(const wchar_t* title) {
         return true;
     }();
     (void)started;
+}
+
+// Glyphs for the codes first..last on one page, set as a font file would give them; the caller chooses
+// each glyph's width.
+template <class Width>
+void GiveGlyphs(Halvorn::GUIFont& font, std::uint32_t first, std::uint32_t last, Width width) {
+    for (std::uint32_t code = first; code <= last; ++code) {
+        auto glyph = std::make_unique<Halvorn::GUIFontGlyph>();
+        glyph->du = 0.01f;
+        glyph->dv = 0.1f;
+        glyph->widthRatio = width(code);
+        glyph->flag = true;
+        font.glyphs.emplace_back(code, std::move(glyph));
+    }
+    font.version = 203;
+    font.size = 8.0f;
+    font.pageGlyphCounts.assign(1, 0);
+    font.pageNextIndex.assign(1, 0);
+    font.pageModels.assign(1, nullptr);
 }
 
 }  // namespace FuzzSupport

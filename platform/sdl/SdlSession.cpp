@@ -101,16 +101,10 @@ bool CreateGlWindow(GlWindow& out, const char* title, int width, int height, std
         if (error) *error = SDL_GetError();
         return false;
     }
-    SDL_GLContext context = SDL_GL_CreateContext(window);
-    if (!context) {
-        if (error) *error = SDL_GetError();
+    if (!CreateGlContext(out, window, error)) {
         SDL_DestroyWindow(window);
         return false;
     }
-    SDL_GL_MakeCurrent(window, context);
-    PinGraphicsDrivers();
-    out.window = window;
-    out.context = context;
     return true;
 }
 
