@@ -39,11 +39,7 @@ std::int32_t EmberFileIO::Seek(std::int32_t offset, std::int32_t origin) {
             return m_file->Seek(2, offset) ? 0 : -1;
         case 2: {
             const std::int64_t back = -static_cast<std::int64_t>(offset);
-            if (back < 0) {
-                // Past the end: left at the end.
-                m_file->Seek(1, 0);
-                return -1;
-            }
+            if (back < 0) return -1;  // past the end: refused, the position stays
             const auto clamped = static_cast<std::int32_t>(std::min<std::int64_t>(back, INT32_MAX));
             return m_file->Seek(1, clamped) ? 0 : -1;
         }

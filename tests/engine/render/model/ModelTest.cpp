@@ -343,7 +343,8 @@ TEST_F(Models, ClippedModelsEachOwnTheirBuffers) {
 }
 
 TEST_F(Models, ACallerBuiltIndexPastTheVerticesDrawsNothingOfTheModel) {
-    // Three corners of the unit square in front of the camera: the clip box takes its plain-quad path.
+    // Three corners of the unit square in front of the camera: the clip box takes its plain-quad path. The bad
+    // index fits the 16-bit buffer, so only the model can refuse it.
     for (const bool clipped : {false, true}) {
         SCOPED_TRACE(clipped ? "clipped" : "unclipped");
         MessageManager::Instance()->ClearMessages();
@@ -352,7 +353,7 @@ TEST_F(Models, ACallerBuiltIndexPastTheVerticesDrawsNothingOfTheModel) {
         const float corners[3][2] = {{0, 0}, {1, 0}, {0, 1}};
         for (std::uint32_t i = 0; i < 3; ++i)
             WriteVertex(*model.vertexBuffer, i, {{corners[i][0], corners[i][1], -5}, {0, 0, 1}, {0, 0}});
-        WriteIndices(*model.indexBuffer, {0, 1, 2, 0, 1, 100000});
+        WriteIndices(*model.indexBuffer, {0, 1, 2, 0, 1, 60000});
         model.UpdateBoundingBox(model.boundingBox);
         model.boundingBox.Update(true);
         ClipBox clip(BoundingBox({-10, -10, -10}, {10, 10, 10}));

@@ -45,9 +45,10 @@ TEST_F(EmberStream, SeeksFromTheStartTheCurrentPositionAndTheEnd) {
         std::int32_t position;  // after
     };
     const Case cases[] = {
-        {5, 3, 0, 0, 3},    {5, 10, 0, 0, 10}, {5, 11, 0, -1, 10},       {5, -1, 0, -1, 10}, {5, 2, 1, 0, 7},
-        {5, -5, 1, 0, 0},   {5, 6, 1, -1, 10}, {5, 0, 2, 0, 10},         {5, -4, 2, 0, 6},   {5, -10, 2, 0, 0},
-        {5, -11, 2, -1, 0}, {5, 1, 2, -1, 10}, {5, INT32_MIN, 2, -1, 0}, {5, 0, 3, -1, 5},
+        // A refused seek leaves the position where it was.
+        {5, 3, 0, 0, 3},    {5, 10, 0, 0, 10}, {5, 11, 0, -1, 5},        {5, -1, 0, -1, 5}, {5, 2, 1, 0, 7},
+        {5, -5, 1, 0, 0},   {5, 6, 1, -1, 5},  {5, 0, 2, 0, 10},         {5, -4, 2, 0, 6},  {5, -10, 2, 0, 0},
+        {5, -11, 2, -1, 5}, {5, 1, 2, -1, 5},  {5, INT32_MIN, 2, -1, 5}, {5, 0, 3, -1, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.offset << " from origin " << c.origin);
