@@ -81,7 +81,6 @@ GUIManager::~GUIManager() {
     for (GUIWindow*& bar : bars) DeleteOwnWindow(bar);
     bars.clear();
     labelGroupManager.reset();
-    fontManager.reset();
     soundManager.reset();
     if (CameraManager* cameras = CameraManager::Instance()) cameras->RemoveCamera(camera);
     camera = nullptr;
@@ -92,6 +91,9 @@ GUIManager::~GUIManager() {
     checkBoxes.DeleteAll();
     buttons.DeleteAll();
     windows.DeleteAll();
+    // A scroll area gives its children back their clip box as it goes, and a text label measures its
+    // text with its font then: the fonts outlive every widget.
+    fontManager.reset();
 }
 
 GUIWindow* GUIManager::MakeLayer(float depth) {
