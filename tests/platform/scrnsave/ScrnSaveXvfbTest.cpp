@@ -11,7 +11,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -83,13 +82,19 @@ private:
     std::string m_name;
 };
 
+// One server for the whole process: the GL driver may keep its connection to a server after SDL lets go,
+// and a server stopped under it ends the process at the next test that talks to X.
+const VirtualDisplay& Server() {
+    static const VirtualDisplay server;
+    return server;
+}
+
 // An X window of this process, made with SDL, that the saver is told to draw into.
 class XScreenSaverWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        m_display = std::make_unique<VirtualDisplay>();
-        if (m_display->Name().empty()) GTEST_SKIP() << "no X server could be started (is Xvfb installed?)";
-        setenv("DISPLAY", m_display->Name().c_str(), 1);
+        if (Server().Name().empty()) GTEST_SKIP() << "no X server could be started (is Xvfb installed?)";
+        setenv("DISPLAY", Server().Name().c_str(), 1);
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
         ASSERT_EQ(SDL_VideoInit("x11"), 0) << SDL_GetError();
         m_window = SDL_CreateWindow("locker", 0, 0, kWidth, kHeight, SDL_WINDOW_SHOWN | SDL_WINDOW_BORDERLESS);
@@ -107,7 +112,6 @@ protected:
     void TearDown() override {
         if (m_window) SDL_DestroyWindow(m_window);
         if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_VideoQuit();
-        m_display.reset();
     }
 
     // The window's pixel as 0xRRGGBB, read back from the X server.
@@ -128,7 +132,6 @@ protected:
 
     static constexpr int kWidth = 64;
     static constexpr int kHeight = 48;
-    std::unique_ptr<VirtualDisplay> m_display;
     SDL_Window* m_window = nullptr;
     Display* m_x11 = nullptr;
     Window m_id = 0;
@@ -145,7 +148,7 @@ TEST_F(XScreenSaverWindow, SaverDrawsIntoTheGivenWindowAndEndsOnSigterm) {
         XClearWindow(m_x11, m_id);
         ASSERT_EQ(Pixel(kWidth / 2, kHeight / 2), 0ul);
         std::vector<std::pair<std::string, std::string>> environment{
-            {"DISPLAY", m_display->Name()}, {"SDL_VIDEODRIVER", "x11"}, {"SAVER_TEST_DRAW", "1"}};
+            {"DISPLAY", Server().Name()}, {"SDL_VIDEODRIVER", "x11"}, {"SAVER_TEST_DRAW", "1"}};
         std::vector<std::string> arguments;
         if (way.byVariable)
             environment.emplace_back("XSCREENSAVER_WINDOW", HexId());
