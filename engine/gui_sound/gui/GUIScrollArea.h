@@ -45,6 +45,7 @@ public:
     bool DisableHorizontal();
     // The clip rectangle where the area is now.
     void CreateClipBox();
+    ClipBox* OwnClipBox() const override { return ownClipBox.get(); }
 
     std::unique_ptr<ClipBox> ownClipBox;
     GUIWindow* contentWindow = nullptr;

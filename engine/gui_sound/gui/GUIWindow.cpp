@@ -122,6 +122,7 @@ GUIWindow::~GUIWindow() {
         child->parent = nullptr;
         child->depth = kDetachedDepth;
         child->SetModelDepth(kDetachedDepth);
+        child->SetClipBox(child->OwnClipBox());
         child->UpdateVisible();
         child->UpdateEnabled();
         child->UpdateAlpha();
@@ -197,12 +198,13 @@ void GUIWindow::SetParent(GUIWindow* newParent) {
     parent = newParent;
     if (parent) {
         parent->children.push_back(this);
-        if (parent->clipBox) SetClipBox(parent->clipBox);
         SetDepthLayer(depthLayer);
     } else {
         depth = kDetachedDepth;
         SetModelDepth(kDetachedDepth);
     }
+    // A box taken from the old parent belongs to a scroll area that may go before this window does.
+    SetClipBox(parent && parent->clipBox ? parent->clipBox : OwnClipBox());
     UpdateVisible();
     UpdateEnabled();
     UpdateAlpha();

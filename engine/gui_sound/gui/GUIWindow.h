@@ -46,6 +46,8 @@ public:
     virtual void SetDepthLayer(std::int32_t layer);
     virtual void SetCamera(Camera* newCamera);
     virtual void SetClipBox(ClipBox* box);
+    // The clip box the window made for itself (a scroll area's), kept when it moves.
+    virtual ClipBox* OwnClipBox() const { return nullptr; }
     virtual void UpdateVisible();
     virtual void UpdateEnabled();
     virtual void UpdateAlpha();

@@ -232,5 +232,43 @@ TEST_F(GUIScrollAreaTest, ContentIsDrawnAndHitOnlyInsideTheArea) {
     EXPECT_EQ(content->model->clipBox, nullptr);
 }
 
+// Windows that leave the area, or whose parent inside it goes, lose its clip box, so deleting the
+// area leaves no window reading it; an area keeps its own box wherever it moves.
+TEST_F(GUIScrollAreaTest, WindowsThatLeaveTheAreaLeaveItsClipBoxBehind) {
+    GUIScrollArea& a = Area({100, 500});
+    a.SetContentWindow(content);
+    ClipBox* box = a.ownClipBox.get();
+    ASSERT_EQ(content->clipBox, box);
+    GUIWindow* outside = Gui().CreateWindow({400, 100}, {100, 100}, nullptr, &plain, nullptr);
+    GUIWindow* moved = Gui().CreateWindow({0, 0}, {10, 10}, nullptr, &plain, content);
+    GUIWindow* detached = Gui().CreateWindow({0, 0}, {10, 10}, nullptr, &plain, content);
+    GUIWindow* middle = Gui().CreateWindow({0, 0}, {10, 10}, nullptr, &plain, content);
+    GUIWindow* orphan = Gui().CreateWindow({0, 0}, {10, 10}, nullptr, &plain, middle);
+    ASSERT_EQ(orphan->clipBox, box);
+
+    moved->SetParent(outside);
+    detached->SetParent(nullptr);
+    ASSERT_TRUE(Gui().windows.Remove(middle));
+    delete middle;
+    for (const GUIWindow* w : {moved, detached, orphan}) {
+        EXPECT_EQ(w->clipBox, nullptr);
+        EXPECT_EQ(w->model->clipBox, nullptr);
+    }
+
+    a.SetParent(outside);
+    EXPECT_EQ(a.clipBox, box) << "a moved area still clips its content";
+    EXPECT_EQ(content->clipBox, box);
+
+    content->SetParent(outside);
+    a.SetParent(nullptr);
+    ASSERT_TRUE(Gui().scrollAreas.Remove(&a));
+    Gui().RemoveTopWindow(&a);
+    delete &a;
+    // Every window left is hit-tested after the area is gone.
+    Point(450, 150);
+    Frame();
+    EXPECT_TRUE(content->hovered);
+}
+
 }  // namespace
 }  // namespace GUITest
