@@ -24,31 +24,25 @@ XmlElement Part(const std::string& name, const std::string& shader) {
 class ItemDescriptions : public InventoryFixture {};
 
 TEST_F(ItemDescriptions, ReadAnItemElementOverItsDefaults) {
+    struct Expected {
+        std::uint32_t pieces = 1;
+        std::wstring text{};
+        float iconSpeed = 10.0f;
+        float bigSpeed = 10.0f;
+        std::string model = InventoryItemInfo::kDefaultModel;
+        Halvorn::Vector2 offset{};
+        Halvorn::Vector2 gears{};
+        bool interactive = false;
+        bool iconChange = false;
+        std::string sound{};
+    };
     struct Row {
         const char* label;
         XmlElement element;
-        std::uint32_t pieces;
-        std::wstring text;
-        float iconSpeed;
-        float bigSpeed;
-        std::string model;
-        Halvorn::Vector2 offset;
-        Halvorn::Vector2 gears;
-        bool interactive;
-        bool iconChange;
+        Expected expected;
     };
     const std::vector<Row> rows = {
-        {"defaults",
-         Item("key"),
-         1,
-         L"Old key",
-         10.0f,
-         10.0f,
-         InventoryItemInfo::kDefaultModel,
-         {0, 0},
-         {0, 0},
-         false,
-         false},
+        {"defaults", Item("key"), {.text = L"Old key"}},
         {"every attribute",
          Item("key", {{"shader", "inventory/items/key"},
                       {"icon_animation_speed", "12.5"},
@@ -60,45 +54,39 @@ TEST_F(ItemDescriptions, ReadAnItemElementOverItsDefaults) {
                       {"sound", "sounds/key"},
                       {"gears_offset", "1.5 2"},
                       {"text", "special"}}),
-         1,
-         L"Silver key",
-         12.5f,
-         7.0f,
-         "inventory/models/key",
-         {4, -6},
-         {1.5f, 2},
-         true,
-         true},
+         {.text = L"Silver key",
+          .iconSpeed = 12.5f,
+          .bigSpeed = 7.0f,
+          .model = "inventory/models/key",
+          .offset = {4, -6},
+          .gears = {1.5f, 2},
+          .interactive = true,
+          .iconChange = true,
+          .sound = "sounds/key"}},
         {"parts",
          Item("map", {{"shader", "inventory/items/map"}, {"interactive", "0"}},
               {List("parts", {Part("map_1", "m1"), Part("map_2", "m2"), Part("map_3", "m3")})}),
-         3,
-         L"Torn map",
-         10.0f,
-         10.0f,
-         InventoryItemInfo::kDefaultModel,
-         {0, 0},
-         {0, 0},
-         false,
-         false},
+         {.pieces = 3, .text = L"Torn map"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.label);
+        const Expected& e = row.expected;
         const auto info = Info(row.element);
         EXPECT_EQ(info->name, row.element.name);
-        EXPECT_EQ(info->pieces, row.pieces);
-        EXPECT_EQ(info->parts.size(), row.pieces == 1 ? 0u : row.pieces);
-        EXPECT_EQ(info->text, row.text);
+        EXPECT_EQ(info->pieces, e.pieces);
+        EXPECT_EQ(info->parts.size(), e.pieces == 1 ? 0u : e.pieces);
+        EXPECT_EQ(info->text, e.text);
         EXPECT_EQ(info->big_shader, info->shader + "_big");
-        EXPECT_FLOAT_EQ(info->icon_animation_speed, row.iconSpeed);
-        EXPECT_FLOAT_EQ(info->big_item_animation_speed, row.bigSpeed);
-        EXPECT_EQ(info->model, row.model);
-        EXPECT_FLOAT_EQ(info->offset_point.x, row.offset.x);
-        EXPECT_FLOAT_EQ(info->offset_point.y, row.offset.y);
-        EXPECT_FLOAT_EQ(info->gears_offset.x, row.gears.x);
-        EXPECT_FLOAT_EQ(info->gears_offset.y, row.gears.y);
-        EXPECT_EQ(info->interactive, row.interactive);
-        EXPECT_EQ(info->icon_change, row.iconChange);
+        EXPECT_FLOAT_EQ(info->icon_animation_speed, e.iconSpeed);
+        EXPECT_FLOAT_EQ(info->big_item_animation_speed, e.bigSpeed);
+        EXPECT_EQ(info->model, e.model);
+        EXPECT_FLOAT_EQ(info->offset_point.x, e.offset.x);
+        EXPECT_FLOAT_EQ(info->offset_point.y, e.offset.y);
+        EXPECT_FLOAT_EQ(info->gears_offset.x, e.gears.x);
+        EXPECT_FLOAT_EQ(info->gears_offset.y, e.gears.y);
+        EXPECT_EQ(info->interactive, e.interactive);
+        EXPECT_EQ(info->icon_change, e.iconChange);
+        EXPECT_EQ(info->sound, e.sound);
         EXPECT_FALSE(info->finished);
     }
     const auto map = Info(rows[2].element);
