@@ -99,4 +99,19 @@ ModelFileContent QuadModel(float left, float bottom, float right, float top, flo
     return content;
 }
 
+ModelFileContent AnimatedQuadModel(std::uint32_t frameCount, float left, float bottom, float right, float top,
+                                   float z) {
+    const ModelFileContent quad = QuadModel(left, bottom, right, top, z);
+    ModelFileContent content = quad;
+    content.flags = 0x2 | 0x8 | 0x40000;
+    content.frameCount = frameCount;
+    content.vertices.clear();
+    content.boxes.clear();
+    for (std::uint32_t frame = 0; frame < frameCount; ++frame) {
+        content.vertices.insert(content.vertices.end(), quad.vertices.begin(), quad.vertices.end());
+        content.boxes.push_back(quad.boxes.front());
+    }
+    return content;
+}
+
 }  // namespace TestSupport

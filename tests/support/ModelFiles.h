@@ -65,5 +65,8 @@ std::string BuildModelFile(const ModelFileContent& content);
 // One visible quad from (left, bottom) to (right, top) at depth z, facing +z, as two triangles (flags
 // 0x1 | 0x8 | 0x40000).
 ModelFileContent QuadModel(float left, float bottom, float right, float top, float z);
+// The same quad in each of `frameCount` vertex frames (flags 0x2 | 0x8 | 0x40000), for models whose
+// frame ranges are played.
+ModelFileContent AnimatedQuadModel(std::uint32_t frameCount, float left, float bottom, float right, float top, float z);
 
 }  // namespace TestSupport
