@@ -23,8 +23,10 @@
 #include "engine/render/animation/AnimationControl.h"
 #include "fuzz/support/BinaryFieldsFuzz.h"
 #include "fuzz/support/QuestStateShape.h"
+#include "fuzz/support/SceneProgressShape.h"
 #include "fuzz/support/SceneStateShape.h"
 #include "gametools/script/ScriptStorage.h"
+#include "questengine/hidden_objects/ProfileScene.h"
 #include "questengine/quests/QuestGraph.h"
 #include "scenetools/camera/SceneCameraAnimationState.h"
 #include "scenetools/state/SceneState.h"
@@ -650,6 +652,24 @@ void QuestStates() {
     save("quest_state\\larger_level.bin", true, {"get_rope", "get_key"});
 }
 
+// Hidden-object progress records through the level record's writer: a new scene's single empty
+// stage, two stages with the second being played, and three stages, one without a group order and
+// one holding the longest name a record keeps.
+void SceneProgress() {
+    using QuestEngine::ProfileScene;
+    const auto save = [](const std::string& name, const ProfileScene& scene) {
+        if (!scene.WriteFile(ToWide("scene_progress\\" + name))) throw Error(L"Cannot write the seed " + ToWide(name));
+    };
+    save("new_scene.sif", ProfileScene("pantry"));
+    save("played.sif", FuzzSupport::MakePlayedSceneProgress());
+    ProfileScene staged("attic");
+    staged.stages = {{{"lamps"}, {{"lamp", false}}},
+                     {{}, {{"book", true}, {"quill", true}}},
+                     {{std::string(254, 'g'), "rings"}, {{std::string(254, 'i'), true}, {"ring", false}}}};
+    staged.SetCurrentStage(2);
+    save("three_stages.sif", staged);
+}
+
 // Mapping lists as the kernel writes them: a program with its libraries and the named areas, a line
 // without its line feed, and a path longer than the reader keeps. The first two bytes are the
 // harness's piece size and stop count.
@@ -824,6 +844,7 @@ int main(int argc, char** argv) {
         SceneVariables();
         CameraAnimationStates();
         QuestStates();
+        SceneProgress();
         SceneStates();
         XmlDataLists();
         Videos();
