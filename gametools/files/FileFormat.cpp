@@ -9,10 +9,8 @@
 #include "engine/core/files/FileBinary.h"
 #include "engine/core/files/FileManager.h"
 #include "engine/core/files/FlushFileFormatWriteBufferCallback.h"
+#include "engine/core/files/ReplacingWrite.h"
 #include "engine/core/strings/StringUtils.h"
-#include "platform/win32/base/Win32Base.h"
-#include "platform/win32/files/Win32Folder.h"
-#include "platform/win32/files/Win32MoveFile.h"
 
 namespace GameTools {
 
@@ -38,28 +36,12 @@ std::unique_ptr<FileBinary> FileFormat::Open(const std::wstring& name, int mode)
 }
 
 void FileFormat::WriteReplacing(const std::wstring& name, const std::function<void(FileBinary&)>& body) {
-    const FileManager* files = FileManager::Instance();
-    const auto fullPath = [files](const std::wstring& path) { return files ? files->GetFullPath(path) : path; };
-    // The temporary name is opened as given, so a relative one still passes the file manager's
-    // check on names that leave the root.
-    const std::wstring temporary = name + L".tmp";
-    try {
-        {
-            std::unique_ptr<FileBinary> file = Open(temporary, 1);
-            body(*file);
-            FinishWrite(file.get());
-            file->Flush();
-        }
-        const std::wstring target = fullPath(name);
-        if (!MoveFileExW(fullPath(temporary).c_str(), target.c_str(),
-                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-            throw FileError(L"Can't replace file '" + target + L"' GetLastError = " +
-                            Halvorn::UIntToWString(GetLastError()));
-    } catch (const FileError&) {
-        // Never a folder: _wremove removes files only.
-        _wremove(fullPath(temporary).c_str());
-        throw;
-    }
+    Halvorn::WriteFileReplacing(name, [&](const std::wstring& temporary) {
+        std::unique_ptr<FileBinary> file = Open(temporary, 1);
+        body(*file);
+        FinishWrite(file.get());
+        file->Flush();
+    });
 }
 
 std::unique_ptr<FileBinary> FileFormat::OpenVersionOnly(const std::string& name, std::uint32_t* version) {

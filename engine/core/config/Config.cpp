@@ -5,10 +5,10 @@
 #include "engine/core/files/FileManager.h"
 #include "engine/core/files/FileTextual.h"
 #include "engine/core/files/PathUtils.h"
+#include "engine/core/files/ReplacingWrite.h"
 #include "engine/core/log/MessageManager.h"
 #include "engine/core/strings/StringUtils.h"
 #include "platform/win32/files/Win32Folder.h"
-#include "platform/win32/files/Win32MoveFile.h"
 
 namespace Halvorn {
 
@@ -250,21 +250,16 @@ void Config::Load() {
 
 void Config::Save() {
     const FileManager* files = FileManager::Instance();
-    const std::wstring target = files ? files->GetFullPath(m_iniPath) : m_iniPath;
-    const std::wstring temporary = target + L".tmp";
     try {
-        {
+        WriteFileReplacing(files ? files->GetFullPath(m_iniPath) : m_iniPath, [this](const std::wstring& temporary) {
             FileTextual text(OpenIniFile(temporary, true, 0), 1, FileTextual::EncodingAnsi);
             for (const std::string& line : MakeSaveLines()) {
                 text.Write(line);
                 text.WriteNewLine();
             }
             text.Flush();
-        }
-        if (!MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-            throw FileError(L"Can't replace file '" + target + L"' GetLastError = " + UIntToWString(GetLastError()));
+        });
     } catch (const FileError& error) {
-        _wremove(temporary.c_str());
         LogError(error.GetText());
     }
 }
