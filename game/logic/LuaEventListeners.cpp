@@ -46,6 +46,22 @@ bool IsMouseOver(const SceneLayer& layer) {
     return window && window->hovered;
 }
 
+LuaEventListeners::Kind KindOf(const std::string& event) {
+    using Kind = LuaEventListeners::Kind;
+    static const std::pair<const char*, Kind> kKinds[] = {
+        {"on_frame", Kind::kFrame},
+        {"on_click", Kind::kClick},
+        {"click_on_layer", Kind::kClickOnLayer},
+        {"mouse_on_layer", Kind::kMouseOnLayer},
+        {"mouse_out_layer", Kind::kMouseOutLayer},
+        {"on_enter", Kind::kEnter},
+        {"on_exit", Kind::kExit},
+    };
+    for (const auto& [name, kind] : kKinds)
+        if (event == name) return kind;
+    return Kind::kOther;
+}
+
 }  // namespace
 
 LuaEventListeners::LuaEventListeners() = default;
@@ -53,7 +69,8 @@ LuaEventListeners::LuaEventListeners() = default;
 LuaEventListeners::~LuaEventListeners() = default;
 
 LuaEventListeners::DispatchScope::~DispatchScope() {
-    if (--m_owner.m_dispatchDepth > 0) return;
+    if (--m_owner.m_dispatchDepth > 0 || !m_owner.m_marked) return;
+    m_owner.m_marked = false;
     const auto removed = [](const Listener& listener) { return listener.scene == nullptr; };
     std::erase_if(m_owner.m_active, removed);
     std::erase_if(m_owner.m_pending, removed);
@@ -67,7 +84,7 @@ bool LuaEventListeners::Exists(const std::string& event, const ScenePlayer* scen
 void LuaEventListeners::AddListener(const std::string& event, ScenePlayer* scene, SceneLayer* layer) {
     if (!scene) return;
     if (event.find("layer") == std::string::npos && Exists(event, scene)) return;
-    m_pending.push_back({event, scene, layer, false});
+    m_pending.push_back({event, KindOf(event), scene, layer, false});
 }
 
 void LuaEventListeners::Update() {
@@ -77,59 +94,70 @@ void LuaEventListeners::Update() {
     m_pending.clear();
 
     const bool pressed = MouseWentDown();
-    // By index and on copies: callbacks append pending records and mark removed ones, and the
-    // active list never grows while they run.
+    // By index, with the record read again after each call: callbacks append pending records and
+    // mark removed ones, and the active list never grows or shrinks while they run.
     for (std::size_t i = 0; i < m_active.size(); ++i) {
-        const Listener listener = m_active[i];
-        if (!listener.scene) continue;
-        ScenePlayer& scene = *listener.scene;
-        if (listener.event == "on_frame") {
-            Call(scene, {std::string("on_frame"), static_cast<double>(FrameTime())});
-        } else if (listener.event == "on_click") {
-            if (const SceneLayer* target = pressed ? ClickTarget(scene) : nullptr)
-                Call(scene, {std::string("on_click"), target->GetFullPath()});
-        } else if (listener.event == "click_on_layer") {
-            if (listener.layer && pressed && ClickTarget(scene) == listener.layer)
-                Call(scene, {"click_on_" + listener.layer->GetFullPath()});
-        } else if (listener.event == "mouse_on_layer" || listener.event == "mouse_out_layer") {
-            if (!listener.layer) continue;
-            const bool over = IsMouseOver(*listener.layer);
-            if (listener.event == "mouse_on_layer" && !listener.mouseOver && over)
-                Call(scene, {"mouse_on_" + listener.layer->GetFullPath()});
-            else if (listener.event == "mouse_out_layer" && listener.mouseOver && !over)
-                Call(scene, {"mouse_out_" + listener.layer->GetFullPath()});
-            m_active[i].mouseOver = over;
+        ScenePlayer* scene = m_active[i].scene;
+        SceneLayer* layer = m_active[i].layer;
+        if (!scene) continue;
+        switch (m_active[i].kind) {
+            case Kind::kFrame:
+                Call(*scene, {std::string("on_frame"), static_cast<double>(FrameTime())});
+                break;
+            case Kind::kClick:
+                if (const SceneLayer* target = pressed ? ClickTarget(*scene) : nullptr)
+                    Call(*scene, {std::string("on_click"), target->GetFullPath()});
+                break;
+            case Kind::kClickOnLayer:
+                if (layer && pressed && ClickTarget(*scene) == layer)
+                    Call(*scene, {"click_on_" + layer->GetFullPath()});
+                break;
+            case Kind::kMouseOnLayer:
+            case Kind::kMouseOutLayer: {
+                if (!layer) break;
+                const bool over = IsMouseOver(*layer);
+                const bool wasOver = m_active[i].mouseOver;
+                if (m_active[i].kind == Kind::kMouseOnLayer && !wasOver && over)
+                    Call(*scene, {"mouse_on_" + layer->GetFullPath()});
+                else if (m_active[i].kind == Kind::kMouseOutLayer && wasOver && !over)
+                    Call(*scene, {"mouse_out_" + layer->GetFullPath()});
+                m_active[i].mouseOver = over;
+                break;
+            }
+            default:
+                break;
         }
     }
 }
 
-void LuaEventListeners::DispatchSceneEvent(std::vector<Listener>& list, const char* event, const ScenePlayer* scene) {
+void LuaEventListeners::DispatchSceneEvent(std::vector<Listener>& list, Kind kind, const ScenePlayer* scene) {
     DispatchScope scope(*this);
+    const std::string event = kind == Kind::kEnter ? "on_enter" : "on_exit";
     // The list may grow while callbacks run (new pending records); those are not called now.
     const std::size_t count = list.size();
-    for (std::size_t i = 0; i < count && i < list.size(); ++i) {
-        const Listener listener = list[i];
-        if (!listener.scene || listener.event != event || (scene && listener.scene != scene)) continue;
-        Call(*listener.scene, {std::string(event), listener.scene->GetName()});
+    for (std::size_t i = 0; i < count; ++i) {
+        ScenePlayer* listening = list[i].scene;
+        if (!listening || list[i].kind != kind || (scene && listening != scene)) continue;
+        Call(*listening, {event, listening->GetName()});
     }
 }
 
 void LuaEventListeners::DispatchEnter(ScenePlayer* scene) {
-    if (scene) DispatchSceneEvent(m_pending, "on_enter", scene);
+    if (scene) DispatchSceneEvent(m_pending, Kind::kEnter, scene);
 }
 
-void LuaEventListeners::DispatchEnterAll() { DispatchSceneEvent(m_pending, "on_enter", nullptr); }
+void LuaEventListeners::DispatchEnterAll() { DispatchSceneEvent(m_pending, Kind::kEnter, nullptr); }
 
 void LuaEventListeners::DispatchExit(ScenePlayer* scene) {
     if (!scene) return;
-    DispatchSceneEvent(m_active, "on_exit", scene);
+    DispatchSceneEvent(m_active, Kind::kExit, scene);
     RemoveListenersByScene(scene);
     // A listener the scene added in its last frame would otherwise join the active list next frame
     // with a scene that no longer exists.
     Remove(m_pending, scene);
 }
 
-void LuaEventListeners::DispatchExitAll() { DispatchSceneEvent(m_active, "on_exit", nullptr); }
+void LuaEventListeners::DispatchExitAll() { DispatchSceneEvent(m_active, Kind::kExit, nullptr); }
 
 void LuaEventListeners::RemoveListenersByScene(ScenePlayer* scene) { Remove(m_active, scene); }
 
@@ -138,6 +166,7 @@ void LuaEventListeners::Remove(std::vector<Listener>& list, const ScenePlayer* s
     if (m_dispatchDepth > 0) {
         for (Listener& listener : list)
             if (listener.scene == scene) listener.scene = nullptr;
+        m_marked = true;
         return;
     }
     std::erase_if(list, [&](const Listener& listener) { return listener.scene == scene; });

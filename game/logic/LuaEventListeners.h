@@ -23,8 +23,12 @@ class LuaEventListeners {
 public:
     static constexpr const char* kCallback = "_event_listener_callback";
 
+    // The events the registry tells apart, read from the name once when a listener is added.
+    enum class Kind { kOther, kFrame, kClick, kClickOnLayer, kMouseOnLayer, kMouseOutLayer, kEnter, kExit };
+
     struct Listener {
         std::string event;
+        Kind kind = Kind::kOther;
         SceneTools::ScenePlayer* scene = nullptr;  // null once removed during a dispatch
         SceneTools::SceneLayer* layer = nullptr;   // null when the listener names none
         bool mouseOver = false;
@@ -77,11 +81,12 @@ private:
     void Remove(std::vector<Listener>& list, const SceneTools::ScenePlayer* scene);
     // Pending or active records of `event` for the scene (null: every scene) hear it with the
     // scene's name.
-    void DispatchSceneEvent(std::vector<Listener>& list, const char* event, const SceneTools::ScenePlayer* scene);
+    void DispatchSceneEvent(std::vector<Listener>& list, Kind kind, const SceneTools::ScenePlayer* scene);
 
     std::vector<Listener> m_active;
     std::vector<Listener> m_pending;
     std::int32_t m_dispatchDepth = 0;
+    bool m_marked = false;  // records were marked removed during the running dispatch
 };
 
 }  // namespace TheGame

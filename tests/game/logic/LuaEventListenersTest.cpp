@@ -139,6 +139,22 @@ TEST_F(Listeners, RemovingAScenesListenersKeepsThoseAddedInTheSameFrame) {
     EXPECT_EQ(FrameRecords(), (Records{"room mouse_out_door"}));
 }
 
+TEST_F(Listeners, ACallbackThatRemovesItsScenesListenersSilencesTheRestOfTheFrame) {
+    MakeRoom(
+        "function startup(s) _halvorn:add_listener(s, 'on_frame') _halvorn:add_listener(s, 'mouse_on_layer', 'door') "
+        "end\n"
+        "local base = _event_listener_callback\n"
+        "function _event_listener_callback(s, event, arg)\n"
+        "  base(s, event, arg)\n"
+        "  _halvorn:remove_listeners_by_scene(s) _halvorn:add_listener(s, 'on_click')\n"
+        "end\n");
+    CursorAt(10, 10);
+    EXPECT_EQ(FrameRecords(), (Records{"room on_frame number"}));
+    EXPECT_TRUE(m_listeners.GetActive().empty());
+    ASSERT_EQ(m_listeners.GetPending().size(), 1u);
+    EXPECT_EQ(m_listeners.GetPending()[0].event, "on_click");
+}
+
 TEST_F(Listeners, MouseEventsFireOncePerCrossingAndUnresolvedLayersNever) {
     MakeRoom(
         "function startup(s)\n"
