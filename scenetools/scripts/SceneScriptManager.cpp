@@ -69,9 +69,26 @@ void SceneScriptManager::CallFunction(const std::string& name) {
     }
 }
 
-void SceneScriptManager::CallWithOwner(GameTools::LuaScript& script) {
-    PushOwner(script.GetState(), m_owner);
-    if (script.Call(1, 0) != 0) script.ReportError();
+void SceneScriptManager::CallFunction(const std::string& name, const std::vector<Argument>& arguments) {
+    for (const auto& [key, script] : m_scripts) {
+        lua_State* state = script->GetState();
+        const int top = lua_gettop(state);
+        lua_getglobal(state, name.c_str());
+        if (lua_isfunction(state, -1)) CallWithOwner(*script, arguments);
+        lua_settop(state, top);
+    }
+}
+
+void SceneScriptManager::CallWithOwner(GameTools::LuaScript& script, const std::vector<Argument>& arguments) {
+    lua_State* state = script.GetState();
+    PushOwner(state, m_owner);
+    for (const Argument& argument : arguments) {
+        if (const auto* text = std::get_if<std::string>(&argument))
+            lua_pushlstring(state, text->data(), text->size());
+        else
+            lua_pushnumber(state, std::get<double>(argument));
+    }
+    if (script.Call(1 + static_cast<int>(arguments.size()), 0) != 0) script.ReportError();
 }
 
 bool SceneScriptManager::HasFunction(const std::string& name) const {

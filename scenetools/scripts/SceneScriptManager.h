@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace GameTools {
@@ -21,6 +22,8 @@ class IScriptOwner;
 class SceneScriptManager {
 public:
     using Scripts = std::map<std::string, std::unique_ptr<GameTools::LuaScript>>;
+    // What follows the owner in a call with arguments: a text or a number.
+    using Argument = std::variant<std::string, double>;
 
     explicit SceneScriptManager(IScriptOwner* owner);
     virtual ~SceneScriptManager();
@@ -34,6 +37,9 @@ public:
     // Lua errors are logged and the other scripts still run; an exception that a bound function
     // kept leaves through here once Lua has returned.
     void CallFunction(const std::string& name);
+    // The same with the arguments after the owner, in every script whose global of that name holds a
+    // function at the moment of the call (a script may define it after its files ran).
+    void CallFunction(const std::string& name, const std::vector<Argument>& arguments);
     // Whether a script defined the global function once its files had run.
     bool HasFunction(const std::string& name) const;
     // What the collectors of all states count, in bytes.
@@ -45,8 +51,9 @@ public:
     static std::string ScriptKey(const std::string& file);
 
 private:
-    // Calls the function on the top of the stack with the owner; a failure is reported.
-    void CallWithOwner(GameTools::LuaScript& script);
+    // Calls the function on the top of the stack with the owner and the arguments; a failure is
+    // reported.
+    void CallWithOwner(GameTools::LuaScript& script, const std::vector<Argument>& arguments = {});
 
     IScriptOwner* m_owner;
     Scripts m_scripts;

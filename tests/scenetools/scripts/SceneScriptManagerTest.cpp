@@ -102,6 +102,29 @@ TEST_F(SceneScripts, ALuaErrorIsLoggedEachTimeAndTheOtherScriptsStillRun) {
     EXPECT_EQ(lua_gettop(state), 0);
 }
 
+TEST_F(SceneScripts, ACallWithArgumentsReachesEveryScriptThatDefinesTheFunctionWhenCalled) {
+    Loose("data\\b.lua", "function hear(s, text, number) record('b ' .. text .. ' ' .. number, s) end\n");
+    Loose("data\\a.lua", "function hear(s, text) record('a ' .. text, s) error('a broke') end\n");
+    Loose("data\\c.lua", "function later() function hear(s, text) record('c ' .. text, s) end end\n");
+    Loose("data\\d.lua", "hear = 5\n");
+    for (const char* file : {"data\\c.lua", "data\\b.lua", "data\\d.lua", "data\\a.lua"})
+        m_scripts.AddScript(file, {}, &m_recorder);
+
+    m_scripts.CallFunction("hear", {std::string("one"), 2.5});
+    EXPECT_EQ(ScriptRecorder::Texts(), (std::vector<std::string>{"a one", "b one 2.5"}));
+    ASSERT_EQ(Errors().size(), 1u) << "the failure is logged and the next script called";
+    EXPECT_NE(Errors()[0].find(L"a broke"), std::wstring::npos);
+    for (const RecordedCall& call : ScriptRecorder::Calls()) EXPECT_TRUE(call.isScene) << call.text;
+
+    // A function a script defines after its files ran is called too.
+    m_scripts.CallFunction("later", {});
+    ScriptRecorder::Calls().clear();
+    m_scripts.CallFunction("hear", {std::string("two")});
+    EXPECT_EQ(ScriptRecorder::Texts(), (std::vector<std::string>{"a two", "c two"}))
+        << "b's concatenation of a missing number fails";
+    for (const auto& [key, script] : m_scripts.GetScripts()) EXPECT_EQ(lua_gettop(script->GetState()), 0) << key;
+}
+
 TEST_F(SceneScripts, IncludesRunBeforeTheScript) {
     Loose("data\\lib.lua", "function helper() record('helper') end\n");
     Loose("data\\main.lua", "function update() helper() end\n");

@@ -1,0 +1,42 @@
+// The Lua classes "TheGame.LuaSceneLayer" and "TheGame.LuaAnimationControl": what a script holds
+// for a scene layer and for the shader or model animation of a layer's sprite. Each object is a
+// box that Lua owns and frees; what it points to belongs to the scene. A box may hold nothing
+// (a sprite without that animation): scripts ask "is_nil" first, and any other method but
+// "is_text_layer", "get_text" and "get_text_a_a_b_b" raises a Lua error on such a box.
+//
+// "get_text" hands out a "std::wstring" object with a copy of a text label's text.
+#pragma once
+
+struct lua_State;
+
+namespace Halvorn {
+class AnimationControl;
+}
+
+namespace SceneTools {
+class SceneLayer;
+}
+
+namespace TheGame {
+
+struct LuaSceneLayer {
+    static constexpr const char* kTypeName = "TheGame::LuaSceneLayer";
+    SceneTools::SceneLayer* layer = nullptr;
+};
+
+struct LuaAnimationControl {
+    static constexpr const char* kTypeName = "TheGame::LuaAnimationControl";
+    Halvorn::AnimationControl* control = nullptr;
+};
+
+// The type name of the text boxes that "get_text" hands out.
+inline constexpr const char* kLuaWideStringType = "std::wstring";
+
+// Register the class in the module "TheGame"; tolua++ is opened when needed. Return 1.
+int RegisterLuaSceneLayer(lua_State* state);
+int RegisterLuaAnimationControl(lua_State* state);
+
+// Pushes a new box that Lua owns, holding `layer` (may be null).
+void PushLuaSceneLayer(lua_State* state, SceneTools::SceneLayer* layer);
+
+}  // namespace TheGame
