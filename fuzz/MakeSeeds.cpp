@@ -38,6 +38,7 @@
 #include "tests/support/MovementFiles.h"
 #include "tests/support/PackWriter.h"
 #include "tests/support/ParticleSystemFiles.h"
+#include "tests/support/PvrFiles.h"
 #include "tests/support/RegistryFiles.h"
 #include "tests/support/TextureFiles.h"
 #include "tests/support/TexturePackFiles.h"
@@ -258,6 +259,36 @@ void Materials() {
     WriteBytes("material/atlas_and_sequence.srf", TestSupport::BuildMaterialFile(animated));
 
     WriteBytes("material/no_layers.srf", TestSupport::BuildMaterialFile(Material{}));
+}
+
+// PVR textures of every decoded pixel type, with mip chains down to 1 x 1.
+void PvrTextures() {
+    using TestSupport::BuildPvr;
+    using TestSupport::PvrLayout;
+    using TestSupport::PvrtcBlock;
+    std::string rgba;
+    for (std::uint32_t i = 0; i < (64 + 16 + 4 + 1) * 4; ++i) rgba.push_back(static_cast<char>(i * 29));
+    WriteBytes("pvr/rgba8888_8x8_four_levels.pvr", BuildPvr(PvrLayout{8, 8, 0x12, 4, true}, rgba));
+    const std::uint8_t nibbles[] = {0x21, 0x43, 0xFF, 0xFF, 0x00, 0x00, 0x0F, 0xF0,
+                                    0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC, 0xDE, 0xF0};
+    WriteBytes("pvr/rgba4444_4x2.pvr",
+               BuildPvr(PvrLayout{4, 2, 0x10}, std::string(std::begin(nibbles), std::end(nibbles))));
+    // 4 bpp: 16 x 16 down to 1 x 1, each level's blocks of their own colours, some punch-through.
+    std::string pvrtc4;
+    const std::uint32_t blocks4[] = {16, 4, 4, 4, 4};
+    for (std::uint32_t level = 0; level < 5; ++level)
+        for (std::uint32_t i = 0; i < blocks4[level]; ++i)
+            pvrtc4 += PvrtcBlock(0x1B1B1B1Bu * (i + 1),
+                                 TestSupport::PvrtcOpaqueColours(i * 3, 31 - i, level * 2, 31 - i * 2, i, 20, i % 2));
+    WriteBytes("pvr/pvrtc4_16x16_five_levels.pvr", BuildPvr(PvrLayout{16, 16, 0x19, 5, true}, pvrtc4));
+    // 2 bpp: 32 x 8 down to 1 x 1, one-bit and interpolating blocks, opaque and translucent colours.
+    std::string pvrtc2;
+    const std::uint32_t blocks2[] = {8, 4, 4, 4, 4, 4};
+    for (std::uint32_t level = 0; level < 6; ++level)
+        for (std::uint32_t i = 0; i < blocks2[level]; ++i)
+            pvrtc2 += PvrtcBlock(0x9C6E1B2Du + i,
+                                 i % 2 ? 0x7A5C3B29u : TestSupport::PvrtcOpaqueColours(1, 2, 3, 30, 29, 28, true));
+    WriteBytes("pvr/pvrtc2_32x8_six_levels.pvr", BuildPvr(PvrLayout{32, 8, 0x18, 6, true}, pvrtc2));
 }
 
 void Fonts() {
@@ -831,6 +862,7 @@ int main(int argc, char** argv) {
         Configs();
         BinaryFields();
         Materials();
+        PvrTextures();
         Models();
         TexturePacks();
         MovementFiles();

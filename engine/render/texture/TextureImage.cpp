@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <string>
+#include <string_view>
 
 #include "engine/core/base/Error.h"
 #include "engine/core/image/Image.h"
@@ -27,10 +29,17 @@ void LogPlain(const std::wstring& text) {
     if (MessageManager* log = MessageManager::Instance()) log->AddMessage(text, MessageManager::KindMessage);
 }
 
-// The text after the last '.', compared as written.
-bool IsDdsFile(const std::string& file) {
+// The text after the last '.'; empty for a name without one.
+std::string_view Extension(const std::string& file) {
     const std::size_t dot = file.rfind('.');
-    return dot != std::string::npos && file.compare(dot + 1, std::string::npos, "dds") == 0;
+    return dot == std::string::npos ? std::string_view() : std::string_view(file).substr(dot + 1);
+}
+
+bool IsDdsFile(const std::string& file) { return Extension(file) == "dds"; }
+
+std::map<std::string, TextureFileReader, std::less<>>& Readers() {
+    static std::map<std::string, TextureFileReader, std::less<>> readers;
+    return readers;
 }
 
 // Half the size, each pixel the rounded mean of a 2 x 2 block; a one-pixel side repeats its only
@@ -88,6 +97,19 @@ std::uint32_t NextPowerOfTwo(std::uint32_t n) {
 
 bool IsPowerOfTwo(std::uint32_t n) { return n == NextPowerOfTwo(n); }
 
+void RegisterTextureFileReader(const std::string& extension, const TextureFileReader& reader) {
+    if (reader.describe && reader.load)
+        Readers()[extension] = reader;
+    else
+        Readers().erase(extension);
+}
+
+const TextureFileReader* FindTextureFileReader(const std::string& extension) {
+    const auto& readers = Readers();
+    const auto found = readers.find(extension);
+    return found == readers.end() ? nullptr : &found->second;
+}
+
 TextureImage::TextureImage(const char* textureName, bool mipmaps, bool showMipmaps)
     : settings(Config::Instance()->GetEngineVariables()), name(textureName ? textureName : ""), fromFile(true) {
     SetMipmapFlags(mipmaps, showMipmaps);
@@ -131,6 +153,20 @@ void TextureImage::ReadSize() {
     if (width && height && bitsPerPixel) return;
     if (IsDdsFile(colorFile)) {
         ReadDdsSize();
+        return;
+    }
+    if (const TextureFileReader* reader = FindTextureFileReader(std::string(Extension(colorFile)))) {
+        try {
+            TextureFileReader::Description description;
+            reader->describe(colorFile, description);
+            width = description.width;
+            height = description.height;
+            bitsPerPixel = description.bitsPerPixel;
+            format = description.format;
+            KeepMipmapsFor(description.levelCount);
+        } catch (const FileError& error) {
+            LogPlain(error.GetText());
+        }
         return;
     }
     Image header;
@@ -204,9 +240,43 @@ bool TextureImage::LoadDds() {
     return false;
 }
 
+void TextureImage::KeepMipmapsFor(std::uint32_t levelCount) {
+    wantsMipmaps = wantsMipmaps && levelCount > 1;
+    marksMipmaps = marksMipmaps && levelCount > 1;
+}
+
+bool TextureImage::LoadWithReader(const TextureFileReader& reader) {
+    std::vector<std::unique_ptr<Image>> images;
+    try {
+        images = reader.load(colorFile, wantsMipmaps);
+    } catch (const FileError& error) {
+        LogPlain(error.GetText());
+    }
+    if (!images.empty()) {
+        colorImage = std::move(images.front());
+        levels.clear();
+        for (std::size_t i = 1; i < images.size(); ++i) levels.push_back(std::move(images[i]));
+        width = colorImage->width;
+        height = colorImage->height;
+        TakeDepthFromImages();
+        KeepMipmapsFor(static_cast<std::uint32_t>(images.size()));
+        return true;
+    }
+    if (fromFile) alphaImage.reset();
+    levels.clear();
+    colorImage = std::make_unique<Image>();
+    colorImage->CreateCheckerboard();
+    return false;
+}
+
 void TextureImage::LoadImages() {
     // The blocks of a DDS file go to the device as stored: no padding, no limit, no generated levels.
     if (!colorImage && IsDdsFile(colorFile) && LoadDds()) return;
+    // So do the levels of a program's own texture files.
+    if (!colorImage) {
+        if (const TextureFileReader* reader = FindTextureFileReader(std::string(Extension(colorFile))))
+            if (LoadWithReader(*reader)) return;
+    }
     if (!colorImage) {
         colorImage = std::make_unique<Image>();
         if (!Image::Load(colorFile, *colorImage, true)) colorImage->CreateCheckerboard();

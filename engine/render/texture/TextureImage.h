@@ -15,6 +15,29 @@ namespace Halvorn {
 
 class Image;
 
+// A texture file that a program reads beside the engine's pictures and DDS files, chosen by the text
+// after the colour file's last '.' (compared as written, as "dds" is). Its levels arrive decoded, at
+// 24 or 32 bits, largest first, and go to the device as the file holds them: no padding, no size
+// limit, no generated levels. The engine registers none; a program adds its own at start.
+struct TextureFileReader {
+    struct Description {
+        std::uint32_t width = 0;
+        std::uint32_t height = 0;
+        std::uint32_t bitsPerPixel = 0;
+        std::uint32_t format = 0;
+        std::uint32_t levelCount = 0;  // mip levels are kept only when this is above 1
+    };
+    // The file's description from its header; FileError for a file that cannot be read.
+    void (*describe)(const std::string& file, Description& description) = nullptr;
+    // Level 0, then, when `withLevels`, the further levels up to the first that fails; empty when
+    // level 0 fails. The reader logs its failures; FileError for a file that cannot be read.
+    std::vector<std::unique_ptr<Image>> (*load)(const std::string& file, bool withLevels) = nullptr;
+};
+// A reader without functions takes the extension out of the table again.
+void RegisterTextureFileReader(const std::string& extension, const TextureFileReader& reader);
+// Null for an extension no reader was registered for.
+const TextureFileReader* FindTextureFileReader(const std::string& extension);
+
 // 32768 above 32768, else the smallest power of two not below n (1 for 0 and 1).
 std::uint32_t NextPowerOfTwo(std::uint32_t n);
 bool IsPowerOfTwo(std::uint32_t n);
@@ -69,6 +92,10 @@ private:
     void SetMipmapFlags(bool mipmaps, bool showMipmaps);
     // The DDS levels into colorImage and levels; false after a failure, which is logged.
     bool LoadDds();
+    // The levels of a registered reader's file, as LoadDds does; the same placeholder on failure.
+    bool LoadWithReader(const TextureFileReader& reader);
+    // Mip levels stay wanted (and marked) only for a file of more than one level.
+    void KeepMipmapsFor(std::uint32_t levelCount);
     void ReadDdsSize();
     void FitToDevice();
     void TakeDepthFromImages();
