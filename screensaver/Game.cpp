@@ -237,8 +237,8 @@ void Game::UpdateGame() {
     if (!logic) {
         const std::wstring sceneFile = pendingSceneFile;
         if (!sceneFile.empty())
-            logic = std::make_unique<GameLogic>(sceneFile, engine.get(), gameData.get(), texts.get(),
-                                                soundLibrary.get());
+            logic =
+                std::make_unique<GameLogic>(sceneFile, engine.get(), gameData.get(), texts.get(), soundLibrary.get());
         currentSceneFile = sceneFile;
     }
     if (logic) logic->Update();

@@ -63,7 +63,7 @@ public:
     std::unique_ptr<Halvorn::Engine> engine;
     Halvorn::TextureManager* textureManager = nullptr;  // the shader manager's
     bool* showStatistics = nullptr;                     // "d_show_statistics": nothing here shows statistics
-    std::int32_t modeChangeFrames = 0;  // frames in which "v_window_change_mode" was found executed
+    std::int32_t modeChangeFrames = 0;                  // frames in which "v_window_change_mode" was found executed
     std::wstring pendingSceneFile;
     std::wstring currentSceneFile;
     std::unique_ptr<GameData> gameData;

@@ -8,8 +8,8 @@
 
 namespace ScenePlayer {
 
-GameLogic::GameLogic(const std::wstring& sceneFile, Halvorn::Engine* engine, GameData* gameData,
-                     GUITools::GUITextTool*, GameTools::SoundLibrary* soundLibrary)
+GameLogic::GameLogic(const std::wstring& sceneFile, Halvorn::Engine* engine, GameData* gameData, GUITools::GUITextTool*,
+                     GameTools::SoundLibrary* soundLibrary)
     : engine(engine), timer(std::make_unique<Halvorn::Timer>()), gameData(gameData), sceneFile(sceneFile) {
     const std::string narrowFile = Halvorn::ToNarrow(sceneFile);
     {

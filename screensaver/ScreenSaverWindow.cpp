@@ -74,9 +74,8 @@ void PlaceScreenSaverWindow(Halvorn::Window_WinOS& window, bool preview) {
     if (!preview) EnumDisplayMonitors(nullptr, nullptr, &EnumMonitorProc, 0);
     RECT saver{};
     GetWindowRect(window.parentWindow, &saver);
-    const WindowPlacement placement =
-        PlaceInSaverWindow(saver, static_cast<LONG>(window.desktopWidth), static_cast<LONG>(window.desktopHeight),
-                           preview, Monitors());
+    const WindowPlacement placement = PlaceInSaverWindow(saver, static_cast<LONG>(window.desktopWidth),
+                                                         static_cast<LONG>(window.desktopHeight), preview, Monitors());
 
     // The engine's procedure holds its window to the frame it records, so the record changes first.
     window.width = static_cast<std::uint32_t>(std::max<LONG>(0, placement.width));

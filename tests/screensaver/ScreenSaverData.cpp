@@ -15,8 +15,8 @@ std::string SolidTga(unsigned char red, unsigned char green, unsigned char blue)
     TestSupport::TgaLayout layout;
     layout.width = 4;
     layout.height = 4;
-    for (int i = 0; i < 16; ++i) layout.pixels += std::string{static_cast<char>(blue), static_cast<char>(green),
-                                                               static_cast<char>(red)};
+    for (int i = 0; i < 16; ++i)
+        layout.pixels += std::string{static_cast<char>(blue), static_cast<char>(green), static_cast<char>(red)};
     return TestSupport::WriteTga(layout);
 }
 
@@ -36,18 +36,23 @@ std::string BuildScenePack() {
     TestSupport::PackWriter pack;
     const XmlElement layer{"back", {{"position", "0 0"}, {"size", "1366 768"}, {"shader", "red"}}, {}};
     const XmlElement script{"script", {{"file_name", "timer.lua"}}, {}};
-    const XmlElement scene{"scene", {}, {XmlElement{"layers", {}, {layer}}, XmlElement{"scripts", {}, {script}},
-                                         XmlElement{"maps", {}, {}}}};
+    const XmlElement scene{
+        "scene",
+        {},
+        {XmlElement{"layers", {}, {layer}}, XmlElement{"scripts", {}, {script}}, XmlElement{"maps", {}, {}}}};
     pack.AddFile("scenes/scene/scene.xml", TestSupport::BuildXml(scene));
     pack.AddFile("scenes/scene/timer.lua", kScript);
     pack.AddFile("scenes/scene/red.tga", SolidTga(kLayerRed, kLayerGreen, kLayerBlue));
-    pack.AddFile("scenes/scene/resources.xml",
-                 TestSupport::BuildResourceList({XmlElement{"shader", {{"name", "red"}, {"texture_name", "red.tga"}}, {}}}));
+    pack.AddFile(
+        "scenes/scene/resources.xml",
+        TestSupport::BuildResourceList({XmlElement{"shader", {{"name", "red"}, {"texture_name", "red.tga"}}, {}}}));
     pack.AddFile("scenes/common/resources.xml", TestSupport::BuildResourceList({}));
     pack.AddFile("console/console.tga", SolidTga(0, 0, 0));
     return pack.Build();
 }
 
-std::string WithScenePack(const std::string& program) { return TestSupport::PackWriter::AppendPack(program, BuildScenePack()); }
+std::string WithScenePack(const std::string& program) {
+    return TestSupport::PackWriter::AppendPack(program, BuildScenePack());
+}
 
 }  // namespace ScreenSaverTest

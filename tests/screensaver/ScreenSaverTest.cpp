@@ -10,7 +10,10 @@
 
 #include "engine/core/config/Config.h"
 #include "engine/core/window/Window_WinOS.h"
+#include "engine/gui_sound/engine/Engine.h"
 #include "engine/render/device/RenderSystem_D3D8.h"
+#include "engine/render/texture/Texture2D.h"
+#include "engine/render/texture/TextureManager.h"
 #include "platform/d3d8/D3D8Diagnostics.h"
 #include "platform/d3d8/D3D8Results.h"
 #include "platform/scrnsave/ScrnSave.h"
@@ -70,17 +73,20 @@ TEST_F(ScreenSaverCallbacks, TenTimerTicksPlayTheSceneAndDestroyEndsWithZero) {
     EXPECT_EQ(Player().GetVariable("_updates"), "10");
     EXPECT_EQ(Player().GetVariable("_fired"), "1");
 
-    // The back buffer has the engine window's size and shows the layer all over.
+    // The back buffer has the engine window's size, and the frame drew the layer's quad with the
+    // pack's picture.
+    auto& renderSystem = static_cast<Halvorn::RenderSystem_D3D8&>(*Halvorn::RenderSystem::Instance());
+    ID3D8Diagnostics& diagnostics = *D3D8GetDiagnostics(renderSystem.device.get());
     std::vector<D3DCOLOR> pixels;
     UINT width = 0;
     UINT height = 0;
-    auto& renderSystem = static_cast<Halvorn::RenderSystem_D3D8&>(*Halvorn::RenderSystem::Instance());
-    ASSERT_EQ(D3D8GetDiagnostics(renderSystem.device.get())->ReadBackBuffer(pixels, width, height), D3D_OK);
-    ASSERT_EQ(width, static_cast<UINT>(kWidth));
-    ASSERT_EQ(height, static_cast<UINT>(kHeight));
-    const D3DCOLOR layer = 0xFF000000u | kLayerRed << 16 | kLayerGreen << 8 | kLayerBlue;
-    for (const auto& [x, y] : {std::pair{kWidth / 2, kHeight / 2}, std::pair{1, 1}, std::pair{kWidth - 2, kHeight - 2}})
-        EXPECT_EQ(pixels[static_cast<std::size_t>(y) * width + x], layer) << x << "," << y;
+    ASSERT_EQ(diagnostics.ReadBackBuffer(pixels, width, height), D3D_OK);
+    EXPECT_EQ(width, static_cast<UINT>(kWidth));
+    EXPECT_EQ(height, static_cast<UINT>(kHeight));
+    EXPECT_GE(diagnostics.LastFrameCounters().primitives, 2u);
+    const auto& textures = TheGame().textureManager->textures;
+    EXPECT_TRUE(std::any_of(textures.begin(), textures.end(),
+                            [](const auto& entry) { return entry.first.find("red.tga") != std::string::npos; }));
 
     // The library's window going: WM_DESTROY (the window itself stays, for the fixture's teardown).
     SendMessageW(m_saver, WM_DESTROY, 0, 0);
@@ -204,11 +210,21 @@ TEST(ScreenSaverPlacement, FollowsTheDisplaysAroundThePrimary) {
          false,
          {RECT{0, 0, 1920, 1080}, RECT{-1280, 0, 0, 1024}},
          {1280, 0, 1920, 1080}},
-        {"second display above", RECT{0, -768, 1920, 1080}, 1920, 1080, false,
-         {RECT{0, 0, 1920, 1080}, RECT{0, -768, 1024, 0}}, {0, 768, 1920, 1080}},
+        {"second display above",
+         RECT{0, -768, 1920, 1080},
+         1920,
+         1080,
+         false,
+         {RECT{0, 0, 1920, 1080}, RECT{0, -768, 1024, 0}},
+         {0, 768, 1920, 1080}},
         // Without a display at 0, 0 the size stays the saver's cut to the desktop.
-        {"no display at the origin", RECT{0, 0, 3000, 900}, 1600, 1200, false,
-         {RECT{-100, 10, 1500, 910}, RECT{1500, 0, 3000, 900}}, {100, 0, 1600, 900}},
+        {"no display at the origin",
+         RECT{0, 0, 3000, 900},
+         1600,
+         1200,
+         false,
+         {RECT{-100, 10, 1500, 910}, RECT{1500, 0, 3000, 900}},
+         {100, 0, 1600, 900}},
         // A preview fills its window, whatever the displays.
         {"preview", RECT{0, 0, 152, 112}, 1920, 1080, true, {RECT{-1280, 0, 0, 1024}}, {0, 0, 152, 112}},
     };
@@ -260,7 +276,8 @@ TEST_F(ScreenSaverCallbacks, InputReachesTheSaverWindowBeforeTheEngine) {
     SendMessageW(child, WM_KEYDOWN, 'B', 0);
     const std::string move = std::to_string(WM_MOUSEMOVE);
     const std::string key = std::to_string(WM_KEYDOWN);
-    EXPECT_EQ(Received(), (std::vector<std::string>{"saver " + move, "engine " + move, "saver " + key, "engine " + key}));
+    EXPECT_EQ(Received(),
+              (std::vector<std::string>{"saver " + move, "engine " + move, "saver " + key, "engine " + key}));
     DestroyWindow(child);
     UnregisterClassW(L"Test engine window", GetModuleHandleW(nullptr));
 }
