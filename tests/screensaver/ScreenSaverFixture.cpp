@@ -60,7 +60,10 @@ void ScreenSaverFixture::SetUp() {
     setenv(kConfigHome, (m_dir / "config").c_str(), 1);
     const std::string program = m_dir.Write("program/screensaver", WithScenePack("stand-in for the program's code"));
     Platform::SetProgramPathForTest(TestSupport::W(program));
-    ScenePlayer::SetProcessEndForTest([this](int code) { m_ends.push_back(code); });
+    ScenePlayer::SetProcessEndForTest([this](int code) {
+        m_ends.push_back(code);
+        if (m_parkOnEnd) EngineObjectTest::ParkEngine();
+    });
 }
 
 void ScreenSaverFixture::TearDown() {

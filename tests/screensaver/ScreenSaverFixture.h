@@ -48,6 +48,9 @@ protected:
     HWND m_saver = nullptr;
     // Exit codes the callbacks asked for.
     std::vector<int> m_ends;
+    // Whether ending the process parks the engine there and then, as the saver's window is about to
+    // take the engine's window with it (the process would have ended before).
+    bool m_parkOnEnd = false;
 
 private:
     std::string m_oldConfigHome;

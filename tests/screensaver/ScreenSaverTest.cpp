@@ -102,6 +102,17 @@ TEST_F(ScreenSaverCallbacks, TenTimerTicksPlayTheSceneAndDestroyEndsWithZero) {
     EXPECT_FALSE(TestSupport::TempDir::Read(m_dir / "config/halvorn/ScreenSaver.ini").empty());
 }
 
+TEST_F(ScreenSaverCallbacks, AnExecutedExitClosesTheSaverWindowAsInputWould) {
+    m_parkOnEnd = true;
+    Start();
+    Tick();
+    Config::Instance()->ExecuteLine("exit");
+    Tick();
+    EXPECT_EQ(m_ends, std::vector<int>{0});
+    EXPECT_FALSE(IsWindow(m_saver));
+    EXPECT_EQ(ScenePlayer::CurrentLoader(), nullptr);
+}
+
 TEST_F(ScreenSaverCallbacks, ControlRRestartsTheSceneAndControlORecreatesItInTheSameCall) {
     Start();
     for (int i = 0; i < 3; ++i) Tick();
