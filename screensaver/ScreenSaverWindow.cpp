@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/window/Window_WinOS.h"
+#include "platform/win32/window/Win32WindowProcedure.h"
 
 namespace ScenePlayer {
 

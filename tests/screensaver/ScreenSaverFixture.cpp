@@ -10,6 +10,7 @@
 #include "gametools/script/LuaScript.h"
 #include "platform/scrnsave/ScrnSave.h"
 #include "platform/win32/base/Win32Module.h"
+#include "platform/win32/base/Win32ProgramPath.h"
 #include "platform/win32/window/Win32Display.h"
 #include "platform/win32/window/Win32Message.h"
 #include "screensaver/Game.h"

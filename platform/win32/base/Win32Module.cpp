@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/unicode/Unicode.h"
+#include "platform/win32/base/Win32ProgramPath.h"
 
 struct HINSTANCE__ {
     int unused;

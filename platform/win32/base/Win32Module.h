@@ -1,8 +1,6 @@
 // The running program's own file.
 #pragma once
 
-#include <string>
-
 #include "platform/win32/base/Win32Base.h"
 
 struct HINSTANCE__;
@@ -19,11 +17,3 @@ constexpr DWORD ERROR_MOD_NOT_FOUND = 126;
 // With a null name: the running program's module, the same non-null handle on every call. The
 // program loads no other modules, so any name gives null with ERROR_MOD_NOT_FOUND.
 HMODULE GetModuleHandleW(LPCWSTR moduleName);
-
-namespace Platform {
-
-// For tests: the path GetModuleFileNameW gives for the running program, in place of its own file
-// (a program file with data appended to it, for example); empty gives the program's own again.
-void SetProgramPathForTest(const std::wstring& path);
-
-}  // namespace Platform

@@ -9,6 +9,7 @@
 #include "platform/sdl/SdlSession.h"
 #include "platform/unicode/Unicode.h"
 #include "platform/win32/window/Win32Keyboard.h"
+#include "platform/win32/window/Win32WindowProcedure.h"
 #include "platform/win32/window/internal/Win32State.h"
 #include "platform/win32/window/internal/Win32WindowState.h"
 

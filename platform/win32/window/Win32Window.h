@@ -152,7 +152,6 @@ constexpr UINT SWP_NOSENDCHANGING = 0x0400;
 
 constexpr int GWL_STYLE = -16;
 constexpr int GWL_EXSTYLE = -20;
-constexpr int GWLP_WNDPROC = -4;
 
 constexpr DWORD ERROR_INVALID_WINDOW_HANDLE = 1400;
 constexpr DWORD ERROR_TLW_WITH_WSCHILD = 1406;
@@ -253,13 +252,6 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
 // window's state and are not changed here.
 LONG SetWindowLongW(HWND window, int index, LONG value);
 LONG GetWindowLongW(HWND window, int index);
-// GWLP_WNDPROC: replaces the window's procedure and returns the previous one, so that a program can
-// handle some messages of a window it did not make and pass the rest on with CallWindowProcW.
-// Other indexes as SetWindowLongW and GetWindowLongW.
-LONG_PTR SetWindowLongPtrW(HWND window, int index, LONG_PTR value);
-LONG_PTR GetWindowLongPtrW(HWND window, int index);
-// Calls `procedure` with the message (the default procedure when null).
-LRESULT CallWindowProcW(WNDPROC procedure, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Returns whether the window was visible before. Showing a top-level window with SW_SHOW,
 // SW_SHOWNORMAL, SW_RESTORE or SW_MAXIMIZE activates it; minimising deactivates it.
 BOOL ShowWindow(HWND window, int command);
