@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/unicode/Unicode.h"
+#include "platform/win32/base/Win32ProgramPath.h"
 
 struct HINSTANCE__ {
     int unused;
@@ -12,7 +13,14 @@ struct HINSTANCE__ {
 
 namespace {
 HINSTANCE__ g_program{};
+
+std::wstring& ProgramPathForTest() {
+    static std::wstring path;
+    return path;
 }
+}  // namespace
+
+void Platform::SetProgramPathForTest(const std::wstring& path) { ProgramPathForTest() = path; }
 
 DWORD GetModuleFileNameW(HMODULE, LPWSTR buffer, DWORD size) {
     // readlink does not say how long the link is: a result that fills the buffer may be cut.
@@ -26,8 +34,8 @@ DWORD GetModuleFileNameW(HMODULE, LPWSTR buffer, DWORD size) {
         return 0;
     }
     target.resize(static_cast<std::size_t>(n));
-    std::wstring wide;
-    Platform::Utf8ToWide(wide, target);
+    std::wstring wide = ProgramPathForTest();
+    if (wide.empty()) Platform::Utf8ToWide(wide, target);
     if (!buffer || size == 0) {
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return 0;

@@ -9,6 +9,7 @@
 #include "platform/sdl/SdlSession.h"
 #include "platform/unicode/Unicode.h"
 #include "platform/win32/window/Win32Keyboard.h"
+#include "platform/win32/window/Win32WindowProcedure.h"
 #include "platform/win32/window/internal/Win32State.h"
 #include "platform/win32/window/internal/Win32WindowState.h"
 
@@ -564,6 +565,30 @@ LONG SetWindowLongW(HWND window, int index, LONG value) {
         return 0;
     }
     return static_cast<LONG>(previous);
+}
+
+LONG_PTR SetWindowLongPtrW(HWND window, int index, LONG_PTR value) {
+    if (index != GWLP_WNDPROC) return SetWindowLongW(window, index, static_cast<LONG>(value));
+    if (!Platform::IsOwnWindow(window) || window->data->foreignId) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
+    const WNDPROC previous = window->data->proc;
+    window->data->proc = reinterpret_cast<WNDPROC>(value);
+    return reinterpret_cast<LONG_PTR>(previous);
+}
+
+LONG_PTR GetWindowLongPtrW(HWND window, int index) {
+    if (index != GWLP_WNDPROC) return GetWindowLongW(window, index);
+    if (!Platform::IsOwnWindow(window) || window->data->foreignId) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
+    return reinterpret_cast<LONG_PTR>(window->data->proc);
+}
+
+LRESULT CallWindowProcW(WNDPROC procedure, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return procedure ? procedure(window, message, wParam, lParam) : DefWindowProcW(window, message, wParam, lParam);
 }
 
 LONG GetWindowLongW(HWND window, int index) {
