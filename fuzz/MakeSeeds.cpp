@@ -22,6 +22,7 @@
 #include "engine/core/strings/StringUtils.h"
 #include "engine/render/animation/AnimationControl.h"
 #include "fuzz/support/BinaryFieldsFuzz.h"
+#include "fuzz/support/NavigationShape.h"
 #include "fuzz/support/QuestStateShape.h"
 #include "fuzz/support/SceneStateShape.h"
 #include "gametools/script/ScriptStorage.h"
@@ -650,6 +651,11 @@ void QuestStates() {
     save("quest_state\\larger_level.bin", true, {"get_rope", "get_key"});
 }
 
+// Navigation files over the quest state harness's level.
+void Navigations() {
+    for (const auto& [name, bytes] : FuzzSupport::MakeNavigationSeeds()) WriteBytes("navigation/" + name, bytes);
+}
+
 // Mapping lists as the kernel writes them: a program with its libraries and the named areas, a line
 // without its line feed, and a path longer than the reader keeps. The first two bytes are the
 // harness's piece size and stop count.
@@ -824,6 +830,7 @@ int main(int argc, char** argv) {
         SceneVariables();
         CameraAnimationStates();
         QuestStates();
+        Navigations();
         SceneStates();
         XmlDataLists();
         Videos();
