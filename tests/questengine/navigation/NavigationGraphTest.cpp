@@ -206,23 +206,25 @@ TEST_F(NavigationGraphTest, PathsThroughADiamond) {
 }
 
 TEST_F(NavigationGraphTest, AllPathsComeInTheOrderTheirPathsWereMade) {
-    // A branches to B, C and the dead end E; B branches again. The first path goes on with B at
-    // every branch and so ends last in the walk, yet stays first in the list; E's path is dropped.
+    // A branches to B, C and E, which branch again; F is a dead end. The first path goes on with B
+    // at every branch and so ends last in the walk, yet stays first in the list; the copies follow
+    // in the order they were made, C's before E's, and F's is dropped.
     Navigation({std::nullopt,
                 {{"A", std::nullopt, {Way("B", "ab"), Way("C", "ac"), Way("E", "ae")}},
                  {"B", std::nullopt, {Way("C", "bc"), Way("D", "bd")}},
                  {"C", std::nullopt, {Way("A", "ca"), Way("D", "cd", {{"condition", "q_a"}})}},
                  {"D", std::nullopt, {}},
-                 {"E", std::nullopt, {}}}});
-    const std::vector<std::wstring> expected{L"A -> B -> C -> D", L"A -> C -> D", L"A -> B -> D"};
+                 {"E", std::nullopt, {Way("D", "ed"), Way("F", "ef")}},
+                 {"F", std::nullopt, {}}}});
+    const std::vector<std::wstring> expected{L"A -> B -> C -> D", L"A -> C -> D", L"A -> E -> D", L"A -> B -> D"};
     EXPECT_EQ(AllPaths("A", "D"), expected);
 
     NavigationPaths paths;
     m_navigation->FindAllPaths(At("A"), At("D"), paths);
-    ASSERT_EQ(paths.size(), 3u);
+    ASSERT_EQ(paths.size(), 4u);
     // Locked transitions stay in the paths; the path reports the first of them.
     EXPECT_EQ(paths[0]->FindLockedTransition(), At("C")->FindTransitionTo("D"));
-    EXPECT_EQ(paths[2]->FindLockedTransition(), nullptr);
+    EXPECT_EQ(paths[3]->FindLockedTransition(), nullptr);
     Solve("q_a");
     EXPECT_EQ(paths[0]->FindLockedTransition(), nullptr);
 
