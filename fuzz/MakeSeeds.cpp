@@ -22,6 +22,7 @@
 #include "engine/core/strings/StringUtils.h"
 #include "engine/render/animation/AnimationControl.h"
 #include "fuzz/support/BinaryFieldsFuzz.h"
+#include "fuzz/support/NavigationShape.h"
 #include "fuzz/support/QuestStateShape.h"
 #include "fuzz/support/SceneProgressShape.h"
 #include "fuzz/support/SceneStateShape.h"
@@ -701,6 +702,11 @@ void SceneProgress() {
     save("three_stages.sif", staged);
 }
 
+// Navigation files over the quest state harness's level.
+void Navigations() {
+    for (const auto& [name, bytes] : FuzzSupport::MakeNavigationSeeds()) WriteBytes("navigation/" + name, bytes);
+}
+
 // Mapping lists as the kernel writes them: a program with its libraries and the named areas, a line
 // without its line feed, and a path longer than the reader keeps. The first two bytes are the
 // harness's piece size and stop count.
@@ -877,6 +883,7 @@ int main(int argc, char** argv) {
         CameraAnimationStates();
         QuestStates();
         SceneProgress();
+        Navigations();
         SceneStates();
         XmlDataLists();
         Videos();

@@ -1,5 +1,5 @@
 // The scene tools' root folder, file manager and in-memory log, with the level's variables and
-// quest files written from tables of quests.
+// quest and navigation files written from tables of quests and locations.
 #pragma once
 
 #include <memory>
@@ -16,11 +16,16 @@ namespace QuestEngineTest {
 
 inline const std::string kQuestFile = "data\\hint_system\\quest_mill.xml";
 inline const std::string kAlternativeFile = "data\\hint_system\\quest_specialty_mill.xml";
+inline const std::string kNavigationFile = "data\\hint_system\\navigation_mill.xml";
 
 class QuestFixture : public SceneToolsTest::SceneToolsFixture {
 protected:
     void WriteQuests(const std::string& name, const TestSupport::QuestFileContent& content) {
         Loose(name, TestSupport::BuildQuestFile(content));
+    }
+
+    void WriteNavigation(const TestSupport::NavigationFileContent& content) {
+        Loose(kNavigationFile, TestSupport::BuildNavigationFile(content));
     }
 
     // The level's quest file holding the quests, with "final_quest" naming `finalQuest`.

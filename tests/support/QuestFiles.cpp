@@ -68,4 +68,26 @@ QuestEntry After(QuestEntry entry, std::vector<std::string> parents) {
     return entry;
 }
 
+std::string BuildNavigationFile(const NavigationFileContent& content) {
+    XmlElement root{"navigation", {}, {}};
+    if (content.startLocation) root.attributes.emplace_back("start_location", *content.startLocation);
+    for (const LocationEntry& entry : content.locations) {
+        XmlElement location{entry.name, {}, {}};
+        if (entry.mapLocation) location.attributes.emplace_back("map_location", *entry.mapLocation);
+        for (const TransitionEntry& way : entry.transitions) {
+            XmlElement transition{way.destination, way.attributes, {}};
+            if (way.disable) transition.children.push_back({"disable", {}, {{*way.disable, {}, {}}}});
+            location.children.push_back(std::move(transition));
+        }
+        root.children.push_back(std::move(location));
+    }
+    return BuildXml(root);
+}
+
+TransitionEntry Way(const std::string& destination, const std::string& layer,
+                    std::vector<std::pair<std::string, std::string>> attributes) {
+    attributes.insert(attributes.begin(), {"layer", layer});
+    return TransitionEntry{destination, std::move(attributes), std::nullopt};
+}
+
 }  // namespace TestSupport

@@ -1,7 +1,7 @@
 // Writes the quest files of a level from a table of quests, for the quest engine's tests and
 // fuzzing seeds: the root with "final_quest" (and "active" for an alternative file), one element
 // per scene in the order the scenes first appear in the table, and in it the scene's quests in
-// table order.
+// table order. Beside them, the level's navigation file from a table of locations.
 #pragma once
 
 #include <optional>
@@ -51,5 +51,32 @@ QuestEntry MiniGameRow(const std::string& scene, const std::string& name, const 
 // The same row with more attributes, or with parents.
 QuestEntry With(QuestEntry entry, std::vector<std::pair<std::string, std::string>> attributes);
 QuestEntry After(QuestEntry entry, std::vector<std::string> parents);
+
+// One transition element: named after its destination, with its attributes in the order given
+// ("layer", "condition", "waste_hint", "weight") and, when `disable` holds a quest name, the
+// "disable" child naming it.
+struct TransitionEntry {
+    std::string destination;
+    std::vector<std::pair<std::string, std::string>> attributes;
+    std::optional<std::string> disable;
+};
+
+struct LocationEntry {
+    std::string name;
+    std::optional<std::string> mapLocation;
+    std::vector<TransitionEntry> transitions;
+};
+
+// The root "navigation" with "start_location" when given, one element per location in table order.
+struct NavigationFileContent {
+    std::optional<std::string> startLocation;
+    std::vector<LocationEntry> locations;
+};
+
+std::string BuildNavigationFile(const NavigationFileContent& content);
+
+// A transition through that layer, with more attributes after "layer".
+TransitionEntry Way(const std::string& destination, const std::string& layer,
+                    std::vector<std::pair<std::string, std::string>> attributes = {});
 
 }  // namespace TestSupport
