@@ -1,8 +1,11 @@
 // What reading a scene-like document into the engine's tree costs, next to pugixml's own parse of
 // the same bytes (the part of the work the tree cannot avoid): for 1 MB and 10 MB documents into
 // narrow and wide trees, and for 1,000 documents of 2 KB, as scene loading and resource lists read
-// many small files (their bytes already in memory, so that only the reading is timed). And 10,000
-// look-ups of children and attributes by name on one node, next to pugixml's linear search.
+// many small files (their bytes already in memory, so that only the reading is timed). The tree
+// copies a node's parts from the parsed document when they are first used, so the 1 MB document is
+// also read whole (every name, text and attribute), next to the same walk over pugixml's document.
+// And 10,000 look-ups of children and attributes by name on one node, next to pugixml's linear
+// search.
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
@@ -82,6 +85,56 @@ BENCHMARK(BM_EngineTree)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
 void BM_EngineWideTree(benchmark::State& state) { EngineTree<wchar_t>(state); }
 BENCHMARK(BM_EngineWideTree)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+
+// Sums sizes so that nothing read can be left out.
+template <class Char>
+std::size_t Walk(const GameTools::XMLNode<Char>& node) {
+    std::size_t sum = node.GetName().size() + node.GetText().size();
+    for (const auto* attribute : node.GetAttributes())
+        sum += attribute->name.size() + (attribute->value ? attribute->value->size() : 0);
+    for (const auto& child : node.GetChildren()) sum += Walk(*child);
+    return sum;
+}
+
+std::size_t Walk(const pugi::xml_node& node) {
+    std::size_t sum = std::char_traits<char>::length(node.name()) + std::char_traits<char>::length(node.child_value());
+    for (const pugi::xml_attribute& attribute : node.attributes())
+        sum += std::char_traits<char>::length(attribute.name()) + std::char_traits<char>::length(attribute.value());
+    for (const pugi::xml_node& child : node.children()) sum += Walk(child);
+    return sum;
+}
+
+template <class Char>
+void EngineTreeReadWhole(benchmark::State& state) {
+    const std::string& text = Document(static_cast<std::size_t>(state.range(0)));
+    GameTools::XMLParser parser;
+    for (auto _ : state) {
+        std::unique_ptr<GameTools::XMLNode<Char>> root;
+        if constexpr (std::is_same_v<Char, char>)
+            parser.Parse(text.data(), text.size(), L"scene.xml", root);
+        else
+            parser.ParseWide(text.data(), text.size(), L"scene.xml", root);
+        benchmark::DoNotOptimize(Walk(*root));
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+void BM_EngineTreeReadWhole(benchmark::State& state) { EngineTreeReadWhole<char>(state); }
+BENCHMARK(BM_EngineTreeReadWhole)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_EngineWideTreeReadWhole(benchmark::State& state) { EngineTreeReadWhole<wchar_t>(state); }
+BENCHMARK(BM_EngineWideTreeReadWhole)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_PugixmlReadWhole(benchmark::State& state) {
+    const std::string& text = Document(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        pugi::xml_document document;
+        document.load_buffer(text.data(), text.size());
+        benchmark::DoNotOptimize(Walk(document.first_child()));
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_PugixmlReadWhole)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_PugixmlLoadBuffer(benchmark::State& state) {
     const std::string& text = Document(static_cast<std::size_t>(state.range(0)));

@@ -6,12 +6,17 @@
 // sorted at the first look-up after a change. So after an attribute look-up the attributes are in
 // name order; readers that need repeated children in document order walk GetChildren instead.
 //
-// The parser makes a document's nodes, attributes and lists in one block of memory per document
+// A parsed tree keeps the parser's own document and copies from it only what is read: a node takes
+// its text, attributes and children from the document at their first use (reading or changing
+// them), so reading a document costs little more than the parse, and a part nobody reads costs
+// nothing more. The nodes, attributes and lists of one document share one block of memory with it
 // rather than one heap object each; the block goes with the last of its nodes, wherever that node
-// has moved. The nodes of one block are destroyed on one thread at a time, as a tree is used anyway.
+// has moved. Since reading may complete a node, one tree is used on one thread at a time, reads
+// included, as trees are used anyway.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <memory_resource>
 #include <new>
@@ -20,10 +25,22 @@
 #include <string_view>
 #include <vector>
 
+namespace pugi {
+struct xml_node_struct;
+}
+
 namespace GameTools {
 
 template <class Char>
-struct XMLTreeBuilder;
+class XMLNode;
+
+// The tree of a document in memory, made by the parser.
+template <class Char>
+struct XMLTreeBuilder {
+    // Null for a document without any node; a malformed or too deep document is a FileError naming
+    // `name`.
+    static std::unique_ptr<XMLNode<Char>> Parse(const void* data, std::size_t size, const std::wstring& name);
+};
 
 template <class Char>
 class XMLNode {
@@ -53,13 +70,25 @@ public:
 
     const std::string& GetName() const { return m_entry.name; }
     // The element's first text; empty when it has none.
-    const String& GetText() const { return m_text; }
-    void SetText(const String& text) { m_text = text; }
+    const String& GetText() const {
+        if (m_pending & kPendingText) TakeText();
+        return m_text;
+    }
+    void SetText(const String& text) {
+        m_pending &= ~kPendingText;
+        m_text = text;
+    }
     XMLNode* GetParent() const { return m_parent; }
     // Document order.
-    const std::pmr::vector<std::unique_ptr<XMLNode>>& GetChildren() const { return m_children; }
+    const std::pmr::vector<std::unique_ptr<XMLNode>>& GetChildren() const {
+        if (m_pending & kPendingChildren) TakeChildren();
+        return m_children;
+    }
     // Document order until the first attribute look-up, name order after it.
-    const std::pmr::vector<Attribute*>& GetAttributes() const { return m_attributes; }
+    const std::pmr::vector<Attribute*>& GetAttributes() const {
+        if (m_pending & kPendingAttributes) TakeAttributes();
+        return m_attributes;
+    }
 
     // Null when there is none; with several of that name, one of them.
     XMLNode* GetChild(std::string_view name);
@@ -83,31 +112,41 @@ public:
 private:
     friend struct XMLTreeBuilder<Char>;
 
-    // One document's memory, kept while any node made in it lives (the builder holds one count
-    // while it works).
-    struct Block {
-        explicit Block(std::size_t initialSize) : memory(initialSize) {}
-        std::pmr::monotonic_buffer_resource memory;
-        std::size_t holders = 1;
-    };
+    // One parsed document and the memory of its nodes, kept while any node made from it lives.
+    struct Block;
     static void Release(Block* block);
 
-    XMLNode(Block* block, std::string_view name, String&& text);
+    // What a node made from the document has still to take from it.
+    enum : std::uint8_t { kPendingText = 1, kPendingChildren = 2, kPendingAttributes = 4 };
+
+    // `source` is the document's node; with `adoptsLaterSiblings` the top-level nodes after it
+    // become its last children.
+    XMLNode(Block* block, pugi::xml_node_struct* source, bool adoptsLaterSiblings);
+    static std::unique_ptr<XMLNode> Make(Block* block, pugi::xml_node_struct* source, bool adoptsLaterSiblings);
     std::pmr::memory_resource* Memory() const;
+    void DestroyAttributes() const;
+    void TakeText() const;
+    void TakeChildren() const;
+    void TakeAttributes() const;
     // Appended after the others; the value is taken as it is.
     void AppendAttribute(std::string_view name, std::optional<String>&& value);
     void SortAttributes();
     // The owning slot of the child in this node's list, released and erased; null when absent.
     XMLNode* Detach(XMLNode* child);
 
-    String m_text;
+    // Filled from the document while their pending bits are set.
+    mutable String m_text;
     ChildEntry m_entry;
     Block* m_block = nullptr;
-    bool m_attributesSorted = true;
-    bool m_childIndexSorted = true;
+    // The document's node, while anything is pending.
+    pugi::xml_node_struct* m_source = nullptr;
+    mutable std::uint8_t m_pending = 0;
+    bool m_adoptsLaterSiblings = false;
+    mutable bool m_attributesSorted = true;
+    mutable bool m_childIndexSorted = true;
     // Owns the attributes, made in Memory().
-    std::pmr::vector<Attribute*> m_attributes;
-    std::pmr::vector<std::unique_ptr<XMLNode>> m_children;
+    mutable std::pmr::vector<Attribute*> m_attributes;
+    mutable std::pmr::vector<std::unique_ptr<XMLNode>> m_children;
     std::pmr::vector<ChildEntry*> m_childIndex;
     XMLNode* m_parent = nullptr;
 };

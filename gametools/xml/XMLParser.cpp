@@ -1,11 +1,7 @@
 #include "gametools/xml/XMLParser.h"
 
-#include <memory_resource>
-#include <pugixml.hpp>
-#include <type_traits>
 #include <vector>
 
-#include "engine/core/base/Error.h"
 #include "engine/core/files/FileBinary.h"
 #include "engine/core/files/FileManager.h"
 #include "engine/core/strings/StringUtils.h"
@@ -13,97 +9,14 @@
 namespace GameTools {
 
 using Halvorn::FileBinary;
-using Halvorn::FileError;
 using Halvorn::FileManager;
-
-namespace {
-
-FileError FormatError(const std::wstring& name, std::ptrdiff_t offset, const std::wstring& description) {
-    return FileError(L"XML format error in file '" + name + L"' at position " + std::to_wstring(offset) + L": " +
-                     description);
-}
-
-}  // namespace
-
-// Copies pugixml's document into one block of memory, so that no node, attribute or list of the
-// tree is a heap object of its own.
-template <class Char>
-struct XMLTreeBuilder {
-    using Node = XMLNode<Char>;
-    using String = typename Node::String;
-    using Block = typename Node::Block;
-
-    // Narrow trees keep pugixml's UTF-8; wide trees hold code points.
-    static String Convert(const char* text) {
-        if constexpr (std::is_same_v<Char, char>)
-            return String(text);
-        else
-            return pugi::as_wide(text);
-    }
-
-    static std::unique_ptr<Node> Make(Block* block, const char* name, String&& text) {
-        std::pmr::polymorphic_allocator<Node> allocator(&block->memory);
-        Node* node = allocator.allocate(1);
-        try {
-            new (node) Node(block, name, std::move(text));
-        } catch (...) {
-            allocator.deallocate(node, 1);
-            throw;
-        }
-        ++block->holders;
-        return std::unique_ptr<Node>(node);
-    }
-
-    // Copies the children of `source` below `parent`; the first node made without a parent becomes
-    // the root and the parent of the nodes after it. Recursion follows the document's nesting, which
-    // the depth test bounds.
-    static void Copy(const pugi::xml_node& source, Node* parent, std::unique_ptr<Node>& root, int depth,
-                     const std::wstring& name, Block* block) {
-        for (pugi::xml_node child = source.first_child(); child; child = child.next_sibling()) {
-            const bool element = child.type() == pugi::node_element;
-            if (element && depth >= XMLParser::kMaxDepth)
-                // pugixml gives the offset of the name, which follows the element's "<".
-                throw FormatError(name, child.offset_debug() - 1,
-                                  L"Elements nested deeper than " + std::to_wstring(XMLParser::kMaxDepth) + L" levels");
-            std::unique_ptr<Node> made = Make(block, child.name(), Convert(child.child_value()));
-            Node* node = made.get();
-            if (parent) {
-                Node::AddChild(std::move(made), parent);
-            } else {
-                root = std::move(made);
-                parent = node;
-            }
-            for (pugi::xml_attribute attribute = child.first_attribute(); attribute;
-                 attribute = attribute.next_attribute())
-                node->AppendAttribute(attribute.name(), Convert(attribute.value()));
-            Copy(child, node, root, element ? depth + 1 : depth, name, block);
-        }
-    }
-
-    static std::unique_ptr<Node> Build(const pugi::xml_document& document, std::size_t size, const std::wstring& name) {
-        // The tree takes a few times the text; a first buffer near that saves most of the growth.
-        auto* block = new Block(size * 4 + 1024);
-        struct Hold {
-            Block* block;
-            ~Hold() { Node::Release(block); }
-        } hold{block};
-        std::unique_ptr<Node> root;
-        Copy(document, nullptr, root, 0, name, block);
-        return root;
-    }
-};
 
 namespace {
 
 template <class Char>
 void ParseBytes(const void* data, std::size_t size, const std::wstring& name, std::unique_ptr<XMLNode<Char>>& root) {
     root.reset();
-    pugi::xml_document document;
-    const pugi::xml_parse_result result = document.load_buffer(data, size, pugi::parse_default, pugi::encoding_auto);
-    // An empty document, or one of only white space, a declaration or comments, holds no node.
-    if (result.status == pugi::status_no_document_element) return;
-    if (!result) throw FormatError(name, result.offset, Halvorn::ToWide(result.description()));
-    root = XMLTreeBuilder<Char>::Build(document, size, name);
+    root = XMLTreeBuilder<Char>::Parse(data, size, name);
 }
 
 template <class Char>

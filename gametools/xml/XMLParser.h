@@ -1,5 +1,6 @@
 // Reads XML files into the engine's document trees. The text is parsed by pugixml (encoding taken
-// from the first bytes), copied into XMLNode trees at once and discarded.
+// from the first bytes); the parsed document stays with the tree, whose nodes copy from it what is
+// read (see XMLNode).
 //
 // Every loader first empties the output root. A missing or unreadable file, a malformed document or
 // one nested deeper than kMaxDepth elements is a FileError ("XML format error in file '...' at

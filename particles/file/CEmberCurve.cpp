@@ -63,10 +63,7 @@ void CEmberCurve::ScaleValues(float factor) {
     for (std::int32_t i = 0; i < m_count; ++i) keys[i].value *= factor;
 }
 
-float CEmberCurve::Evaluate(float x) const {
-    if (m_count == 0) return 0.0f;
-    const CEmberCurveKey* keys = GetKeys();
-    if (m_count == 1 || !(x > keys[0].time)) return keys[0].value;
+float CEmberCurve::EvaluateBetween(const CEmberCurveKey* keys, float x) const {
     if (x >= keys[m_count - 1].time) return keys[m_count - 1].value;
     const std::int32_t k = Segment(keys, m_count, x);
     float t = Fraction(x, keys[k].time, keys[k + 1].time);

@@ -30,8 +30,14 @@ public:
     void ScaleValues(float factor);
 
     // Linear (or smooth-step) between the keys around x, held flat beyond the first and last key;
-    // 0 without keys. An x that compares with nothing (NaN) gives the first key.
-    float Evaluate(float x) const;
+    // 0 without keys. An x that compares with nothing (NaN) gives the first key. Inline up to the
+    // first key, where flat tracks and particles at birth always are.
+    float Evaluate(float x) const {
+        if (m_count == 0) return 0.0f;
+        const CEmberCurveKey* keys = GetKeys();
+        if (m_count == 1 || !(x > keys[0].time)) return keys[0].value;
+        return EvaluateBetween(keys, x);
+    }
 
     std::int32_t GetKeyCount() const { return m_count; }
     const CEmberCurveKey* GetKeys() const { return m_heap ? m_heap.get() : m_inline; }
@@ -39,6 +45,8 @@ public:
 
 private:
     CEmberCurveKey* Allocate(std::int32_t count);
+    // At least two keys, x beyond the first.
+    float EvaluateBetween(const CEmberCurveKey* keys, float x) const;
 
     std::int32_t m_count = 0;
     bool m_smooth = false;

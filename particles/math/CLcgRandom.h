@@ -9,10 +9,10 @@ namespace EmberParticles {
 
 class CLcgRandom {
 public:
-    explicit CLcgRandom(std::uint32_t seed) : m_state(seed) {}
+    constexpr explicit CLcgRandom(std::uint32_t seed) : m_state(seed) {}
 
     // 0 to 32767.
-    int Next() {
+    constexpr int Next() {
         m_state = m_state * 214013u + 2531011u;
         return static_cast<int>((m_state >> 16) & 0x7FFF);
     }

@@ -149,6 +149,45 @@ TEST_F(XMLParserTest, ParsedNodesOutliveTheRestOfTheirDocument) {
     EXPECT_EQ(sprite->GetParent(), nullptr);
 }
 
+// A node takes its parts from the document when they are first used: a change made before that
+// comes after the document's parts, or replaces them, exactly as on a node already read.
+TEST_F(XMLParserTest, ChangesBeforeTheFirstReadKeepTheDocumentsParts) {
+    std::unique_ptr<Node> root = Parse("<a x=\"1\" y=\"2\">t<b/><c k=\"v\">old</c></a><d/>");
+    ASSERT_NE(root, nullptr);
+    Node::AddAttribute(root.get(), "z", "3");
+    Node::AddChild(std::make_unique<Node>("e", nullptr), root.get());
+    std::vector<std::string> names;
+    for (const Node::Attribute* attribute : root->GetAttributes()) names.push_back(attribute->name);
+    EXPECT_EQ(names, (std::vector<std::string>{"x", "y", "z"}));
+    names.clear();
+    for (const auto& child : root->GetChildren()) names.push_back(child->GetName());
+    EXPECT_EQ(names, (std::vector<std::string>{"", "b", "c", "d", "e"}));
+    EXPECT_EQ(root->GetText(), "t");
+
+    Node* c = root->GetChild("c");
+    ASSERT_NE(c, nullptr);
+    c->SetText("new");
+    Node::SetAttribute(c, "k", "w", true);
+    EXPECT_EQ(c->GetText(), "new");
+    EXPECT_STREQ(c->GetAttribute("k"), "w");
+    EXPECT_EQ(c->GetAttributes().size(), 1u);
+    // Its text node was not read either, and is still there.
+    ASSERT_EQ(c->GetChildren().size(), 1u);
+    EXPECT_EQ(c->GetChildren()[0]->GetName(), "");
+
+    // A wide node read for the first time after the rest of its document has gone.
+    std::unique_ptr<WideNode> wide;
+    const std::string text = "<a><b v=\"\xc3\xa9\">\xc3\xbc<c/></b></a>";
+    m_parser.ParseWide(text.data(), text.size(), L"wide.xml", wide);
+    ASSERT_NE(wide, nullptr);
+    std::unique_ptr<WideNode> b = WideNode::RemoveChild(wide.get(), wide->GetChild("b"));
+    wide.reset();
+    EXPECT_EQ(b->GetText(), L"\u00fc");
+    EXPECT_STREQ(b->GetAttribute("v"), L"\u00e9");
+    ASSERT_NE(b->GetChild("c"), nullptr);
+    EXPECT_EQ(b->GetChild("c")->GetParent(), b.get());
+}
+
 TEST_F(XMLParserTest, MalformedAndTooDeepDocumentsAreRefusedWithTheirOffset) {
     const struct {
         std::string text;
