@@ -34,7 +34,7 @@ constexpr const char* kScript =
 
 std::string BuildScenePack() {
     TestSupport::PackWriter pack;
-    const XmlElement layer{"back", {{"position", "0 0"}, {"size", "1366 768"}, {"shader", "red"}}, {}};
+    const XmlElement layer{"back", {{"position", "0 0"}, {"size", "683 384"}, {"shader", "red"}}, {}};
     const XmlElement script{"script", {{"file_name", "timer.lua"}}, {}};
     const XmlElement scene{
         "scene",
@@ -43,9 +43,10 @@ std::string BuildScenePack() {
     pack.AddFile("scenes/scene/scene.xml", TestSupport::BuildXml(scene));
     pack.AddFile("scenes/scene/timer.lua", kScript);
     pack.AddFile("scenes/scene/red.tga", SolidTga(kLayerRed, kLayerGreen, kLayerBlue));
+    // A texture is named without its extension: the engine finds "red.tga" by trying each picture type.
     pack.AddFile(
         "scenes/scene/resources.xml",
-        TestSupport::BuildResourceList({XmlElement{"shader", {{"name", "red"}, {"texture_name", "red.tga"}}, {}}}));
+        TestSupport::BuildResourceList({XmlElement{"shader", {{"name", "red"}, {"texture_name", "red"}}, {}}}));
     pack.AddFile("scenes/common/resources.xml", TestSupport::BuildResourceList({}));
     pack.AddFile("console/console.tga", SolidTga(0, 0, 0));
     return pack.Build();

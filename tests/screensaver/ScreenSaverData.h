@@ -1,6 +1,7 @@
 // The screensaver's data as the tests give it: a pack with the scene "data\scenes\scene\scene.xml"
-// (one red layer over the whole GUI and a script that starts a timer and counts its updates), both
-// resource lists and the console texture, appended with its trailer to a program file.
+// (one red layer over the lower-left quarter of the GUI and a script that starts a timer and counts
+// its updates), both resource lists and the console texture, appended with its trailer to a program
+// file.
 #pragma once
 
 #include <string>

@@ -12,8 +12,6 @@
 #include "engine/core/window/Window_WinOS.h"
 #include "engine/gui_sound/engine/Engine.h"
 #include "engine/render/device/RenderSystem_D3D8.h"
-#include "engine/render/texture/Texture2D.h"
-#include "engine/render/texture/TextureManager.h"
 #include "platform/d3d8/D3D8Diagnostics.h"
 #include "platform/d3d8/D3D8Results.h"
 #include "platform/scrnsave/ScrnSave.h"
@@ -73,20 +71,32 @@ TEST_F(ScreenSaverCallbacks, TenTimerTicksPlayTheSceneAndDestroyEndsWithZero) {
     EXPECT_EQ(Player().GetVariable("_updates"), "10");
     EXPECT_EQ(Player().GetVariable("_fired"), "1");
 
-    // The back buffer has the engine window's size, and the frame drew the layer's quad with the
-    // pack's picture.
+    // The back buffer has the engine window's size and shows the frame last presented: the layer in
+    // the pack picture's colour over the lower-left quarter of the GUI (whose y grows upward), the
+    // cleared black beside and above it.
     auto& renderSystem = static_cast<Halvorn::RenderSystem_D3D8&>(*Halvorn::RenderSystem::Instance());
-    ID3D8Diagnostics& diagnostics = *D3D8GetDiagnostics(renderSystem.device.get());
     std::vector<D3DCOLOR> pixels;
     UINT width = 0;
     UINT height = 0;
-    ASSERT_EQ(diagnostics.ReadBackBuffer(pixels, width, height), D3D_OK);
-    EXPECT_EQ(width, static_cast<UINT>(kWidth));
-    EXPECT_EQ(height, static_cast<UINT>(kHeight));
-    EXPECT_GE(diagnostics.LastFrameCounters().primitives, 2u);
-    const auto& textures = TheGame().textureManager->textures;
-    EXPECT_TRUE(std::any_of(textures.begin(), textures.end(),
-                            [](const auto& entry) { return entry.first.find("red.tga") != std::string::npos; }));
+    ASSERT_EQ(D3D8GetDiagnostics(renderSystem.device.get())->ReadBackBuffer(pixels, width, height), D3D_OK);
+    ASSERT_EQ(width, static_cast<UINT>(kWidth));
+    ASSERT_EQ(height, static_cast<UINT>(kHeight));
+    constexpr D3DCOLOR kLayer = 0xFF000000u | (D3DCOLOR{kLayerRed} << 16) | (D3DCOLOR{kLayerGreen} << 8) | kLayerBlue;
+    constexpr D3DCOLOR kBlack = 0xFF000000u;
+    struct Probe {
+        const char* where;
+        int x, y;  // from the top-left corner, as the back buffer's rows run
+        D3DCOLOR expected;
+    };
+    const std::vector<Probe> probes = {
+        {"inside the layer", kWidth / 4, kHeight * 3 / 4, kLayer},
+        {"the layer's lower-left corner", 1, kHeight - 2, kLayer},
+        {"above the layer", kWidth / 4, kHeight / 4, kBlack},
+        {"right of the layer", kWidth * 3 / 4, kHeight * 3 / 4, kBlack},
+        {"the far corner", kWidth - 2, 1, kBlack},
+    };
+    for (const Probe& p : probes)
+        EXPECT_EQ(pixels[static_cast<std::size_t>(p.y) * width + static_cast<std::size_t>(p.x)], p.expected) << p.where;
 
     // The library's window going: WM_DESTROY (the window itself stays, for the fixture's teardown).
     SendMessageW(m_saver, WM_DESTROY, 0, 0);
