@@ -10,11 +10,15 @@
 #include "engine/gui_sound/gui/GUIManager.h"
 #include "engine/gui_sound/gui/GUITextLabel.h"
 #include "engine/gui_sound/gui/GUIWindow.h"
+#include "engine/gui_sound/sound/Sound.h"
+#include "engine/gui_sound/sound/SoundManager.h"
+#include "engine/gui_sound/sound/SoundSystem.h"
 #include "engine/render/model/Model.h"
 #include "engine/render/particles/ParticleSystem.h"
 #include "engine/render/particles/ParticleSystemManager.h"
 #include "engine/render/sprite/SpriteGroup.h"
 #include "engine/render/sprite/SpriteGroupManager.h"
+#include "gametools/sound/SoundLibrary.h"
 #include "gametools/sprites/Sprite2D.h"
 #include "gametools/xml/XMLParser.h"
 #include "questengine/inventory/GiveItemPopUpWindowBase.h"
@@ -368,6 +372,50 @@ TEST_F(Entries, UnknownStatesAndFlightKindsAreFatal) {
     EXPECT_EQ(Logged(L"PROGRAM ABORTING: Unknown item state in controller").size(), 1u);
 }
 
+// A sound back end that only remembers which sound files were started, in order.
+class RecordingSound : public Halvorn::Sound {
+public:
+    RecordingSound(const std::string& file, std::vector<std::string>& started)
+        : Sound(file, nullptr, false), m_started(&started) {}
+    bool Play() override {
+        m_started->push_back(name);
+        m_playing = true;
+        return true;
+    }
+    void Stop() override { m_playing = false; }
+    std::int32_t GetState() override { return m_playing ? kPlaying : kStopped; }
+
+private:
+    std::vector<std::string>* m_started;
+    bool m_playing = false;
+};
+
+class RecordingSoundSystem : public Halvorn::SoundSystem {
+public:
+    std::unique_ptr<Halvorn::Sound> CreateSound(const std::string& file, bool, bool) override {
+        return std::make_unique<RecordingSound>(file, started);
+    }
+    std::unique_ptr<Halvorn::Sound> CloneSound(Halvorn::Sound& source) override {
+        return std::make_unique<RecordingSound>(source.name, started);
+    }
+    std::unique_ptr<Halvorn::SoundBuffer> CreateBuffer(const std::string&, std::uint8_t*, bool) override {
+        return nullptr;
+    }
+    std::unique_ptr<Halvorn::SoundBuffer> CloneBuffer(Halvorn::SoundBuffer&, std::uint8_t*) override { return nullptr; }
+    std::vector<std::string> started;
+};
+
+// Makes nothing: what the sound system's holder keeps once a test is done with its sounds.
+class SilentSoundSystem : public Halvorn::SoundSystem {
+public:
+    std::unique_ptr<Halvorn::Sound> CreateSound(const std::string&, bool, bool) override { return nullptr; }
+    std::unique_ptr<Halvorn::Sound> CloneSound(Halvorn::Sound&) override { return nullptr; }
+    std::unique_ptr<Halvorn::SoundBuffer> CreateBuffer(const std::string&, std::uint8_t*, bool) override {
+        return nullptr;
+    }
+    std::unique_ptr<Halvorn::SoundBuffer> CloneBuffer(Halvorn::SoundBuffer&, std::uint8_t*) override { return nullptr; }
+};
+
 // The least a game's panel adds: it owns its entries and gives each a slot.
 class TestPanel : public QuestEngine::InventoryBase {
 public:
@@ -471,6 +519,44 @@ TEST_F(Panels, PickAndPutTheHeldItemAndBindTheApplyVariable) {
     for (int i = 0; i < 40; ++i) Frame(0.025, [&] { slot->Update(0.0f); });
     EXPECT_EQ(key.state, Entry::StateHeld);
     EXPECT_EQ(*m_variables.GetVariable("_apply_animation_compete"), "") << "emptied in the game's variables";
+}
+
+TEST_F(Panels, PlayThePickAndPutSoundsAndLiveWithAMissingOne) {
+    auto* system = new RecordingSoundSystem;
+    Halvorn::SoundSystem::Instance(system);
+    Halvorn::SoundManager::Instance(new Halvorn::SoundManager());
+    std::vector<std::string> started;
+    for (const bool withPut : {true, false}) {
+        SCOPED_TRACE(withPut);
+        std::string list = "<audio><sounds><inventory><pick_item file_name='pick.wav'/>";
+        if (withPut) list += "<put_item file_name='put.wav'/>";
+        WriteData("data\\audio\\audio.xml", list + "</inventory></sounds></audio>");
+        auto library = std::make_unique<GameTools::SoundLibrary>(1.0f, 1.0f, 1.0f, 1.0f);
+        library->Load();
+        m_panel->soundLibrary = library.get();
+        QuestEngine::InventorySlotBase* slot = m_panel->slots[1].get();
+        const auto frame = [&](const std::function<void()>& game) {
+            Frame(0.05, [&] {
+                library->Update();
+                game();
+                Halvorn::SoundManager::Instance()->Update(true);
+            });
+        };
+        frame([&] { m_panel->PickItem(slot); });
+        EXPECT_EQ(m_panel->heldSlot, slot);
+        frame([&] { m_panel->PutItem(slot); });
+        EXPECT_EQ(m_panel->heldSlot, nullptr);
+        EXPECT_EQ(slot->entry->state, Entry::StateInSlot);
+        started.insert(started.end(), system->started.begin(), system->started.end());
+        system->started.clear();
+        m_panel->soundLibrary = nullptr;
+        library.reset();
+    }
+    EXPECT_EQ(started,
+              (std::vector<std::string>{"data\\audio\\pick.wav", "data\\audio\\put.wav", "data\\audio\\pick.wav"}));
+    EXPECT_EQ(Logged(L"Can't find sound 'sounds/inventory/put_item'!").size(), 1u);
+    Halvorn::SoundManager::Instance(new Halvorn::SoundManager());
+    Halvorn::SoundSystem::Instance(new SilentSoundSystem);
 }
 
 }  // namespace
