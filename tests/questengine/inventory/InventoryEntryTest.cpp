@@ -281,7 +281,7 @@ TEST_F(Entries, AMultiPieceEntryKeepsItsIconWhilePiecesFlyAndCountsThemWhenTheLa
     Run({entry.get()}, 4);
     AddFromScene(*entry, {-180, 120});
     entry->icon->label->SetText(L"-");
-    while (entry->flights.size() == 2) Run({entry.get()});
+    for (int i = 0; i < 200 && entry->flights.size() == 2; ++i) Run({entry.get()});
     ASSERT_EQ(entry->flights.size(), 1u);
     EXPECT_EQ(m_notifier.told.size(), 3u);
     ExpectLabel(*entry, L"-");
