@@ -11,6 +11,7 @@
 #include "gametools/resources/DataKeeper.h"
 #include "gametools/sprites/Sprite2D.h"
 #include "questengine/inventory/InventoryItemInfo.h"
+#include "questengine/inventory/InventoryWindows.h"
 #include "scenetools/animations/SceneTextLabelSubAnimation.h"
 
 namespace QuestEngine {
@@ -24,15 +25,6 @@ const Vector2 kIconArea{InventoryItemIcon::kIconSize, InventoryItemIcon::kIconSi
 
 std::unique_ptr<GameTools::Sprite2D> SquareSprite(GameTools::DataKeeper& keeper, const std::string& shaderName) {
     return std::make_unique<GameTools::Sprite2D>(keeper.GetShader(shaderName), Vector2{}, kIconArea, Vector2{1, 1});
-}
-
-void DestroyContainer(Halvorn::GUIWindow*& window) {
-    Halvorn::GUIManager* gui = Halvorn::GUIManager::Instance();
-    if (!window || !gui) return;
-    const bool listed = gui->windows.Remove(window);
-    gui->RemoveTopWindow(window);
-    if (listed) delete window;
-    window = nullptr;
 }
 
 }  // namespace
@@ -64,7 +56,7 @@ InventoryItemIcon::~InventoryItemIcon() {
     plusOn.reset();
     plusOff.reset();
     icon.reset();
-    DestroyContainer(container);
+    DestroyInventoryWindow(container);
 }
 
 void InventoryItemIcon::BuildIcon(const std::string& shaderName) {
