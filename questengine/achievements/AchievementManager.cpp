@@ -40,7 +40,8 @@ void AchievementManager::SetProgress(const std::string& name, const std::string&
     if (std::find(record.countedIds.begin(), record.countedIds.end(), id) != record.countedIds.end()) return;
     // In 64 bits, so that a progress of 2^31 - 1 does not wrap before the comparison.
     const std::int64_t next = static_cast<std::int64_t>(static_cast<std::int32_t>(record.progress)) + 1;
-    record.progress = static_cast<std::uint32_t>(static_cast<std::int32_t>(std::min<std::int64_t>(next, record.maximum)));
+    record.progress =
+        static_cast<std::uint32_t>(static_cast<std::int32_t>(std::min<std::int64_t>(next, record.maximum)));
     record.countedIds.push_back(id);
     if (static_cast<std::int32_t>(record.progress) == record.maximum) record.unlocked = true;
 }
@@ -91,8 +92,7 @@ void AchievementManager::Load(FileBinary& file) {
         std::uint32_t count = 0;
         file.Read(&count, 4, 1);
         // Each id takes at least its length byte.
-        if (count > file.BytesLeft())
-            throw FileError(L"Too many achievement ids for '" + file.GetName() + L"' file");
+        if (count > file.BytesLeft()) throw FileError(L"Too many achievement ids for '" + file.GetName() + L"' file");
         record.countedIds.resize(count);
         Halvorn::ReadByteStrings(record.countedIds, file, count);
     }

@@ -33,8 +33,7 @@ MiniGameBase::MiniGameBase(const MiniGameCreation& creation)
       m_completedVariableName("_mini_game_completed-" + m_name) {
     if (Halvorn::GUIManager* gui = Halvorn::GUIManager::Instance())
         m_window = gui->CreateContainerWindow(creation.sceneWindow);
-    if (const char* description = m_node->GetAttribute("description"))
-        m_description = m_texts->GetText(description);
+    if (const char* description = m_node->GetAttribute("description")) m_description = m_texts->GetText(description);
     if (const char* softReset = m_node->GetAttribute("is_soft_reset")) m_softReset = std::atoi(softReset) != 0;
     m_variables->BindVariable(kAllowToCloseVariable, m_allowToClose);
     SetAllowToClose(true);
@@ -73,7 +72,9 @@ void MiniGameBase::Kill() {
     CallListeners("ON_MINI_GAME_KILL_" + m_name);
 }
 
-void MiniGameBase::SetAllowToClose(bool allow) { m_variables->SetVariable(kAllowToCloseVariable, allow ? "yes" : "no"); }
+void MiniGameBase::SetAllowToClose(bool allow) {
+    m_variables->SetVariable(kAllowToCloseVariable, allow ? "yes" : "no");
+}
 
 bool MiniGameBase::IsAllowedToClose() const { return *m_allowToClose == "yes"; }
 

@@ -28,7 +28,8 @@ using Count = std::pair<std::string, std::string>;  // achievement, id
 
 class Achievements : public SceneToolsTest::SceneToolsFixture {
 protected:
-    static void Fill(AchievementManager& manager, const std::vector<Record>& records, const std::vector<Count>& counts) {
+    static void Fill(AchievementManager& manager, const std::vector<Record>& records,
+                     const std::vector<Count>& counts) {
         for (const Record& record : records) ASSERT_TRUE(manager.AddAchievement(record.name, record.maximum));
         for (const auto& [name, id] : counts) manager.SetProgress(name, id);
     }

@@ -53,6 +53,7 @@ protected:
         m_creator = std::make_unique<SceneTools::ScenePlayerCreatorBase>(values);
 
         TestSupport::TextFileContent texts;
+        texts.inputLetters = {true, "abc"};
         texts.texts = {TestSupport::Text("games", "", {TestSupport::Text("lock", "Pick the lock")})};
         WriteData("data\\texts\\texts.xml", TestSupport::BuildTextFile(texts));
         m_texts = std::make_unique<GUITools::GUITextTool>();
@@ -83,10 +84,11 @@ protected:
     // The level's hint system, whose quest "solve_lock" the mini game "lock" completes.
     QuestEngine::HintSystem* Hints() {
         WriteData("data\\hint_system\\quests.xml",
-                  TestSupport::BuildQuestFile({"end", std::nullopt,
-                                               {TestSupport::MiniGameRow("yard", "solve_lock", "lock"),
-                                                TestSupport::After(TestSupport::DialogRow("yard", "end", "bye"),
-                                                                   {"solve_lock"})}}));
+                  TestSupport::BuildQuestFile(
+                      {"end",
+                       std::nullopt,
+                       {TestSupport::MiniGameRow("yard", "solve_lock", "lock"),
+                        TestSupport::After(TestSupport::DialogRow("yard", "end", "bye"), {"solve_lock"})}}));
         WriteData("data\\hint_system\\navigation.xml",
                   TestSupport::BuildNavigationFile({std::nullopt, {{"yard", std::nullopt, {}}}}));
         m_hints = std::make_unique<QuestEngine::HintSystem>(QuestEngine::HintSystemFiles{
@@ -171,8 +173,9 @@ TEST_F(MiniGames, SkippedCompletionWithoutHintSystem) {
 
 TEST_F(MiniGames, FailingScriptEventIsLoggedAndPlayGoesOn) {
     auto game = Game("lock", {},
-                     {Listener("hall", "function ON_MINI_GAME_COMPLETE_lock() error('the bolt is stuck') end\n"
-                                       "function ON_MINI_GAME_KILL_lock() no_such_function() end\n"),
+                     {Listener("hall",
+                               "function ON_MINI_GAME_COMPLETE_lock() error('the bolt is stuck') end\n"
+                               "function ON_MINI_GAME_KILL_lock() no_such_function() end\n"),
                       Listener("yard", "function ON_MINI_GAME_COMPLETE_lock() record('yard heard it') end\n")});
     game->Complete(false);
     EXPECT_TRUE(LogHas(L"the bolt is stuck"));
