@@ -21,13 +21,17 @@
 #include "engine/core/log/MessageManager.h"
 #include "engine/core/strings/StringUtils.h"
 #include "engine/render/animation/AnimationControl.h"
+#include "fuzz/support/AchievementsShape.h"
 #include "fuzz/support/BinaryFieldsFuzz.h"
 #include "fuzz/support/NavigationShape.h"
 #include "fuzz/support/QuestStateShape.h"
 #include "fuzz/support/SceneProgressShape.h"
 #include "fuzz/support/SceneStateShape.h"
+#include "gametools/files/FileFormat.h"
 #include "gametools/script/ScriptStorage.h"
+#include "questengine/achievements/AchievementManager.h"
 #include "questengine/hidden_objects/ProfileScene.h"
+#include "questengine/minigames/MiniGameStateBase.h"
 #include "questengine/quests/QuestGraph.h"
 #include "scenetools/camera/SceneCameraAnimationState.h"
 #include "scenetools/state/SceneState.h"
@@ -702,6 +706,45 @@ void SceneProgress() {
     save("three_stages.sif", staged);
 }
 
+// Achievement files of the harness's set: nothing counted, some progress, every achievement unlocked
+// (with a longest id).
+void Achievements() {
+    using QuestEngine::AchievementManager;
+    const auto save = [](const std::string& name, const std::vector<std::pair<std::string, std::string>>& counts) {
+        AchievementManager manager;
+        FuzzSupport::AddFuzzAchievements(manager);
+        for (const auto& [achievement, id] : counts) manager.SetProgress(achievement, id);
+        MakeFolderOf(name);
+        GameTools::FileFormat(AchievementManager::kMagic, AchievementManager::kVersion, true)
+            .WriteReplacing(ToWide(name), [&manager](FileBinary& file) { manager.Save(file); });
+    };
+    save("achievements\\new_profile.ffs", {});
+    save("achievements\\some_progress.ffs", {{"finder", "key"}, {"finder", "ring"}});
+    save("achievements\\all_unlocked.ffs", {{"finder", "key"},
+                                            {"finder", "ring"},
+                                            {"finder", std::string(254, 'c')},
+                                            {"sleeper", ""},
+                                            {"runner", "first_scene"}});
+}
+
+// Mini-game states as a new game, a game played a while and a skipped game save them.
+void MiniGameStates() {
+    const auto save = [](const std::string& folder, bool completed, bool skippable, bool skipped, float playTime) {
+        QuestEngine::MiniGameStateBase state;
+        state.completed = completed;
+        state.skippable = skippable;
+        state.skipped = skipped;
+        state.playTime = playTime;
+        state.Save(ToWide("minigame_state\\" + folder));
+        std::filesystem::rename(g_seeds / "minigame_state" / folder / "base_info.mgs",
+                                g_seeds / "minigame_state" / (folder + ".mgs"));
+        std::filesystem::remove(g_seeds / "minigame_state" / folder);
+    };
+    save("new_game", false, true, false, 0.0f);
+    save("playing", false, true, false, 83.25f);
+    save("skipped", true, false, true, 12.5f);
+}
+
 // Navigation files over the quest state harness's level.
 void Navigations() {
     for (const auto& [name, bytes] : FuzzSupport::MakeNavigationSeeds()) WriteBytes("navigation/" + name, bytes);
@@ -883,6 +926,8 @@ int main(int argc, char** argv) {
         CameraAnimationStates();
         QuestStates();
         SceneProgress();
+        Achievements();
+        MiniGameStates();
         Navigations();
         SceneStates();
         XmlDataLists();

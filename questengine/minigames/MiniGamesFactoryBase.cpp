@@ -1,0 +1,7 @@
+#include "questengine/minigames/MiniGamesFactoryBase.h"
+
+namespace QuestEngine {
+
+MiniGamesFactoryBase::~MiniGamesFactoryBase() = default;
+
+}  // namespace QuestEngine
