@@ -5,7 +5,7 @@
 #include "engine/core/time/TimerManager.h"
 #include "engine/gui_sound/gui/GUIWindow.h"
 #include "engine/render/animation/AnimationControl.h"
-#include "engine/render/camera/CameraManager.h"
+#include "engine/render/model/Model.h"
 #include "engine/render/shader/Shader.h"
 #include "gametools/resources/DataKeeper.h"
 #include "gametools/sprites/Sprite2D.h"
@@ -104,9 +104,12 @@ void Glint::Restart() {
 }
 
 void Glint::Update() {
-    Halvorn::Camera* camera = player->GetLayers().GetCamera();
-    if (!camera) camera = Halvorn::CameraManager::Instance()->GetDefaultCamera();
-    sprite->window->SetCamera(camera);
+    // A scene without a camera of its own draws its layers with the camera they were made with, and
+    // so does the glint: the default camera would put it out of the GUI's space.
+    if (Halvorn::Camera* camera = player->GetLayers().GetCamera()) {
+        sprite->window->camera = camera;
+        if (sprite->window->model) sprite->window->model->camera = camera;
+    }
     const Halvorn::AnimationControl* clock = sprite->frame_clock;
     sprite->window->visible = enabled && group->active && HasOpenQuest() && IsLayerShown() && clock && clock->playing;
     sprite->window->UpdateVisible();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/base/Error.h"
+#include "engine/gui_sound/gui/GUIManager.h"
 #include "engine/gui_sound/gui/GUIWindow.h"
 #include "engine/render/animation/AnimationControl.h"
 #include "engine/render/shader/ShaderManager.h"
@@ -14,7 +15,11 @@
 #include "questengine/glints/GlintManager.h"
 #include "questengine/quests/QuestGraph.h"
 #include "questengine/quests/QuestItem.h"
+#include "questengine/subscreens/SubscreenManager.h"
+#include "scenetools/events/SceneEventManager.h"
 #include "scenetools/layers/SceneLayer.h"
+#include "scenetools/player/ScenePlayerCreatorBase.h"
+#include "scenetools/player/ScenePlayersGroup.h"
 #include "scenetools/variables/SceneVariableManager.h"
 #include "tests/scenetools/player/PlayerFixture.h"
 #include "tests/support/QuestFiles.h"
@@ -79,11 +84,13 @@ protected:
         return XmlElement{name, {{"scene_folder", name}, {"glints_file", "glints.xml"}}, std::move(children)};
     }
 
-    GlintManager& Load(const XmlElement& level, QuestEngine::SubscreenManager* subscreens = nullptr) {
+    GlintManager& Load(const XmlElement& level, SceneTools::ScenePlayersGroup* group = nullptr,
+                       QuestEngine::SubscreenManager* subscreens = nullptr) {
         const std::string text = TestSupport::BuildXml(level);
         GameTools::XMLParser().Parse(text.data(), text.size(), L"levels.xml", m_level);
-        m_manager = std::make_unique<GlintManager>(m_players, m_names, *m_graph, Keeper(), subscreens,
-                                                   QuestEngine::GlintTiming{}, *m_level);
+        m_manager =
+            std::make_unique<GlintManager>(group ? group->GetPlayers() : m_players, group ? group->GetNames() : m_names,
+                                           *m_graph, Keeper(), subscreens, QuestEngine::GlintTiming{}, *m_level);
         m_manager->enabled = true;
         return *m_manager;
     }
@@ -192,6 +199,78 @@ TEST_F(GlintTest, OnlyEnabledGlintsOfTheGroupInFrontShow) {
     second.Restart();
     GlintFrame(0.02);
     EXPECT_TRUE(Shown(second));
+}
+
+TEST_F(GlintTest, AGlintSitsCentredOnItsLayerMovedByItsOffset) {
+    Scene("hall", {Box("a", "100 60", "40 20")}, {GlintAt("g1", "a", "10 -5")});
+    GlintManager& manager = Load(Level());
+    for (int frame = 0; frame < 40; ++frame) GlintFrame(0.125);
+    Glint& glint = *manager.glints[0];
+    ASSERT_TRUE(Playing(glint));
+    GlintFrame(0.02);
+    ASSERT_TRUE(Shown(glint));
+
+    const Halvorn::GUIWindow& layer = *m_players[0]->GetLayer("a")->GetWindow();
+    const Halvorn::Vector2 corner = layer.GetAbsolutePosition();
+    const float left = corner.x + 10.0f + (40.0f - 64.0f) / 2.0f;
+    const float bottom = corner.y - 5.0f + (20.0f - 64.0f) / 2.0f;
+    EXPECT_EQ(glint.sprite->GetAbsolutePosition().x, left);
+    EXPECT_EQ(glint.sprite->GetAbsolutePosition().y, bottom);
+    EXPECT_EQ(GuiPixel(left + 1.0f, bottom + 1.0f), SpriteTest::kRed);
+    EXPECT_EQ(GuiPixel(left + 62.0f, bottom + 62.0f), SpriteTest::kRed);
+    EXPECT_NE(GuiPixel(left - 2.0f, bottom + 32.0f), SpriteTest::kRed);
+    EXPECT_NE(GuiPixel(left + 66.0f, bottom + 32.0f), SpriteTest::kRed);
+}
+
+TEST_F(GlintTest, WithASubscreenOpenOnlyItsGroupShows) {
+    SceneTools::ScenePlayerCreatorBase::Values values;
+    values.resources = &Keeper();
+    SceneTools::ScenePlayerCreatorBase creator(values);
+    SceneTools::SceneEventManager events;
+    SceneTools::ScenePlayersGroup group(&creator, &events);
+    Scene("hall", {Box("a", "0 0", "10 10"), Box("b", "20 0", "10 10")}, {GlintAt("g1", "a"), GlintAt("g2", "b")});
+    const ScenePlayerTest::SceneSetup drawer{
+        .name = "drawer",
+        .layers = {Box("noctrel", "0 0", "320 240"), Box("close_button", "300 220", "10 10", {{"type", "button"}}),
+                   Box("knob", "100 100", "20 20")}};
+    WriteScene("drawer\\drawer.xml", drawer);
+    WriteData("data\\scenes\\drawer\\glints.xml",
+              TestSupport::BuildXml(XmlElement{"glints", {}, {GlintAt("d1", "knob")}}));
+    group.CreatePlayer("hall", "data\\scenes\\hall.xml", Gui().middleLayer, nullptr)->Start();
+    std::unique_ptr<GameTools::XMLNode<char>> nodes;
+    const std::string text = TestSupport::BuildXml(XmlElement{
+        "subscreens", {}, {XmlElement{"drawer", {{"scene_folder", "drawer"}, {"scene_file", "drawer.xml"}}, {}}}});
+    GameTools::XMLParser().Parse(text.data(), text.size(), L"levels.xml", nodes);
+    QuestEngine::SubscreenManager subscreens({nodes->GetChildren()[0].get()}, "data\\scenes\\", group,
+                                             QuestEngine::SceneCreationSettings{Gui().middleLayer, nullptr});
+    for (const auto& player : group.GetPlayers()) player->Start();
+    // The glints leave the players' windows before the players go.
+    struct Release {
+        std::unique_ptr<GlintManager>& manager;
+        ~Release() { manager.reset(); }
+    } release{m_manager};
+
+    GlintManager& manager = Load(Level({Sub("drawer")}), &group, &subscreens);
+    ASSERT_EQ(manager.subscreenGroups.size(), 1u);
+    EXPECT_EQ(manager.FindGroup("drawer")->glints, std::vector<Glint*>{manager.FindGlint("d1")});
+    subscreens.OpenSubscreen("drawer");
+    Glint& d1 = *manager.FindGlint("d1");
+    bool drawerShown = false;
+    for (int frame = 0; frame < 8 * 12; ++frame) {
+        GlintFrame(0.125);
+        EXPECT_FALSE(Shown(*manager.FindGlint("g1")));
+        EXPECT_FALSE(Shown(*manager.FindGlint("g2")));
+        drawerShown = drawerShown || Shown(d1);
+    }
+    EXPECT_TRUE(drawerShown);
+    EXPECT_FALSE(manager.sceneGroup->active);
+    EXPECT_EQ(manager.sceneGroup->index, 0u) << "the hall kept its turns: the second at 5 s, the first at 11 s";
+
+    subscreens.CloseAll();
+    for (int frame = 0; frame < 8 * 10; ++frame) {
+        GlintFrame(0.125);
+        EXPECT_FALSE(Shown(d1));
+    }
 }
 
 TEST_F(GlintTest, UnknownScenesAndLayersAreFatal) {
