@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/core/files/BinaryFields.h"
+#include "engine/core/files/FileBinary.h"
+#include "questengine/hints/HintSystem.h"
+#include "questengine/minigames/MiniGameStateBase.h"
+#include "questengine/profile/ProfileHOGLevel.h"
+#include "questengine/quests/QuestGraph.h"
+#include "scenetools/variables/SceneVariableManager.h"
+#include "tests/questengine/profile/ProfileFixture.h"
+#include "tests/support/LittleEndian.h"
+
+namespace {
+
+using QuestEngine::ProfileHOGLevel;
+
+class ProfileHOGLevelTest : public QuestEngineTest::ProfileFixture {
+protected:
+    std::string LevelFile(const std::string& level, const std::string& name) const {
+        return m_dir / ("save/profiles/anna/" + level + "/" + name);
+    }
+};
+
+TEST_F(ProfileHOGLevelTest, WriteAndReadBringTheRecordBack) {
+    ProfileHOGLevel level(L"se", ProfileFolder());
+    level.Reset();
+    level.locationFirst = 3;
+    level.locationSecond = -2;
+    level.valueA = 0.5f;
+    level.valueB = 7;
+    level.gameTime = 123.25f;
+    level.completed = true;
+    QuestEngine::ProfileScene* hall = level.GetSceneProfile("hall");
+    hall->GetGroupNames(0) = {"keys", "coins"};
+    hall->GetItemRecords(0) = {{"key", true}, {"coin", false}};
+    level.SaveSceneProgress(*hall);
+    level.GetSceneProfile("attic");  // its ".sif" is never written
+    level.GetSubscreenStateA()->currentName = "drawer";
+    level.GetSubscreenStateB()->parentName = "desk";
+    level.GetSubscreenStateB()->positionX = 4.5f;
+    *level.GetDialogState() = {true, false, "intro", 2};
+    level.GetInventory()->entries = {{"rope", {"well", "tree"}, 1}, {"coin", {}, 3}};
+    level.GetInventory()->panelValue = 9;
+    level.GetInventory()->panelFlag = false;
+    level.GetVariables()->SetVariable("_door", "open");
+    level.GetHintSystem()->GetQuestGraph().FindQuest("open_se")->solved = true;
+    level.GetHintSystem()->GetAlternativeQuestGraph().FindQuest("spare_se")->solved = true;
+    const std::wstring body = WriteBody("body", [&](Halvorn::FileBinary& file) { level.Write(file); });
+
+    ProfileHOGLevel read(L"se", ProfileFolder());
+    read.Reset();
+    read.GetVariables()->SetVariable("_kept", "yes");
+    read.Read(*OpenBody(body));
+    EXPECT_EQ(read.locationFirst, 3);
+    EXPECT_EQ(read.locationSecond, -2);
+    EXPECT_EQ(read.valueA, 0.5f);
+    EXPECT_EQ(read.valueB, 7u);
+    EXPECT_EQ(read.gameTime, 123.25f);
+    EXPECT_TRUE(read.completed);
+    ASSERT_EQ(read.GetScenes().size(), 2u);
+    EXPECT_EQ(read.GetScenes()[0]->stages, hall->stages);
+    EXPECT_EQ(read.GetScenes()[1]->name, "attic");
+    EXPECT_EQ(read.GetScenes()[1]->stages, std::vector<QuestEngine::SceneStage>(1)) << "one empty stage";
+    EXPECT_EQ(read.GetSubscreenStateA()->currentName, "drawer");
+    EXPECT_EQ(read.GetSubscreenStateB()->parentName, "desk");
+    EXPECT_EQ(read.GetSubscreenStateB()->positionX, 4.5f);
+    EXPECT_TRUE(read.GetDialogState()->shown);
+    EXPECT_EQ(read.GetDialogState()->dialogName, "intro");
+    EXPECT_EQ(read.GetDialogState()->phraseIndex, 2u);
+    ASSERT_EQ(read.GetInventory()->entries.size(), 2u);
+    EXPECT_EQ(read.GetInventory()->entries[0].openZones, (std::vector<std::string>{"well", "tree"}));
+    EXPECT_EQ(read.GetInventory()->entries[1].count, 3u);
+    EXPECT_EQ(read.GetInventory()->panelValue, 9u);
+    EXPECT_FALSE(read.GetInventory()->panelFlag);
+    EXPECT_EQ(*read.GetVariables()->GetVariable("_door"), "open");
+    EXPECT_EQ(*read.GetVariables()->GetVariable("_kept"), "yes") << "variables not in the file keep their values";
+    EXPECT_TRUE(read.GetHintSystem()->GetQuestGraph().FindQuest("open_se")->solved);
+    EXPECT_TRUE(read.GetHintSystem()->GetAlternativeQuestGraph().FindQuest("spare_se")->solved);
+}
+
+TEST_F(ProfileHOGLevelTest, SceneNamesThatLeaveTheFolderAreSkipped) {
+    ProfileHOGLevel level(L"se", ProfileFolder());
+    level.Reset();
+    for (const char* name : {"../x", "/etc/x", "a\\b", "..", "", "hall"}) level.GetSceneProfile(name);
+    const std::wstring body = WriteBody("body", [&](Halvorn::FileBinary& file) { level.Write(file); });
+    std::filesystem::create_directories(m_dir / "save/profiles/anna");
+    const std::size_t errors = Errors().size();
+
+    ProfileHOGLevel read(L"se", ProfileFolder());
+    read.Reset();
+    read.Read(*OpenBody(body));
+    ASSERT_EQ(read.GetScenes().size(), 1u);
+    EXPECT_EQ(read.GetScenes()[0]->name, "hall");
+    EXPECT_GE(Errors().size(), errors + 5);
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "save/profiles/anna/x.sif"));
+
+    const std::size_t before = Errors().size();
+    level.SaveSceneProgress(*level.FindSceneProfile("../x"));
+    EXPECT_EQ(Errors().size(), before + 1);
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "save/profiles/anna/x.sif"));
+}
+
+// A whole inventory file with one entry, cut or with a count replaced.
+std::string InventoryBytes(std::uint32_t entries, std::uint32_t zones) {
+    std::string bytes;
+    TestSupport::PutU32(bytes, entries);
+    bytes += std::string("\x05rope\0", 6);
+    TestSupport::PutU32(bytes, zones);
+    bytes += std::string("\x05well\0", 6);
+    TestSupport::PutU32(bytes, 1);
+    TestSupport::PutU32(bytes, 4);
+    bytes += '\x01';
+    return bytes;
+}
+
+TEST_F(ProfileHOGLevelTest, DamagedInventoryReadsAsAnEmptyOne) {
+    const std::string whole = InventoryBytes(1, 1);
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"huge entry count", InventoryBytes(0xFFFFFFFF, 1)},
+        {"huge zone count", InventoryBytes(1, 0x40000000)},
+        {"cut in a name", whole.substr(0, 7)},
+        {"cut before the panel flag", whole.substr(0, whole.size() - 1)},
+        {"name length beyond the end", std::string("\x01\0\0\0\xF0rope", 9)},
+        {"empty", ""},
+    };
+    for (const auto& [what, bytes] : cases) {
+        SCOPED_TRACE(what);
+        ProfileHOGLevel level(L"se", ProfileFolder());
+        level.Reset();
+        m_dir.Write("save/profiles/anna/se/_inventory.ffs", bytes);
+        level.GetInventory()->panelValue = 5;
+        level.LoadInventory();
+        EXPECT_TRUE(level.GetInventory()->entries.empty());
+        EXPECT_EQ(level.GetInventory()->panelValue, 0u);
+        EXPECT_TRUE(level.GetInventory()->panelFlag);
+    }
+    ProfileHOGLevel level(L"se", ProfileFolder());
+    m_dir.Write("save/profiles/anna/se/_inventory.ffs", whole);
+    level.LoadInventory();
+    ASSERT_EQ(level.GetInventory()->entries.size(), 1u);
+    EXPECT_EQ(level.GetInventory()->entries[0].openZones, std::vector<std::string>{"well"});
+    EXPECT_EQ(level.GetInventory()->panelValue, 4u);
+}
+
+TEST_F(ProfileHOGLevelTest, NewGameDeletesTheFolderAndKeepsTheDialog) {
+    ProfileHOGLevel level(L"se", ProfileFolder());
+    level.Reset();
+    level.GetDialogState()->dialogName = "intro";
+    level.GetVariables()->SetVariable("_door", "open");
+    level.GetSceneProfile("hall");
+    level.completed = true;
+    level.SaveInventory();
+    ASSERT_TRUE(std::filesystem::exists(LevelFile("se", "_inventory.ffs")));
+    level.ResetForNewGame(level.GetFolder());
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "save/profiles/anna/se"));
+    EXPECT_EQ(level.GetDialogState()->dialogName, "intro");
+    EXPECT_EQ(*level.GetVariables()->GetVariable("_door"), "");
+    EXPECT_TRUE(level.GetScenes().empty());
+    EXPECT_FALSE(level.completed);
+    EXPECT_EQ(level.valueA, 1.0f);
+}
+
+TEST_F(ProfileHOGLevelTest, HintFileErrorsAreFatalAndLeaveTheReset) {
+    WriteQuests(
+        "data\\hint_system\\quest_ce.xml",
+        {"end", std::nullopt, {TestSupport::After(TestSupport::ClickRow("hall", "open_ce", "door"), {"none"})}});
+    ProfileHOGLevel level(L"ce", ProfileFolder());
+    EXPECT_THROW(level.Reset(), Halvorn::FatalError);
+}
+
+}  // namespace
