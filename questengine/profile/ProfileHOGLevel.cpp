@@ -74,16 +74,17 @@ void ReadSubscreenState(FileBinary& file, SubscreenManagerState& state) {
     state.positionY = ReadFloat(file);
 }
 
-bool IsFile(const std::wstring& path) {
+}  // namespace
+
+bool IsStateFile(const std::wstring& path) {
+    if (Halvorn::IsFolder(path)) return false;
     try {
         OpenStateFile(path);
-        return !Halvorn::IsFolder(path);
+        return true;
     } catch (const FileError&) {
         return false;
     }
 }
-
-}  // namespace
 
 bool IsSafeStateName(const std::wstring& name) {
     if (name.empty() || name == L"." || name == L"..") return false;
@@ -213,7 +214,7 @@ void ProfileHOGLevel::LoadHoAlternativeState(HoAlternativeMinigame& game, const 
         return;
     }
     const std::wstring path = AlternativeStatePath(name);
-    if (!IsFile(path)) return;
+    if (!IsStateFile(path)) return;
     std::unique_ptr<HoAlternativeMinigameState> state = game.CreateState();
     state->Load(path);
     game.LoadState(*state);
@@ -291,7 +292,7 @@ void ProfileHOGLevel::SaveVariables() {
 
 void ProfileHOGLevel::LoadVariables() {
     const std::wstring path = GetFilePath(kVariablesFile);
-    if (!m_variables || !IsFile(path)) return;
+    if (!m_variables || !IsStateFile(path)) return;
     SceneTools::SceneVariableManagerState state;
     SceneTools::SceneVariableManagerState::LoadFromFile(path, state);
     for (std::size_t i = 0; i + 1 < state.values.size(); i += 2)

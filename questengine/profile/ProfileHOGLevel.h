@@ -60,6 +60,8 @@ struct DialogState {
 // True for a name that may become a file name in a level or profile folder: not empty, not ".."
 // and without a separator or drive. Names read from player files and scripts are checked.
 bool IsSafeStateName(const std::wstring& name);
+// True when the path names a readable file, not a folder.
+bool IsStateFile(const std::wstring& path);
 
 class ProfileHOGLevel {
 public:
