@@ -81,19 +81,19 @@ std::wstring ProfileHOG::SceneStatePath(const std::wstring& folder, const std::w
 void ProfileHOG::SaveSceneState(SceneTools::ScenePlayer* player, const std::wstring& name) {
     const std::wstring path = SceneStatePath(GetCurrentLevel().GetFolder(), name);
     if (path.empty()) return;
-    SceneTools::SceneState state;
-    player->SaveState(state);
-    state.Save(path);
+    std::unique_ptr<SceneTools::SceneState> state = player->CreateState();
+    player->SaveState(*state);
+    state->Save(path);
     if (player->GetName().find("extra") != std::string::npos && currentLevel == 0)
-        state.Save(SceneStatePath(m_levelCE.GetFolder(), name));
+        state->Save(SceneStatePath(m_levelCE.GetFolder(), name));
 }
 
 void ProfileHOG::LoadSceneState(SceneTools::ScenePlayer* player, const std::wstring& name) {
     const std::wstring path = SceneStatePath(GetCurrentLevel().GetFolder(), name);
     if (path.empty() || !IsStateFile(path)) return;
-    SceneTools::SceneState state;
-    state.Load(path);
-    player->LoadState(state);
+    std::unique_ptr<SceneTools::SceneState> state = player->CreateState();
+    state->Load(path);
+    player->LoadState(*state);
 }
 
 void ProfileHOG::StoreSceneState(SceneTools::ScenePlayer* player, const std::wstring& name) {
@@ -102,7 +102,7 @@ void ProfileHOG::StoreSceneState(SceneTools::ScenePlayer* player, const std::wst
         return;
     }
     auto& state = m_sceneStates[name];
-    if (!state) state = std::make_unique<SceneTools::SceneState>();
+    if (!state) state = player->CreateState();
     player->SaveState(*state);
 }
 
@@ -114,7 +114,7 @@ void ProfileHOG::RestoreSceneState(SceneTools::ScenePlayer* player, const std::w
         player->LoadState(*state);
         return;
     }
-    state = std::make_unique<SceneTools::SceneState>();
+    state = player->CreateState();
     if (!IsStateFile(path)) return;
     state->Load(path);
     player->LoadState(*state);

@@ -317,6 +317,7 @@ void ProfileHOGLevel::Write(FileBinary& file) {
     Halvorn::WriteShortString(file, dialog.dialogName);
     WriteU32(file, dialog.phraseIndex);
     if (m_pendingAlternative) {
+        Halvorn::CreateFolderPath(m_pendingAlternative->path);
         m_pendingAlternative->state->Save(m_pendingAlternative->path);
         m_pendingAlternative.reset();
     }

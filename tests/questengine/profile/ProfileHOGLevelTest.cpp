@@ -8,12 +8,14 @@
 #include "engine/core/files/BinaryFields.h"
 #include "engine/core/files/FileBinary.h"
 #include "questengine/hints/HintSystem.h"
+#include "questengine/minigames/HoAlternativeMinigame.h"
 #include "questengine/minigames/MiniGameStateBase.h"
 #include "questengine/profile/ProfileHOGLevel.h"
 #include "questengine/quests/QuestGraph.h"
 #include "scenetools/variables/SceneVariableManager.h"
 #include "tests/questengine/profile/ProfileFixture.h"
 #include "tests/support/LittleEndian.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -163,6 +165,64 @@ TEST_F(ProfileHOGLevelTest, NewGameDeletesTheFolderAndKeepsTheDialog) {
     EXPECT_TRUE(level.GetScenes().empty());
     EXPECT_FALSE(level.completed);
     EXPECT_EQ(level.valueA, 1.0f);
+}
+
+// A puzzle whose state is one text, written whole as its ".hst" file.
+class TextState : public QuestEngine::HoAlternativeMinigameState {
+public:
+    void Save(const std::wstring& path) override {
+        Halvorn::FileBinary file(path, 1, 0);
+        file.Write(text.data(), 1, static_cast<std::uint32_t>(text.size()));
+    }
+    void Load(const std::wstring& path) override {
+        Halvorn::FileBinary file(path, 0, 1 << 20);
+        text.resize(file.GetSize());
+        file.Read(text.data(), 1, static_cast<std::uint32_t>(text.size()));
+    }
+    std::string text;
+};
+
+class TextPuzzle : public QuestEngine::HoAlternativeMinigame {
+public:
+    TextPuzzle() : HoAlternativeMinigame(QuestEngine::HoAlternativeCreation{}) {}
+    std::unique_ptr<QuestEngine::HoAlternativeMinigameState> CreateState() const override {
+        return std::make_unique<TextState>();
+    }
+    void SaveState(QuestEngine::HoAlternativeMinigameState& state) const override {
+        static_cast<TextState&>(state).text = text;
+    }
+    void LoadState(const QuestEngine::HoAlternativeMinigameState& state) override {
+        text = static_cast<const TextState&>(state).text;
+    }
+    std::string text;
+};
+
+TEST_F(ProfileHOGLevelTest, OnlyTheLastAlternativeSaveIsWritten) {
+    ProfileHOGLevel level(L"se", ProfileFolder());
+    level.Reset();
+    TextPuzzle puzzle;
+    puzzle.text = "first";
+    level.SaveHoAlternativeState(puzzle, L"pairs");
+    puzzle.text = "second";
+    level.SaveHoAlternativeState(puzzle, L"pairs");
+    const std::string path = LevelFile("se", "ho_alternative_state_pairs.hst");
+    EXPECT_FALSE(std::filesystem::exists(path)) << "nothing is written before the record";
+
+    TextPuzzle pending;
+    level.LoadHoAlternativeState(pending, L"pairs");
+    EXPECT_EQ(pending.text, "second");
+
+    std::filesystem::create_directories(m_dir / "save/profiles/anna/se");
+    WriteBody("body", [&](Halvorn::FileBinary& file) { level.Write(file); });
+    EXPECT_EQ(TestSupport::TempDir::Read(path), "second");
+
+    ProfileHOGLevel read(L"se", ProfileFolder());
+    TextPuzzle loaded;
+    read.LoadHoAlternativeState(loaded, L"pairs");
+    EXPECT_EQ(loaded.text, "second");
+    TextPuzzle none;
+    read.LoadHoAlternativeState(none, L"other");
+    EXPECT_EQ(none.text, "");
 }
 
 TEST_F(ProfileHOGLevelTest, HintFileErrorsAreFatalAndLeaveTheReset) {
