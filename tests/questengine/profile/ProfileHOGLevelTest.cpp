@@ -7,8 +7,10 @@
 
 #include "engine/core/files/BinaryFields.h"
 #include "engine/core/files/FileBinary.h"
+#include "gametools/xml/XMLParser.h"
 #include "questengine/hints/HintSystem.h"
 #include "questengine/minigames/HoAlternativeMinigame.h"
+#include "questengine/minigames/MiniGameBase.h"
 #include "questengine/minigames/MiniGameStateBase.h"
 #include "questengine/profile/ProfileHOGLevel.h"
 #include "questengine/quests/QuestGraph.h"
@@ -16,6 +18,7 @@
 #include "tests/questengine/profile/ProfileFixture.h"
 #include "tests/support/LittleEndian.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/XmlFiles.h"
 
 namespace {
 
@@ -223,6 +226,44 @@ TEST_F(ProfileHOGLevelTest, OnlyTheLastAlternativeSaveIsWritten) {
     TextPuzzle none;
     read.LoadHoAlternativeState(none, L"other");
     EXPECT_EQ(none.text, "");
+}
+
+class PlainGame : public QuestEngine::MiniGameBase {
+public:
+    using MiniGameBase::MiniGameBase;
+    void Play(float seconds) { m_playTime += seconds; }
+};
+
+TEST_F(ProfileHOGLevelTest, MiniGameStatesGoToTheirFolderAndComeBack) {
+    const std::string text =
+        TestSupport::BuildXml(TestSupport::XmlElement{"mini_games", {}, {TestSupport::XmlElement{"lock", {}, {}}}});
+    std::unique_ptr<GameTools::XMLNode<char>> root;
+    GameTools::XMLParser().Parse(text.data(), text.size(), L"levels.xml", root);
+    QuestEngine::MiniGameCreation creation;
+    creation.variables = &m_variables;
+    creation.node = root->GetChildren().front().get();
+
+    ProfileHOGLevel level(L"se", ProfileFolder());
+    level.Reset();
+    PlainGame untouched(creation);
+    level.RestoreMiniGameState(untouched);
+    EXPECT_TRUE(level.GetMiniGameStates().empty()) << "no state and no folder";
+    EXPECT_EQ(untouched.GetPlayTime(), 0.0f);
+
+    PlainGame game(creation);
+    game.Play(12.5f);
+    game.Complete(false);
+    level.StoreMiniGameState(game);
+    WriteBody("body", [&](Halvorn::FileBinary& file) { level.Write(file); });
+    EXPECT_TRUE(std::filesystem::exists(LevelFile("se", "lock/base_info.mgs")));
+
+    ProfileHOGLevel read(L"se", ProfileFolder());
+    PlainGame restored(creation);
+    read.RestoreMiniGameState(restored);
+    EXPECT_EQ(restored.GetPlayTime(), 12.5f);
+    EXPECT_TRUE(restored.IsComplete());
+    EXPECT_FALSE(restored.IsSkippable());
+    EXPECT_EQ(read.GetMiniGameStates().count("lock"), 1u);
 }
 
 TEST_F(ProfileHOGLevelTest, HintFileErrorsAreFatalAndLeaveTheReset) {
