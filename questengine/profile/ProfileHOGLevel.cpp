@@ -240,6 +240,11 @@ void ProfileHOGLevel::SaveInventory() {
 }
 
 void ProfileHOGLevel::LoadInventory() {
+    // A level not played yet has no inventory file: nothing to report.
+    if (!IsStateFile(GetFilePath(kInventoryFile))) {
+        m_inventory = std::make_unique<InventoryContents>();
+        return;
+    }
     try {
         std::unique_ptr<FileBinary> file = OpenStateFile(GetFilePath(kInventoryFile));
         auto inventory = std::make_unique<InventoryContents>();
@@ -272,7 +277,7 @@ void ProfileHOGLevel::SaveHintSystemState() {
 }
 
 void ProfileHOGLevel::LoadHintSystemState() {
-    if (!m_hintSystem) return;
+    if (!m_hintSystem || !IsStateFile(GetFilePath(kHintSystemFile))) return;
     try {
         std::unique_ptr<FileBinary> file = OpenStateFile(GetFilePath(kHintSystemFile));
         m_hintSystem->GetQuestGraph().LoadState(*file);
