@@ -95,6 +95,11 @@ void AchievementManager::Load(FileBinary& file) {
         if (count > file.BytesLeft()) throw FileError(L"Too many achievement ids for '" + file.GetName() + L"' file");
         record.countedIds.resize(count);
         Halvorn::ReadByteStrings(record.countedIds, file, count);
+        // An id no save can write again would make every later save of the profile fail.
+        for (const std::string& id : record.countedIds)
+            if (id.size() > Halvorn::kMaxShortStringLength)
+                throw FileError(L"Achievement id of " + Halvorn::UIntToWString(static_cast<std::uint32_t>(id.size())) +
+                                L" characters in '" + file.GetName() + L"' file is too long");
     }
     for (std::size_t i = 0; i < m_records.size(); ++i) *m_records[i] = std::move(loaded[i]);
 }

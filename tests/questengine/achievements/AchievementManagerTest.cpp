@@ -208,6 +208,10 @@ TEST_F(Achievements, DamagedBodiesAreRefusedAndChangeNothing) {
     std::string longName(1, static_cast<char>(255));
     longName += std::string(254, 'f') + '\0';
     bodies.emplace_back("long stored name", longName + finder.substr(8) + runner);
+    // 255 bytes without the closing zero read as a 255-character id, which no save could write back.
+    std::string unwritableId = finder.substr(0, finder.size() - 5);
+    unwritableId += std::string(1, static_cast<char>(255)) + std::string(255, 'k');
+    bodies.emplace_back("id without its zero", unwritableId + runner);
 
     for (const auto& [what, body] : bodies) {
         SCOPED_TRACE(what);
