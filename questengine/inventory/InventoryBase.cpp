@@ -2,11 +2,11 @@
 
 #include "engine/gui_sound/gui/GUIManager.h"
 #include "engine/gui_sound/gui/GUIWindow.h"
+#include "engine/gui_sound/gui/GUIWindowRelease.h"
 #include "gametools/sound/SoundLibrary.h"
 #include "questengine/inventory/InventoryItem.h"
 #include "questengine/inventory/InventoryItemInfo.h"
 #include "questengine/inventory/InventoryItemStateManager.h"
-#include "questengine/inventory/InventoryWindows.h"
 #include "scenetools/variables/SceneVariableManager.h"
 
 namespace QuestEngine {
@@ -15,7 +15,7 @@ InventorySlotBase::InventorySlotBase(const Halvorn::Vector2& position, const Hal
                                      Halvorn::GUIWindow* parent)
     : window(Halvorn::GUIManager::Instance()->CreateWindow(position, size, nullptr, nullptr, parent)) {}
 
-InventorySlotBase::~InventorySlotBase() { DestroyInventoryWindow(window); }
+InventorySlotBase::~InventorySlotBase() { Halvorn::DestroyGUIWindow(window); }
 
 void InventorySlotBase::Update(float) {
     if (entry) entry->Update();
@@ -42,8 +42,8 @@ InventoryBase::InventoryBase(GameTools::XMLNode<char>* inventoryDescription,
 InventoryBase::~InventoryBase() {
     heldSlot = nullptr;
     slots.clear();
-    DestroyInventoryWindow(cursorWindow);
-    DestroyInventoryWindow(slotWindow);
+    Halvorn::DestroyGUIWindow(cursorWindow);
+    Halvorn::DestroyGUIWindow(slotWindow);
 }
 
 bool InventoryBase::CanInteract() const { return heldSlot != nullptr && !locked; }

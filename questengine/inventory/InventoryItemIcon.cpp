@@ -6,12 +6,12 @@
 #include "engine/gui_sound/gui/GUIManager.h"
 #include "engine/gui_sound/gui/GUITextLabel.h"
 #include "engine/gui_sound/gui/GUIWindow.h"
+#include "engine/gui_sound/gui/GUIWindowRelease.h"
 #include "engine/render/animation/AnimationControl.h"
 #include "engine/render/shader/Shader.h"
 #include "gametools/resources/DataKeeper.h"
 #include "gametools/sprites/Sprite2D.h"
 #include "questengine/inventory/InventoryItemInfo.h"
-#include "questengine/inventory/InventoryWindows.h"
 #include "scenetools/animations/SceneTextLabelSubAnimation.h"
 
 namespace QuestEngine {
@@ -56,7 +56,7 @@ InventoryItemIcon::~InventoryItemIcon() {
     plusOn.reset();
     plusOff.reset();
     icon.reset();
-    DestroyInventoryWindow(container);
+    Halvorn::DestroyGUIWindow(container);
 }
 
 void InventoryItemIcon::BuildIcon(const std::string& shaderName) {

@@ -13,6 +13,7 @@
 #include "engine/gui_sound/gui/GUIManager.h"
 #include "engine/gui_sound/gui/GUISlider.h"
 #include "engine/gui_sound/gui/GUIWindow.h"
+#include "engine/gui_sound/gui/GUIWindowRelease.h"
 #include "engine/render/camera/CameraManager.h"
 #include "engine/render/model/Model.h"
 #include "gametools/sprites/Sprite2D.h"
@@ -55,15 +56,6 @@ void CollapseParentSteps(std::string& path) {
     }
 }
 
-void DestroyContainerWindow(GUIWindow*& window) {
-    GUIManager* gui = GUIManager::Instance();
-    if (!window || !gui) return;
-    const bool listed = gui->windows.Remove(window);
-    gui->RemoveTopWindow(window);
-    if (listed) delete window;
-    window = nullptr;
-}
-
 }  // namespace
 
 SceneLayerContainer::SceneLayerContainer(Node* root, GameTools::DataKeeper* resources, SceneVariableManager* variables,
@@ -99,8 +91,8 @@ void SceneLayerContainer::Release() {
     while (!m_layers.empty()) m_layers.pop_back();
     if (Halvorn::TimerManager* timers = Halvorn::TimerManager::Instance()) timers->DeleteTimer(m_loadTimer);
     m_loadTimer = nullptr;
-    DestroyContainerWindow(m_innerWindow);
-    DestroyContainerWindow(m_outerWindow);
+    Halvorn::DestroyGUIWindow(m_innerWindow);
+    Halvorn::DestroyGUIWindow(m_outerWindow);
 }
 
 void SceneLayerContainer::LoadLayers(Node* root) {

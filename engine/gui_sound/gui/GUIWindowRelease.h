@@ -1,14 +1,12 @@
-// GUI windows that the inventory makes for itself and takes down again.
+// Taking down a GUI window that its maker created through the GUI manager's factories.
 #pragma once
 
 namespace Halvorn {
-class GUIWindow;
-}
 
-namespace QuestEngine {
+class GUIWindow;
 
 // Takes the window out of the GUI manager's lists, deletes it when the manager still held it, and
 // forgets it. Nothing happens without a window or a GUI manager.
-void DestroyInventoryWindow(Halvorn::GUIWindow*& window);
+void DestroyGUIWindow(GUIWindow*& window);
 
-}  // namespace QuestEngine
+}  // namespace Halvorn

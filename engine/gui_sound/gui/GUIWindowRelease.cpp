@@ -1,12 +1,12 @@
-#include "questengine/inventory/InventoryWindows.h"
+#include "engine/gui_sound/gui/GUIWindowRelease.h"
 
 #include "engine/gui_sound/gui/GUIManager.h"
 #include "engine/gui_sound/gui/GUIWindow.h"
 
-namespace QuestEngine {
+namespace Halvorn {
 
-void DestroyInventoryWindow(Halvorn::GUIWindow*& window) {
-    Halvorn::GUIManager* gui = Halvorn::GUIManager::Instance();
+void DestroyGUIWindow(GUIWindow*& window) {
+    GUIManager* gui = GUIManager::Instance();
     if (!window || !gui) return;
     const bool listed = gui->windows.Remove(window);
     gui->RemoveTopWindow(window);
@@ -14,4 +14,4 @@ void DestroyInventoryWindow(Halvorn::GUIWindow*& window) {
     window = nullptr;
 }
 
-}  // namespace QuestEngine
+}  // namespace Halvorn
