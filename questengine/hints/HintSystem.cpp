@@ -124,8 +124,13 @@ void HintSystem::FindRequiredQuest(const std::string& quest, const std::string& 
     LocationNode* source = m_navigationGraph->FindLocation(scene);
     if (!source) Halvorn::LogFatal(L"Hints: Cannot find src location ' " + ToWide(scene) + L"' in navigation.xml");
     LocationNode* destination = m_navigationGraph->FindLocation(required->scene);
-    if (!destination)
-        Halvorn::LogFatal(L"Hints: Cannot find dst location ' " + ToWide(required->scene) + L"' in navigation.xml");
+    if (!destination) {
+        // A quest in a close-up is no location of the navigation; a hint press must not end the game
+        // over it, so the player just gets no hint.
+        Halvorn::LogError(L"Hints: Cannot find dst location ' " + ToWide(required->scene) + L"' in navigation.xml");
+        target.layers.clear();
+        return;
+    }
 
     NavigationPaths paths;
     m_navigationGraph->FindAllPaths(source, destination, paths);

@@ -197,7 +197,6 @@ void InventoryItemStateManager::Update() {
 }
 
 void InventoryItemStateManager::StepFlights() {
-    const bool alone = flights.size() == 1;
     bool ended = false;
     // By index: a notifier may start a further flight of the entry while this one reports.
     for (std::size_t i = 0; i < flights.size(); ++i) {
@@ -207,8 +206,9 @@ void InventoryItemStateManager::StepFlights() {
     if (!ended) return;
     flights.erase(std::remove_if(flights.begin(), flights.end(), [](const auto& flight) { return flight->done; }),
                   flights.end());
-    // A piece that lands while others are still on their way leaves the label and icon alone.
-    if (!alone) return;
+    // A piece that lands while others are still on their way leaves the label and icon alone; the
+    // last to land counts them all, also when several land in one frame.
+    if (!flights.empty()) return;
     icon->UpdateCountLabel(*variables, count);
     if (info->interactive || info->icon_change) icon->RefreshIcon(count, *variables);
 }

@@ -186,7 +186,10 @@ void ProfileHOGLevel::RestoreMiniGameState(MiniGameBase& game) {
     }
     const std::wstring folder = GetFilePath(Halvorn::ToWide(game.GetName()));
     if (!Halvorn::IsFolder(folder)) return;
+    // The state starts as the game stands, so a missing or damaged file (logged by the state) gives
+    // the game back its fresh values, such as being skippable, instead of all-false ones.
     std::unique_ptr<MiniGameStateBase> state = game.CreateState();
+    game.SaveState(*state);
     state->Load(folder);
     game.LoadState(*state);
     m_miniGameStates[game.GetName()] = std::move(state);

@@ -292,6 +292,17 @@ TEST_F(Entries, AMultiPieceEntryKeepsItsIconWhilePiecesFlyAndCountsThemWhenTheLa
     EXPECT_EQ(entry->count, 4u) << "no more than its pieces";
 }
 
+TEST_F(Entries, PiecesLandingInOneFrameStillCountOnTheLabel) {
+    const auto entry = Map(4);
+    AddFromScene(*entry);
+    AddFromScene(*entry);
+    ASSERT_EQ(entry->flights.size(), 2u);
+    entry->icon->label->SetText(L"-");
+    ASSERT_TRUE(RunUntilLanded(*entry));
+    EXPECT_EQ(m_notifier.told.size(), 2u);
+    ExpectLabel(*entry, L"2/4");
+}
+
 TEST_F(Entries, StatesEndWhereTheTableSays) {
     struct Row {
         const char* name;

@@ -266,6 +266,35 @@ TEST_F(ProfileHOGLevelTest, MiniGameStatesGoToTheirFolderAndComeBack) {
     EXPECT_EQ(read.GetMiniGameStates().count("lock"), 1u);
 }
 
+TEST_F(ProfileHOGLevelTest, AnUnreadableMiniGameStateLeavesTheGameFresh) {
+    const std::string text =
+        TestSupport::BuildXml(TestSupport::XmlElement{"mini_games", {}, {TestSupport::XmlElement{"lock", {}, {}}}});
+    std::unique_ptr<GameTools::XMLNode<char>> root;
+    GameTools::XMLParser().Parse(text.data(), text.size(), L"levels.xml", root);
+    QuestEngine::MiniGameCreation creation;
+    creation.variables = &m_variables;
+    creation.node = root->GetChildren().front().get();
+
+    const struct {
+        const char* name;
+        std::optional<std::string> file;
+    } cases[] = {{"missing file", std::nullopt}, {"short file", std::string("\x01\x01", 2)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(m_dir / "save/profiles/anna/se/lock");
+        std::filesystem::create_directories(m_dir / "save/profiles/anna/se/lock");
+        if (c.file) m_dir.Write("save/profiles/anna/se/lock/base_info.mgs", *c.file);
+
+        ProfileHOGLevel level(L"se", ProfileFolder());
+        PlainGame game(creation);
+        game.SetSkippable(true);
+        level.RestoreMiniGameState(game);
+        EXPECT_TRUE(game.IsSkippable()) << "the player can still skip it";
+        EXPECT_FALSE(game.IsComplete());
+        EXPECT_EQ(game.GetPlayTime(), 0.0f);
+    }
+}
+
 TEST_F(ProfileHOGLevelTest, HintFileErrorsAreFatalAndLeaveTheReset) {
     WriteQuests(
         "data\\hint_system\\quest_ce.xml",
