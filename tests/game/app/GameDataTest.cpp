@@ -154,6 +154,10 @@ TEST_F(GameDataTest, TheInventoryDescriptionIsReadOnlyWhenLoadingEnds) {
     ASSERT_NE(data.GetInventoryDescription(), nullptr);
     ASSERT_EQ(data.GetInventoryDescription()->GetChildren().size(), 1u);
     EXPECT_STREQ(data.GetInventoryDescription()->GetChildren()[0]->GetAttribute("name"), "rope");
+    // What the inventory parts took stays theirs.
+    GameTools::XMLNode<char>* taken = data.GetInventoryDescription();
+    EXPECT_TRUE(data.OnLoadStep(-1));
+    EXPECT_EQ(data.GetInventoryDescription(), taken);
 
     // Loading step by step reads it at the final step.
     GameData& stepped = Data();
