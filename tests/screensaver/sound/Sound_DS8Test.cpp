@@ -154,6 +154,41 @@ TEST_F(SoundDS8Test, PauseAndTheApplicationsActivityKeepThePosition) {
     EXPECT_TRUE(LogErrors().empty());
 }
 
+TEST_F(SoundDS8Test, ShareableSoundsDuplicateOneBufferAndEachPlaysOnItsOwn) {
+    std::vector<int> values = Ramp(3000);
+    for (int& v : values) v /= 2;
+    WriteWav(kWav, values);
+    Sound_DS8& first = Create(kWav, true);
+    Sound_DS8& second = Create(kWav, true);
+    ASSERT_TRUE(first.ds8Buffer->dsBuffer);
+    ASSERT_TRUE(second.ds8Buffer->dsBuffer);
+    Manager().Play(&first, true);
+    EXPECT_EQ(Left(Render(1000)), Slice(values, 0, 1000));
+    Manager().Play(&second, true);
+    std::vector<int> both;
+    for (std::size_t i = 0; i < 1000; ++i) both.push_back(values[1000 + i] + values[i]);
+    EXPECT_EQ(Left(Render(1000)), both);
+    // A shared buffer is kept when its sound stops; the other plays on.
+    Manager().Stop(&first);
+    EXPECT_TRUE(first.ds8Buffer->dsBuffer);
+    EXPECT_EQ(Left(Render(1000)), Slice(values, 1000, 1000));
+    EXPECT_TRUE(LogErrors().empty());
+}
+
+TEST_F(SoundDS8Test, LoopingTurnedOnWhilePlayingGoesOnFromWhereTheSoundIs) {
+    const std::vector<int> values = Ramp(2000);
+    WriteWav(kWav, values);
+    Sound_DS8& sound = Create(kWav);
+    Manager().Play(&sound, true);
+    EXPECT_EQ(Left(Render(500)), Slice(values, 0, 500));
+    sound.SetLooped(true);
+    const auto left = Left(Render(2500));
+    EXPECT_EQ(Slice(left, 0, 1500), Slice(values, 500, 1500));
+    EXPECT_EQ(Slice(left, 1500, 1000), Slice(values, 0, 1000));
+    Frame();
+    EXPECT_EQ(sound.GetState(), Sound::kPlaying);
+}
+
 TEST_F(SoundDS8Test, ExtensionsAreTakenAsWritten) {
     WriteWav("data\\sounds\\loud.WAV", std::vector<int>(1000, 16000));
     WriteData("data\\sounds\\loud.OGG", Bytes(BassTest::OggTones(22050, 1, {440.0}, 0.2, 0.5f)));
