@@ -137,6 +137,13 @@ void Sounds() {
         for (std::size_t i = 0; i < std::size(names); ++i) WriteBytes(folder + std::string(names[i]), sounds[i]);
 }
 
+// The screensaver's own Ogg Vorbis reader: mono and stereo streams of a few rates.
+void OggReaderSounds() {
+    WriteBytes("ogg_reader/mono_8000.ogg", BassTest::OggTones(8000, 1, {440.0}, 0.1, 0.5f));
+    WriteBytes("ogg_reader/stereo_11025_two_tones.ogg", BassTest::OggTones(11025, 2, {440.0, 880.0}, 0.05, 0.5f));
+    WriteBytes("ogg_reader/stereo_44100.ogg", BassTest::OggTones(44100, 2, {440.0}, 0.05, 0.5f));
+}
+
 // The engine's writers open files in folders that exist; a fresh seed folder has none yet.
 void MakeFolderOf(const std::string& name) {
     std::string path = name;
@@ -945,6 +952,7 @@ int main(int argc, char** argv) {
         Packs();
         Pictures();
         Sounds();
+        OggReaderSounds();
         Texts();
         Configs();
         BinaryFields();

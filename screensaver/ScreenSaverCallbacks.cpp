@@ -16,6 +16,7 @@
 #include "scenetools/scripts/SceneScriptBindings.h"
 #include "screensaver/Game.h"
 #include "screensaver/GameLoader.h"
+#include "screensaver/sound/SoundFileReaderOGG.h"
 #include "screensaver/textures/TextureReaders.h"
 
 namespace ScenePlayer {
@@ -95,6 +96,7 @@ void CreateGame() {
     Halvorn::SetSoundSystemBackEnds(ProgramSoundBackEnds());
     GameTools::LuaScript::SetSceneScriptBindings(&SceneTools::ScreensaverSceneScriptBindings);
     RegisterTextureReaders();
+    RegisterSoundReaders();
     loader->game = std::make_unique<Game>();
 }
 

@@ -31,7 +31,7 @@ UINT_PTR ScreenSaverTimer();
 GameLoader* CurrentLoader();
 
 // Defined by the program: the sound back ends it links, tried in order (the screensaver's own
-// DirectSound 8 back end). Empty: the saver runs silent.
+// DirectSound 8 back end, kSoundSystemBackEnd_DS8). Empty, or none starting: the saver runs silent.
 std::vector<Halvorn::SoundSystemBackEnd> ProgramSoundBackEnds();
 
 // For tests in one process: how DestroyGame and a fatal error end the process (std::exit and

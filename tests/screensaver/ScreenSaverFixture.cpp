@@ -22,8 +22,8 @@
 
 namespace ScenePlayer {
 
-// The tests' program has no sound device of its own, as the screensaver until its back end exists.
-std::vector<Halvorn::SoundSystemBackEnd> ProgramSoundBackEnds() { return {}; }
+// The tests' program has the sound back ends its test gives it, none unless it gives some.
+std::vector<Halvorn::SoundSystemBackEnd> ProgramSoundBackEnds() { return ScreenSaverTest::SoundBackEnds(); }
 
 }  // namespace ScenePlayer
 
@@ -45,6 +45,11 @@ LRESULT RecordingSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 }
 
 }  // namespace
+
+std::vector<Halvorn::SoundSystemBackEnd>& SoundBackEnds() {
+    static std::vector<Halvorn::SoundSystemBackEnd> backEnds;
+    return backEnds;
+}
 
 std::vector<std::string>& ScreenSaverFixture::Received() {
     static std::vector<std::string> received;
@@ -76,6 +81,7 @@ void ScreenSaverFixture::TearDown() {
     m_saver = nullptr;
     UnregisterClassW(kSaverClass, GetModuleHandleW(nullptr));
     Halvorn::SetSoundSystemBackEnds({});
+    SoundBackEnds().clear();
     GameTools::LuaScript::SetSceneScriptBindings(nullptr);
     ScenePlayer::SetProcessEndForTest({});
     Platform::SetProgramPathForTest(L"");

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/gui_sound/sound/SoundSystem.h"
 #include "platform/win32/base/Win32Geometry.h"
 #include "platform/win32/window/Win32Window.h"
 #include "tests/support/SdlEventInjection.h"
@@ -19,6 +20,9 @@ class Game;
 }
 
 namespace ScreenSaverTest {
+
+// The sound back ends the program of the tests lists; emptied after each test.
+std::vector<Halvorn::SoundSystemBackEnd>& SoundBackEnds();
 
 class ScreenSaverFixture : public ::testing::Test, protected TestSupport::SdlEventInjection {
 public:
