@@ -37,7 +37,7 @@ GiveItemPopUpWindow::GiveItemPopUpWindow(SceneTools::ScenePlayer& inventoryScene
     itemPlace = RequiredLayer(*scene, kItemPlaceLayer);
     if (GameTools::Sprite2D* sprite = popUpLayer->GetSprite()) sprite->SetAlpha(0.0f);
     const Halvorn::GUIWindow& place = *itemPlace->GetWindow();
-    const Vector2 corner = place.GetGlobalPosition();
+    const Vector2 corner = place.GetAbsolutePosition();
     itemPlaceCentre = {corner.x + place.size.x * 0.5f, corner.y + place.size.y * 0.5f};
     const std::string* bound = nullptr;
     scene->GetVariables()->BindVariable(kCloseVariable, bound);

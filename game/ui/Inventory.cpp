@@ -292,7 +292,7 @@ float Inventory::LeftEnd() const { return VisibleWidth() - static_cast<float>(Sl
 Vector2 Inventory::GetSlotPosition(const Entry& entry) const {
     const InventorySlot* slot = FindSlot(entry);
     if (!slot) return {};
-    Vector2 position = slot->window->GetGlobalPosition();
+    Vector2 position = slot->window->GetAbsolutePosition();
     if (scrollState == ScrollArrow) {
         const float target = std::clamp(scrollTarget, std::min(LeftEnd(), 0.0f), 0.0f);
         position.x += target - GetScrollX();
@@ -463,7 +463,7 @@ void Inventory::UpdateEntries(bool rebuildIcons) {
             if (Halvorn::Shader* big = gameData->GetShader(info.GetIconName(*variables, entry->count) + "_big"))
                 entry->item->model->SetShaderDescriptor(*big);
         }
-        const Vector2 position = slot.window->GetGlobalPosition();
+        const Vector2 position = slot.window->GetAbsolutePosition();
         variables->SetVariable("_slot_" + info.name + "_position_x", Halvorn::FloatToString(position.x, 6));
         variables->SetVariable("_slot_" + info.name + "_position_y", Halvorn::FloatToString(position.y, 6));
     }
