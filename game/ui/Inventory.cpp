@@ -687,7 +687,8 @@ void Inventory::LoadState(const QuestEngine::InventoryContents& saved) {
         entry.SetState(Entry::StateInSlot);
     }
     PlaceSlots(true);
-    firstVisible = static_cast<std::int32_t>(std::min<std::uint32_t>(saved.panelValue, 0x7FFFFFFF));
+    firstVisible =
+        std::clamp(static_cast<std::int32_t>(std::min<std::uint32_t>(saved.panelValue, 0x7FFFFFFF)), 0, MaxFirstSlot());
     ScrollTo(firstVisible, true);
     scrollState = ScrollIdle;
     if (auto* toggle = dynamic_cast<Halvorn::GUICheckBox*>(lockToggle)) toggle->checked = saved.panelFlag;

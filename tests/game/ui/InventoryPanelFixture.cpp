@@ -52,6 +52,7 @@ XmlElement Scene(const BarInfo& info) {
                  {Box("background", "0 0", "100 100", {},
                       {Layer("you_got_label", {{"type", "text_label"}, {"position", "0 80"}, {"size", "100 20"}}),
                        Box("item_place", "30 20", "40 40")})})})};
+    std::erase_if(layers, [&info](const XmlElement& layer) { return layer.name == info.omit; });
     return XmlElement{
         "ui_inventory",
         {},

@@ -27,6 +27,7 @@ constexpr float kClipperWidth = 7 * kStep;
 struct BarInfo {
     std::string slotsCount = "7";
     std::string step = "67 0";
+    std::string omit;  // a top-level layer left out of the scene
 };
 
 class InventoryPanelFixture : public ScenePlayerTest::PlayerFixture {

@@ -352,7 +352,8 @@ TEST_F(InventoryBar, ASlotShowsItsIconAndFlashesWhenAnItemLands) {
 }
 
 TEST_F(InventoryBar, ABarDescriptionWithoutAUsableStepOrCountKeepsTheDefaults) {
-    const BarInfo cases[] = {{"7", "0 0"}, {"7", "-67 0"}, {"7", "nan 0"}, {"0", "67 0"}, {"x", "67 0"}, {"-2", ""}};
+    const BarInfo cases[] = {{"7", "0 0", ""},  {"7", "-67 0", ""}, {"7", "nan 0", ""},
+                             {"0", "67 0", ""}, {"x", "67 0", ""},  {"-2", "", ""}};
     for (const BarInfo& info : cases) {
         SCOPED_TRACE(info.slotsCount + " / " + info.step);
         Inventory& bar = Build(info);
@@ -364,6 +365,56 @@ TEST_F(InventoryBar, ABarDescriptionWithoutAUsableStepOrCountKeepsTheDefaults) {
         Frame();
         EXPECT_EQ(bar.firstVisible, 2);
         EXPECT_EQ(bar.GetScrollX(), -2 * kStep);
+        m_inventory.reset();
+    }
+}
+
+TEST_F(InventoryBar, AMissingLayerOfTheSceneIsAFatalReport) {
+    const std::pair<std::string, std::wstring> cases[] = {
+        {"lock", L"Inventory: Cannot find 'lock' layer "},
+        {"scroll_left_button", L"Inventory: Cannot find layer 'scroll_left_button'"},
+        {"scroll_right_button", L"Inventory: Cannot find layer 'scroll_right_button'"},
+        {"inventory", L"Inventory: Cannot find layer 'slots_slide_parent'"}};
+    for (const auto& [layer, report] : cases) {
+        SCOPED_TRACE(layer);
+        BarInfo info;
+        info.omit = layer;
+        EXPECT_EQ(TestSupport::ThrownText<Halvorn::FatalError>([&] { Build(info); }), report);
+    }
+}
+
+TEST_F(InventoryBar, WithoutItsCounterTextsTheBarStillWorks) {
+    WriteData("data\\ingame_ui\\inventory_item_counter_text.xml", "<count_label");
+    Inventory& bar = Build();
+    EXPECT_EQ(bar.counterTexts, nullptr);
+    EXPECT_FALSE(Logged(L"inventory_item_counter_text.xml").empty());
+    bar.AddItem("map_a");
+    bar.AddItem("map_b");
+    Frames(3);
+    EXPECT_EQ(EntryOf(0).count, 2u);
+    EXPECT_EQ(EntryOf(0).icon->label, nullptr);
+}
+
+TEST_F(InventoryBar, AHeldItemGoesBackToItsSlotOrIsUsedUpWhenEveryUseIsMade) {
+    for (const bool finished : {false, true}) {
+        SCOPED_TRACE(finished ? "finished" : "with uses left");
+        Inventory& bar = Build();
+        bar.AddItem("key");
+        Frames(3);
+        ClickAt(kSlotX, kSlotY);
+        ASSERT_EQ(EntryOf(0).state, Entry::StateHeld);
+        EXPECT_EQ(bar.heldEntry, &EntryOf(0));
+        EntryOf(0).info->finished = finished;
+        bar.ReturnHeldItemFrom({150, 150});
+        EXPECT_EQ(EntryOf(0).state, finished ? Entry::StateUsedUp : Entry::StateReturning);
+        Frames(60);
+        if (finished) {
+            EXPECT_EQ(bar.SlotCount(), 0);
+        } else {
+            ASSERT_EQ(bar.SlotCount(), 1);
+            EXPECT_EQ(EntryOf(0).state, Entry::StateInSlot);
+            EXPECT_EQ(bar.heldEntry, nullptr);
+        }
         m_inventory.reset();
     }
 }
