@@ -330,7 +330,7 @@ void Inventory::ScrollTo(std::int32_t index, bool immediate) {
     scrollState = ScrollArrow;
 }
 
-void Inventory::DropHeldItem(bool putBack, const Vector2& point) {
+void Inventory::DropHeldItem(bool putBack, const Vector2& point, bool animated) {
     InventorySlot* slot = heldSlot ? static_cast<InventorySlot*>(heldSlot) : nullptr;
     Entry* entry = slot ? slot->entry : nullptr;
     if (!entry) return;
@@ -338,9 +338,9 @@ void Inventory::DropHeldItem(bool putBack, const Vector2& point) {
         entry->parentWindow = cursorWindow;
         entry->SetState(Entry::StateUsedUp);
     } else if (putBack) {
-        entry->StartPickAt(false, applyAnimationComplete, point, cursorWindow);
+        entry->StartPickAt(animated, applyAnimationComplete, point, cursorWindow);
     } else {
-        entry->SetPicked(applyAnimationComplete, cursorWindow, false);
+        entry->SetPicked(applyAnimationComplete, cursorWindow, animated);
     }
 }
 

@@ -117,9 +117,12 @@ public:
     void ShowItemSlot(const std::string& name);
     // The bar shows slot `index` first (clamped), gliding unless `immediate`.
     void ScrollTo(std::int32_t index, bool immediate);
-    // The game logic's right click and misuse: the held item goes back, put down at once or
-    // returning from `point`.
-    void DropHeldItem(bool putBack, const Halvorn::Vector2& point);
+    // After a use: the held item plays its pick-up (waiting for the scene's application animation
+    // when `animated`, the use's result) and then moves to `point` and into its slot when
+    // `putBack`, else stays on the cursor. An item whose every use is made is used up instead.
+    void DropHeldItem(bool putBack, const Halvorn::Vector2& point, bool animated);
+    // The game logic's right click and misuse: the held item moves from its slot's position, or
+    // returns from `point`, into its slot (or is used up, as above).
     void ReturnHeldItem();
     void ReturnHeldItemFrom(const Halvorn::Vector2& point);
     // The saved level record's inventory.

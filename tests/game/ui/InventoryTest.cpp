@@ -419,5 +419,25 @@ TEST_F(InventoryBar, AHeldItemGoesBackToItsSlotOrIsUsedUpWhenEveryUseIsMade) {
     }
 }
 
+TEST_F(InventoryBar, AnItemDroppedAfterAnAnimatedUseWaitsForTheSceneBeforeItGoesOn) {
+    for (const bool putBack : {false, true}) {
+        SCOPED_TRACE(putBack ? "put back" : "kept on the cursor");
+        Inventory& bar = Build();
+        bar.AddItem("key");
+        Frames(3);
+        ClickAt(kSlotX, kSlotY);
+        ASSERT_EQ(EntryOf(0).state, Entry::StateHeld);
+        bar.DropHeldItem(putBack, {150, 150}, true);
+        EXPECT_EQ(EntryOf(0).state, putBack ? Entry::StatePickingAt : Entry::StatePicking);
+        Frames(40);
+        EXPECT_EQ(EntryOf(0).animationPhase, 1u);  // waiting for the scene
+        m_variables.SetVariable(QuestEngine::InventoryBase::kApplyAnimationVariable, "1");
+        Frames(60);
+        EXPECT_EQ(*m_variables.GetVariable(QuestEngine::InventoryBase::kApplyAnimationVariable), "");
+        EXPECT_EQ(EntryOf(0).state, putBack ? Entry::StateInSlot : Entry::StateHeld);
+        m_inventory.reset();
+    }
+}
+
 }  // namespace
 }  // namespace InventoryPanelTest
