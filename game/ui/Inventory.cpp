@@ -585,7 +585,10 @@ void Inventory::UpdateScrolling(float seconds) {
                     break;
                 }
             }
-            if (content > visible && scrollX < leftEnd) SetScrollX(std::min(leftEnd, scrollX + step));
+            // Items removed while scrolled can leave fewer slots than the bar shows, all of them out
+            // of view: the content then glides back to the start, not only to the left end.
+            if (const float rightmost = std::min(leftEnd, 0.0f); scrollX < rightmost)
+                SetScrollX(std::min(rightmost, scrollX + step));
             break;
         case ScrollArrow: {
             if (pressedNow && IsArrowHovered(scrollLeft)) {

@@ -147,6 +147,20 @@ TEST_F(InventoryBar, RemovingItemsAtTheEndGlidesTheContentBackUntilTheLastSlotMe
     EXPECT_EQ(bar.slots.back()->window->position.x, 4 + 9 * kStep);
 }
 
+TEST_F(InventoryBar, RemovingAllButAFewItemsWhileScrolledBringsThemBackIntoView) {
+    Inventory& bar = Build();
+    AddPlainItems(12);
+    bar.ScrollTo(5, true);
+    Frame();
+    for (int i = 11; i >= 3; --i) bar.RemoveItem("item" + std::to_string(i));
+    ASSERT_EQ(bar.SlotCount(), 3);
+    Frames(60);
+    EXPECT_FLOAT_EQ(bar.GetScrollX(), 0.0f);
+    EXPECT_EQ(bar.firstVisible, 0);
+    Frame();
+    EXPECT_FALSE(bar.scrollLeft->enabled) << "no page left into an empty bar";
+}
+
 TEST_F(InventoryBar, AutoHideClosesTheBarAfterTheCursorStaysHighAndOpensItLow) {
     Inventory& bar = Build();
     bar.autoHide = true;
