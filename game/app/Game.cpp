@@ -10,15 +10,18 @@
 #include "engine/gui_sound/engine/EngineSettings.h"
 #include "engine/gui_sound/gui/GUIManager.h"
 #include "engine/gui_sound/gui/GUISoundManager.h"
+#include "game/app/GUIGameCursor.h"
+#include "game/app/GameData.h"
 #include "game/app/GameHandlerLogos.h"
 #include "game/app/GameHandlerSounds.h"
 #include "game/app/GameHandlers.h"
+#include "game/app/LevelManager.h"
 #include "game/app/MusicManager.h"
+#include "game/app/ProfileManager.h"
 #include "game/app/ScreenModels.h"
 #include "game/app/StandInScreens.h"
 #include "gametools/framework/GameLogicBase.h"
 #include "gametools/gui/GUITextTool.h"
-#include "gametools/resources/DataKeeper.h"
 #include "gametools/sound/SoundLibrary.h"
 #include "gametools/xml/XMLNode.h"
 #include "gametools/xml/XMLParser.h"
@@ -63,7 +66,7 @@ Game::Game(const std::wstring& maker, const std::wstring& registryKey, const std
 
     gameUI = std::make_unique<StandInGameUI>(*variables);
     mainMenu = std::make_unique<StandInMainMenu>(*variables);
-    cursor = std::make_unique<StandInCursor>();
+    cursor = std::make_unique<GUIGameCursor>(gameData.get(), gameUI->CursorContainer());
     musicManager = std::make_unique<MusicManager>();
     CreateHandlers();
 }
@@ -97,7 +100,7 @@ void Game::LoadStartResources() {
         return timer->time;
     };
 
-    gameData = std::make_unique<GameTools::DataKeeper>();
+    gameData = std::make_unique<GameData>();
     const double t0 = reading();
     const double t1 = reading();
     gameData->LoadResourcesFile("data\\ui\\game_ui_resources_loaded.xml", kNow);
@@ -187,13 +190,13 @@ void Game::LoadGUISounds() {
 }
 
 std::unique_ptr<GameFramework::LevelManagerBase> Game::CreateLevelManager() {
-    auto levels = std::make_unique<StandInLevelManager>();
+    auto levels = std::make_unique<LevelManager>();
     levels->Load();
     return levels;
 }
 
 std::unique_ptr<GameFramework::ProfileManagerBase> Game::CreateProfileManager() {
-    auto profiles = std::make_unique<StandInProfileManager>(saveFolder);
+    auto profiles = std::make_unique<ProfileManager>(saveFolder);
     profiles->LoadProfiles(true);
     return profiles;
 }

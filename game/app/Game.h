@@ -10,18 +10,15 @@
 
 #include "gametools/framework/GameBase.h"
 
-namespace GameTools {
-class DataKeeper;
-}
-
 namespace SceneTools {
 class SceneVariableManager;
 }
 
 namespace TheGame {
 
-class GameCursorModel;
+class GameData;
 class GameUIModel;
+class GUIGameCursor;
 class MainMenuModel;
 class MusicManager;
 class PlaySlotObject;
@@ -77,13 +74,13 @@ public:
     // The game logic, held here and mirrored in the base's pointer: SetGameLogic keeps both.
     void SetGameLogic(std::unique_ptr<GameFramework::GameLogicBase> logic);
 
-    std::unique_ptr<GameTools::DataKeeper> gameData;
+    std::unique_ptr<GameData> gameData;
     std::unique_ptr<PlaySlotObject> gameLogicData;
     std::unique_ptr<PlaySlotObject> hud;
     std::unique_ptr<SceneTools::SceneVariableManager> variables;
     std::unique_ptr<GameUIModel> gameUI;
     std::unique_ptr<MainMenuModel> mainMenu;
-    std::unique_ptr<GameCursorModel> cursor;
+    std::unique_ptr<GUIGameCursor> cursor;
     std::unique_ptr<MusicManager> musicManager;
     std::unique_ptr<GameFramework::GameLogicBase> ownedGameLogic;
     // Non-owning, by slot; the base's handler vector owns them.

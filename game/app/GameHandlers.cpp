@@ -4,6 +4,7 @@
 #include "engine/core/log/MessageManager.h"
 #include "engine/core/strings/StringUtils.h"
 #include "engine/gui_sound/engine/Engine.h"
+#include "game/app/GUIGameCursor.h"
 #include "game/app/ScreenModels.h"
 #include "gametools/video/VideoPlayer.h"
 #include "gametools/xml/XMLNode.h"
@@ -76,7 +77,7 @@ std::wstring GameHandlerMoreGames::GetURL(const std::string& linkName) {
     return Halvorn::ToWide(url);
 }
 
-GameHandlerGameCursor::GameHandlerGameCursor(GameUIModel* gameUI, GameCursorModel* cursor)
+GameHandlerGameCursor::GameHandlerGameCursor(GameUIModel* gameUI, GUIGameCursor* cursor)
     : gameUI(gameUI), cursor(cursor) {
     cursor->ShowCursor(true);
 }

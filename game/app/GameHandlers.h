@@ -18,7 +18,7 @@ class VideoPlayer;
 
 namespace TheGame {
 
-class GameCursorModel;
+class GUIGameCursor;
 class GameUIModel;
 class MainMenuModel;
 
@@ -72,12 +72,12 @@ public:
 class GameHandlerGameCursor : public GameFramework::GameHandlerBase {
 public:
     // Shows the cursor.
-    GameHandlerGameCursor(GameUIModel* gameUI, GameCursorModel* cursor);
+    GameHandlerGameCursor(GameUIModel* gameUI, GUIGameCursor* cursor);
     void Update() override;
     const char* GetName() const override { return "GameHandlerGameCursor"; }
 
     GameUIModel* gameUI;
-    GameCursorModel* cursor;
+    GUIGameCursor* cursor;
     bool cursorWindowsCreated = false;
 };
 

@@ -1,6 +1,10 @@
-// What the screen handlers ask of the main-menu model, the game UI and the game cursor. The handlers
-// see these three only through the questions below, so that each model keeps its scenes to itself.
+// What the screen handlers ask of the main-menu model and the game UI. The handlers see these two
+// only through the questions below, so that each model keeps its scenes to itself.
 #pragma once
+
+namespace Halvorn {
+class GUIWindow;
+}
 
 namespace SceneTools {
 class SceneVariableManager;
@@ -40,22 +44,12 @@ public:
     virtual SceneTools::SceneVariableManager& Variables() = 0;
     virtual void Update() = 0;
     virtual bool IsSceneStarted() const = 0;
+    // The window the game cursor lives in; null puts it at the top.
+    virtual Halvorn::GUIWindow* CursorContainer() = 0;
     // "_is_in_credits_wnd" is not empty.
     virtual bool IsCreditsWindowOpen() const = 0;
     // "_is_in_credits_wnd" is "final".
     virtual bool IsFinalCredits() const = 0;
-};
-
-class GameCursorModel {
-public:
-    GameCursorModel() = default;
-    virtual ~GameCursorModel() = default;
-    GameCursorModel(const GameCursorModel&) = delete;
-    GameCursorModel& operator=(const GameCursorModel&) = delete;
-
-    virtual void ShowCursor(bool show) = 0;
-    virtual void CreateCursorWindows() = 0;
-    virtual void Update() = 0;
 };
 
 }  // namespace TheGame

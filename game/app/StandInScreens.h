@@ -1,14 +1,11 @@
 // The screens the game runs with until their own models exist: a main menu and a game UI without
-// scenes, a cursor that leaves the system pointer alone, and the level and profile lists of the
-// framework's records. They keep the variables of the handlers' chain as the real models do.
+// scenes. They keep the variables of the handlers' chain as the real models do.
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "game/app/ScreenModels.h"
-#include "gametools/framework/LevelManagerBase.h"
-#include "gametools/framework/ProfileManagerBase.h"
 
 namespace TheGame {
 
@@ -40,34 +37,13 @@ public:
     SceneTools::SceneVariableManager& Variables() override { return m_variables; }
     void Update() override {}
     bool IsSceneStarted() const override { return true; }
+    Halvorn::GUIWindow* CursorContainer() override { return nullptr; }
     bool IsCreditsWindowOpen() const override { return !m_inCredits->empty(); }
     bool IsFinalCredits() const override { return *m_inCredits == "final"; }
 
 private:
     SceneTools::SceneVariableManager& m_variables;
     const std::string* m_inCredits = nullptr;  // "_is_in_credits_wnd"
-};
-
-class StandInCursor : public GameCursorModel {
-public:
-    void ShowCursor(bool show) override { shown = show; }
-    void CreateCursorWindows() override {}
-    void Update() override {}
-
-    bool shown = false;
-};
-
-class StandInLevelManager : public GameFramework::LevelManagerBase {
-public:
-    std::unique_ptr<GameFramework::StageRecord> CreateStage() override;
-    std::unique_ptr<GameFramework::LevelRecord> CreateLevel() override;
-};
-
-class StandInProfileManager : public GameFramework::ProfileManagerBase {
-public:
-    using ProfileManagerBase::ProfileManagerBase;
-    std::unique_ptr<GameFramework::ProfileBase> CreateProfile(int mode, const std::wstring& name,
-                                                              bool restore) override;
 };
 
 }  // namespace TheGame

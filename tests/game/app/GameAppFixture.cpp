@@ -61,7 +61,11 @@ void GameAppFixture::SetUp() {
     WriteData("data\\audio\\playlists.xml",
               "<playlists><list name='main_menu_playlist' play_mode='loop'><track music='music/bell'/></list>"
               "</playlists>");
-    WriteData("data\\levels\\levels.xml", "<levels><stage><level place='Harbour'/></stage></levels>");
+    WriteData("data\\levels\\levels.xml",
+              "<levels><stage><level place='Harbour' scene_folder='harbour'/></stage>"
+              "<stage><level place='Lighthouse' scene_folder='lighthouse'/></stage></levels>");
+    WriteData("data\\cursors\\cursors.xml", "<cursors><default size='20 20'/><click size='20 20'/></cursors>");
+    WriteData("data\\inventory\\inventory.xml", "<inventory/>");
     for (const char* list : kResourceLists) WriteData(list, TestSupport::BuildResourceList({}));
     WriteData("data\\inventory_scenes\\inventory_subscreens.xml", "<inventory_subscreens/>");
 }

@@ -1,7 +1,7 @@
 // The game object over a small root written by the test: the texts of the title, the console font,
-// one music track in the menu's playlist, a level list, empty resource lists and no inventory
-// subscreens; a ".ini" file that asks for a small window. The engine clock is the test's: every
-// frame moves it by the step the test gives.
+// one music track in the menu's playlist, a level list, two cursor kinds, an empty inventory
+// description, empty resource lists and no inventory subscreens; a ".ini" file that asks for a small window. The engine
+// clock is the test's: every frame moves it by the step the test gives.
 #pragma once
 
 #include <cstdint>

@@ -47,6 +47,7 @@ public:
     SceneTools::SceneVariableManager& Variables() override { return variables; }
     void Update() override {}
     bool IsSceneStarted() const override { return true; }
+    Halvorn::GUIWindow* CursorContainer() override { return nullptr; }
     bool IsCreditsWindowOpen() const override { return !Credits().empty(); }
     bool IsFinalCredits() const override { return Credits() == "final"; }
     const std::string& Credits() const { return *variables.GetVariable("_is_in_credits_wnd"); }

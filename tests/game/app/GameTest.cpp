@@ -13,6 +13,8 @@
 #include "engine/core/window/Window.h"
 #include "engine/gui_sound/engine/Engine.h"
 #include "engine/gui_sound/gui/GUISoundManager.h"
+#include "game/app/GUIGameCursor.h"
+#include "game/app/GameData.h"
 #include "game/app/GameHandlerLogos.h"
 #include "game/app/GameHandlers.h"
 #include "game/app/GameLoader.h"
@@ -39,10 +41,11 @@ class GameTest : public GameAppTest::GameAppFixture {
 protected:
     GameHandlerLogos& Logos() { return *static_cast<GameHandlerLogos*>(game->handlerSlots[Game::kLogosSlot]); }
 
-    // A colour channel of the pixel in the middle of the window.
+    // A colour channel of the pixel a quarter into the window, away from the cursor, which clicks
+    // in the middle.
     static int Channel(D3DCOLOR pixel, int shift) { return static_cast<int>((pixel >> shift) & 0xFF); }
-    void ExpectMiddle(int r, int g, int b, const char* when) {
-        const D3DCOLOR pixel = Pixel(kWidth / 2, kHeight / 2);
+    void ExpectColour(int r, int g, int b, const char* when) {
+        const D3DCOLOR pixel = Pixel(kWidth / 4, kHeight / 4);
         EXPECT_NEAR(Channel(pixel, 16), r, 6) << when;
         EXPECT_NEAR(Channel(pixel, 8), g, 6) << when;
         EXPECT_NEAR(Channel(pixel, 0), b, 6) << when;
@@ -169,23 +172,23 @@ TEST_F(GameTest, PictureLogosFadeInShowFadeOutAndAnnounceTheMenu) {
     StartGame();
     ASSERT_EQ(Logos().logos.size(), 2u);
     Step();
-    const D3DCOLOR first = Pixel(kWidth / 2, kHeight / 2);
+    const D3DCOLOR first = Pixel(kWidth / 4, kHeight / 4);
     EXPECT_LT(Channel(first, 16), 40) << "black covers the logo at first";
 
     EXPECT_LE(StepUntil(GameHandlerLogos::kShowing), 10);
     Step();
-    ExpectMiddle(200, 40, 40, "logo 0 shown");
+    ExpectColour(200, 40, 40, "logo 0 shown");
 
     Click();
     EXPECT_EQ(Logos().state, GameHandlerLogos::kFadeOut);
     StepUntil(GameHandlerLogos::kFadeIn);
     EXPECT_EQ(Logos().logoIndex, 1u);
-    ExpectMiddle(0, 0, 0, "black between the logos");
+    ExpectColour(0, 0, 0, "black between the logos");
     EXPECT_EQ(Variable("_activate_main_menu"), "");
 
     StepUntil(GameHandlerLogos::kShowing);
     Step();
-    ExpectMiddle(40, 40, 200, "logo 2 shown");
+    ExpectColour(40, 40, 200, "logo 2 shown");
 
     // Without a click the picture shows for five seconds from the start of its fade-in.
     const int shown = StepUntil(GameHandlerLogos::kFadeOut);
@@ -313,7 +316,7 @@ int g_saves = 0;
 
 class SavingLogic : public GameFramework::GameLogicBase {
 public:
-    SavingLogic(GameFramework::LevelRecord& level, TheGame::GameUIModel& ui, TheGame::GameCursorModel& cursor)
+    SavingLogic(GameFramework::LevelRecord& level, TheGame::GameUIModel& ui, TheGame::GUIGameCursor& cursor)
         : GameLogicBase(&level, nullptr), ui(ui), cursor(cursor) {}
     ~SavingLogic() override {
         ui.Variables().SetVariable("_saved", *ui.Variables().GetVariable("_saved") + "x");
@@ -321,18 +324,18 @@ public:
         ++g_saves;
     }
     TheGame::GameUIModel& ui;
-    TheGame::GameCursorModel& cursor;
+    TheGame::GUIGameCursor& cursor;
 };
 
 class ClosingHud : public TheGame::PlaySlotObject {
 public:
-    ClosingHud(TheGame::GameUIModel& ui, TheGame::GameCursorModel& cursor) : ui(ui), cursor(cursor) {}
+    ClosingHud(TheGame::GameUIModel& ui, TheGame::GUIGameCursor& cursor) : ui(ui), cursor(cursor) {}
     ~ClosingHud() override {
         ui.Variables().SetVariable("_hud_closed", "1");
         cursor.ShowCursor(true);
     }
     TheGame::GameUIModel& ui;
-    TheGame::GameCursorModel& cursor;
+    TheGame::GUIGameCursor& cursor;
 };
 
 TEST_F(GameTest, TheGameLogicAndTheHudGoWhileTheModelsTheyUseAreThere) {
