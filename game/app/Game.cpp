@@ -212,17 +212,6 @@ void Game::LoadInventorySubscreenResources() {
     }
 }
 
-std::wstring Game::GetURL(const std::string& linkName) {
-    std::unique_ptr<GameTools::XMLNode<char>> root;
-    try {
-        GameTools::XMLParser().LoadFile("data\\url_config.xml", root);
-    } catch (const Halvorn::FileError&) {
-        Halvorn::LogFatal(L"Cannot find 'url' for url config");
-    }
-    GameTools::XMLNode<char>* node = root ? root->GetChild(linkName) : nullptr;
-    const char* url = node ? node->GetAttribute("url") : nullptr;
-    if (!url || !*url) Halvorn::LogFatal(L"Cannot find 'url' for url config");
-    return Halvorn::ToWide(url);
-}
+std::wstring Game::GetURL(const std::string& linkName) { return ReadLinkURL(linkName, false); }
 
 }  // namespace TheGame

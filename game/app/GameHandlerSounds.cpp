@@ -105,11 +105,11 @@ void GameHandlerSounds::UpdatePlay() {
 
 void GameHandlerSounds::PauseCurrent(float fadeTime) {
     GameTools::MusicPlaylist& playlist = *musicBox->current;
-    const bool entryIsSilence =
-        playlist.index >= 0 && static_cast<std::size_t>(playlist.index) < playlist.entries.size() &&
-        playlist.entries[static_cast<std::size_t>(playlist.index)].kind == GameTools::PlaylistEntry::kSilence;
-    if (!playlist.inSilence && !entryIsSilence && static_cast<std::size_t>(playlist.index) < playlist.entries.size())
-        soundLibrary->PauseSound(playlist.entries[static_cast<std::size_t>(playlist.index)].music, true, fadeTime);
+    const std::size_t index = static_cast<std::size_t>(playlist.index);
+    // An empty playlist has no entry to pause.
+    if (!playlist.inSilence && playlist.index >= 0 && index < playlist.entries.size() &&
+        playlist.entries[index].kind != GameTools::PlaylistEntry::kSilence)
+        soundLibrary->PauseSound(playlist.entries[index].music, true, fadeTime);
     playlist.state = GameTools::MusicPlaylist::kPaused;
 }
 

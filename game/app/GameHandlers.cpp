@@ -21,6 +21,22 @@ bool IsWebAddress(const std::wstring& url) { return url.starts_with(L"http://") 
 
 }  // namespace
 
+std::wstring ReadLinkURL(const std::string& linkName, bool inMoreGames) {
+    const wchar_t* const missing = L"Cannot find 'url' for url config";
+    std::unique_ptr<GameTools::XMLNode<char>> root;
+    try {
+        GameTools::XMLParser().LoadFile("data\\url_config.xml", root);
+    } catch (const Halvorn::FileError&) {
+        Halvorn::LogFatal(missing);
+    }
+    GameTools::XMLNode<char>* node = root.get();
+    if (node && inMoreGames) node = node->GetChild("more_games");
+    if (node) node = node->GetChild(linkName);
+    const char* url = node ? node->GetAttribute("url") : nullptr;
+    if (!url || !*url) Halvorn::LogFatal(missing);
+    return Halvorn::ToWide(url);
+}
+
 void GameHandlerGameExit::Update() {
     if (*gameUI->Variables().GetVariable("_engine_game_exit") == "1") engine->RequestExit();
 }
@@ -62,19 +78,7 @@ void GameHandlerMoreGames::Update() {
 }
 
 std::wstring GameHandlerMoreGames::GetURL(const std::string& linkName) {
-    const wchar_t* const missing = L"Cannot find 'url' for url config";
-    std::unique_ptr<GameTools::XMLNode<char>> root;
-    try {
-        GameTools::XMLParser().LoadFile("data\\url_config.xml", root);
-    } catch (const Halvorn::FileError&) {
-        Halvorn::LogFatal(missing);
-    }
-    GameTools::XMLNode<char>* node = root.get();
-    if (node && linkName.find("game_url") != std::string::npos) node = node->GetChild("more_games");
-    if (node) node = node->GetChild(linkName);
-    const char* url = node ? node->GetAttribute("url") : nullptr;
-    if (!url || !*url) Halvorn::LogFatal(missing);
-    return Halvorn::ToWide(url);
+    return ReadLinkURL(linkName, linkName.find("game_url") != std::string::npos);
 }
 
 GameHandlerGameCursor::GameHandlerGameCursor(GameUIModel* gameUI, GUIGameCursor* cursor)

@@ -22,6 +22,11 @@ class GUIGameCursor;
 class GameUIModel;
 class MainMenuModel;
 
+// The "url" of a link of "data\url_config.xml": a child of the root, or of the root's "more_games"
+// when `inMoreGames`. A missing file, link or address is the fatal report "Cannot find 'url' for url
+// config".
+std::wstring ReadLinkURL(const std::string& linkName, bool inMoreGames);
+
 // Ends the program when the scripts set "_engine_game_exit" to exactly "1".
 class GameHandlerGameExit : public GameFramework::GameHandlerGameExitBase {
 public:
