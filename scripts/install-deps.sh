@@ -9,6 +9,9 @@ PACKAGES=(
   libogg-dev libtheora-dev libvorbis-dev libopenjp2-7-dev libsnappy-dev libsdl2-dev
   libgl-dev libgl1-mesa-dri libegl-mesa0 libgtest-dev libbenchmark-dev cmake ninja-build ccache clang-format
   locales
+  # The demo data: fonts rasterised from the DejaVu faces (the Vorbis and Theora encoders come with
+  # libvorbis-dev and libtheora-dev).
+  libfreetype-dev fonts-dejavu-core
   # The screen saver's tests draw into an X window of a virtual X server and read it back.
   xvfb libx11-dev
   "$@"

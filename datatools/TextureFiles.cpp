@@ -1,12 +1,12 @@
-#include "tests/support/TextureFiles.h"
+#include "datatools/TextureFiles.h"
 
 #include <snappy.h>
 
 #include <algorithm>
 
-#include "tests/support/LittleEndian.h"
+#include "datatools/LittleEndian.h"
 
-namespace TestSupport {
+namespace DataTools {
 
 namespace {
 
@@ -108,4 +108,4 @@ std::string BuildMaterialFile(const Material& material, std::uint32_t version) {
     return file + body;
 }
 
-}  // namespace TestSupport
+}  // namespace DataTools

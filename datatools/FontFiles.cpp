@@ -1,8 +1,8 @@
-#include "tests/support/FontFiles.h"
+#include "datatools/FontFiles.h"
 
-#include "tests/support/LittleEndian.h"
+#include "datatools/LittleEndian.h"
 
-namespace TestSupport {
+namespace DataTools {
 
 std::string BuildFontFile(const FontFileContent& content) {
     const bool metrics = content.version == 300 || content.version == 301;
@@ -44,4 +44,4 @@ std::string BuildFontFile(const FontFileContent& content) {
     return file + body;
 }
 
-}  // namespace TestSupport
+}  // namespace DataTools

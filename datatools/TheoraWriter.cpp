@@ -1,4 +1,4 @@
-#include "tests/support/TheoraWriter.h"
+#include "datatools/TheoraWriter.h"
 
 #include <ogg/ogg.h>
 #include <theora/theoraenc.h>
@@ -7,9 +7,9 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "tests/support/LittleEndian.h"
+#include "datatools/LittleEndian.h"
 
-namespace TestSupport {
+namespace DataTools {
 
 namespace {
 
@@ -189,4 +189,4 @@ std::string BuildKeyFrameIndex(const std::vector<KeyFrame>& keyFrames, const Key
     return out + records;
 }
 
-}  // namespace TestSupport
+}  // namespace DataTools

@@ -1,4 +1,4 @@
-#include "tests/support/ImageWriter.h"
+#include "datatools/ImageWriter.h"
 
 // clang-format off
 #include <cstdio>
@@ -12,7 +12,7 @@
 #include <cstring>
 #include <stdexcept>
 
-namespace TestSupport {
+namespace DataTools {
 
 ByteString& ByteString::U8(std::uint32_t v) {
     m_bytes.push_back(static_cast<char>(v & 0xFF));
@@ -227,7 +227,7 @@ std::string WritePsd(const PsdLayout& layout) {
     return b.Str();
 }
 
-std::string WriteDds(const DdsLayout& layout) {
+std::string WriteDds(const DdsFileLayout& layout) {
     ByteString b;
     b.Raw(std::string("DDS ")).U32(124).U32(layout.flags).U32(layout.height).U32(layout.width);
     b.U32(layout.pitchOrLinearSize).U32(layout.depth).U32(0);
@@ -240,4 +240,4 @@ std::string WriteDds(const DdsLayout& layout) {
     return b.Raw(layout.data).Str();
 }
 
-}  // namespace TestSupport
+}  // namespace DataTools

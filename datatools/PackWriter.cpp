@@ -1,11 +1,11 @@
-#include "tests/support/PackWriter.h"
+#include "datatools/PackWriter.h"
 
 #include <fstream>
 #include <map>
 #include <stdexcept>
 #include <vector>
 
-namespace TestSupport {
+namespace DataTools {
 
 // std::map keeps names in byte order: std::string compares as unsigned bytes, like strcmp.
 struct PackWriter::Node {
@@ -130,4 +130,4 @@ std::string PackWriter::AppendPack(const std::string& program, const std::string
     return out;
 }
 
-}  // namespace TestSupport
+}  // namespace DataTools

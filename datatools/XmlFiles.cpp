@@ -1,6 +1,6 @@
-#include "tests/support/XmlFiles.h"
+#include "datatools/XmlFiles.h"
 
-namespace TestSupport {
+namespace DataTools {
 
 namespace {
 
@@ -110,4 +110,4 @@ std::string BuildResourceList(const std::vector<XmlElement>& children) {
     return BuildXml(XmlElement{"resources", {}, children});
 }
 
-}  // namespace TestSupport
+}  // namespace DataTools

@@ -1,0 +1,311 @@
+#include "demo/DemoAssets.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <vector>
+
+#include "datatools/FontFiles.h"
+#include "datatools/ImageWriter.h"
+#include "datatools/LittleEndian.h"
+#include "datatools/TextureFiles.h"
+#include "datatools/TheoraWriter.h"
+#include "datatools/XmlFiles.h"
+
+namespace DemoData {
+
+namespace {
+
+constexpr std::uint32_t kSampleRate = 22050;
+// The characters every font holds: printable ASCII and Latin-1, enough for the English texts and
+// for names players type.
+constexpr std::uint32_t kFirstCode = 32;
+constexpr std::uint32_t kLastCode = 255;
+constexpr std::uint32_t kAtlasWidth = 512;
+// Blend factors of the ordinary alpha blend.
+constexpr std::uint32_t kSourceAlpha = 4;
+constexpr std::uint32_t kInverseSourceAlpha = 5;
+
+std::vector<int> Numbers(const pugi::xml_node& node, const char* attribute, std::size_t count) {
+    std::vector<int> values;
+    std::istringstream in(node.attribute(attribute).as_string());
+    int value = 0;
+    while (in >> value) values.push_back(value);
+    if (values.size() != count)
+        throw std::runtime_error(std::string("assets.xml: '") + attribute + "' of <" + node.name() + "> needs " +
+                                 std::to_string(count) + " numbers");
+    return values;
+}
+
+std::string Required(const pugi::xml_node& node, const char* attribute) {
+    const std::string value = node.attribute(attribute).as_string();
+    if (value.empty())
+        throw std::runtime_error(std::string("assets.xml: <") + node.name() + "> lacks '" + attribute + "'");
+    return value;
+}
+
+// "data\ui\x" -> "data/ui/x": the pack's folders.
+std::string PackPath(std::string name) {
+    std::replace(name.begin(), name.end(), '\\', '/');
+    return name;
+}
+
+// Texture names as the engine asks for them, with backslashes.
+std::string TextureName(std::string name) {
+    std::replace(name.begin(), name.end(), '/', '\\');
+    return name;
+}
+
+std::string FlatPng(int width, int height, const std::vector<int>& rgb) {
+    DataTools::PngLayout layout;
+    layout.width = width;
+    layout.height = height;
+    layout.colorType = 2;
+    layout.rows.reserve(static_cast<std::size_t>(width) * height * 3);
+    for (int i = 0; i < width * height; ++i)
+        for (int c = 0; c < 3; ++c) layout.rows.push_back(static_cast<std::uint8_t>(rgb[c]));
+    return DataTools::EncodePng(layout);
+}
+
+class Textures {
+public:
+    void Add(const std::string& name, Files& files, std::string png) {
+        files[PackPath(name) + ".png"] = std::move(png);
+        entries.push_back({TextureName(name), ".png", "", 0, 0, 0, 0, 0});
+    }
+    // The registry lists its names sorted byte by byte, as the engine searches them.
+    std::string Registry() {
+        std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+        return DataTools::BuildTextureRegistry(entries);
+    }
+
+private:
+    std::vector<DataTools::RegistryEntry> entries;
+};
+
+void AddPictures(const pugi::xml_node& list, Files& files, Textures& textures) {
+    for (const pugi::xml_node& picture : list.children("picture")) {
+        const std::vector<int> size = Numbers(picture, "size", 2);
+        textures.Add(Required(picture, "name"), files, FlatPng(size[0], size[1], Numbers(picture, "color", 3)));
+    }
+}
+
+void AddJpeg(const pugi::xml_node& jpeg, Files& files) {
+    const std::vector<int> size = Numbers(jpeg, "size", 2);
+    const std::vector<int> rgb = Numbers(jpeg, "color", 3);
+    std::vector<std::uint8_t> samples;
+    for (int i = 0; i < size[0] * size[1]; ++i)
+        for (int c = 0; c < 3; ++c) samples.push_back(static_cast<std::uint8_t>(rgb[c]));
+    files[PackPath(Required(jpeg, "file"))] = DataTools::EncodeJpeg(size[0], size[1], 3, samples, 95);
+}
+
+void AddVideo(const pugi::xml_node& video, Files& files) {
+    const std::vector<int> size = Numbers(video, "size", 2);
+    const std::vector<int> rgb = Numbers(video, "color", 3);
+    DataTools::TheoraVideoLayout layout;
+    layout.width = static_cast<std::uint32_t>(size[0]);
+    layout.height = static_cast<std::uint32_t>(size[1]);
+    layout.fpsNumerator = video.attribute("fps").as_uint(10);
+    layout.keyFrameInterval = 4;
+    const DataTools::Rgb colour{static_cast<std::uint8_t>(rgb[0]), static_cast<std::uint8_t>(rgb[1]),
+                                static_cast<std::uint8_t>(rgb[2])};
+    layout.frames.assign(video.attribute("frames").as_uint(10), colour);
+    files[PackPath(Required(video, "file"))] = DataTools::EncodeTheora(layout).bytes;
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + path);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// FreeType's handles, released in the right order whatever throws.
+struct FreeType {
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    std::string faceBytes;  // the face reads from this memory as long as it lives
+    ~FreeType() {
+        if (face) FT_Done_Face(face);
+        if (library) FT_Done_FreeType(library);
+    }
+};
+
+// One font folder: the glyphs side by side in rows of one line height on a white texture whose
+// alpha is the glyphs' coverage; the glyph file gives each glyph's place, its width in line heights
+// and its advance in units at the font's size.
+void AddFont(const pugi::xml_node& font, const std::string& fontFolder, Files& files, Textures& textures) {
+    const std::string folder = Required(font, "folder");
+    const std::string facePath = fontFolder + "/" + Required(font, "face");
+    const int pixelSize = font.attribute("pixel_size").as_int(24);
+
+    FreeType ft;
+    ft.faceBytes = ReadFile(facePath);
+    if (FT_Init_FreeType(&ft.library) != 0) throw std::runtime_error("FreeType does not start");
+    if (FT_New_Memory_Face(ft.library, reinterpret_cast<const FT_Byte*>(ft.faceBytes.data()),
+                           static_cast<FT_Long>(ft.faceBytes.size()), 0, &ft.face) != 0)
+        throw std::runtime_error("not a font face: " + facePath);
+    if (FT_Set_Pixel_Sizes(ft.face, 0, static_cast<FT_UInt>(pixelSize)) != 0)
+        throw std::runtime_error("no size " + std::to_string(pixelSize) + " in " + facePath);
+
+    const int ascender = static_cast<int>(ft.face->size->metrics.ascender >> 6);
+    const int lineHeight = static_cast<int>((ft.face->size->metrics.ascender - ft.face->size->metrics.descender) >> 6);
+
+    struct Placed {
+        std::uint32_t code;
+        int x, y, advance;
+    };
+    std::vector<Placed> placed;
+    int x = 0;
+    int y = 0;
+    for (std::uint32_t code = kFirstCode; code <= kLastCode; ++code) {
+        if (code >= 127 && code < 160) continue;  // control characters
+        if (FT_Get_Char_Index(ft.face, code) == 0) continue;
+        if (FT_Load_Char(ft.face, code, FT_LOAD_DEFAULT) != 0) continue;
+        const int advance = std::max(1, static_cast<int>(ft.face->glyph->advance.x >> 6));
+        if (x + advance > static_cast<int>(kAtlasWidth)) {
+            x = 0;
+            y += lineHeight;
+        }
+        placed.push_back({code, x, y, advance});
+        x += advance + 1;
+    }
+    int height = 1;
+    while (height < y + lineHeight) height *= 2;
+
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(kAtlasWidth) * height * 4, 255);
+    for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 0;
+    DataTools::FontFileContent content;
+    int spaceAdvance = lineHeight / 3;
+    content.version = 301;
+    for (const Placed& glyph : placed) {
+        if (FT_Load_Char(ft.face, glyph.code, FT_LOAD_RENDER) != 0)
+            throw std::runtime_error("FreeType cannot render a glyph of " + facePath);
+        const FT_Bitmap& bitmap = ft.face->glyph->bitmap;
+        const int left = glyph.x + ft.face->glyph->bitmap_left;
+        const int top = glyph.y + ascender - ft.face->glyph->bitmap_top;
+        for (unsigned row = 0; row < bitmap.rows; ++row) {
+            for (unsigned column = 0; column < bitmap.width; ++column) {
+                const int px = left + static_cast<int>(column);
+                const int py = top + static_cast<int>(row);
+                // The cell is the advance wide: ink beyond it (a slanted tail) is cut.
+                if (px < glyph.x || px >= glyph.x + glyph.advance || py < glyph.y || py >= glyph.y + lineHeight)
+                    continue;
+                rgba[(static_cast<std::size_t>(py) * kAtlasWidth + px) * 4 + 3] =
+                    bitmap.buffer[static_cast<std::size_t>(row) * bitmap.pitch + column];
+            }
+        }
+        DataTools::FontGlyph record;
+        record.code = static_cast<std::uint16_t>(glyph.code);
+        record.u = static_cast<float>(glyph.x) / kAtlasWidth;
+        record.v = static_cast<float>(glyph.y) / static_cast<float>(height);
+        record.du = static_cast<float>(glyph.advance) / kAtlasWidth;
+        record.dv = static_cast<float>(lineHeight) / static_cast<float>(height);
+        record.widthRatio = static_cast<float>(glyph.advance) / static_cast<float>(lineHeight);
+        record.advance = glyph.advance;
+        if (glyph.code == ' ') spaceAdvance = glyph.advance;
+        content.glyphs.push_back(record);
+    }
+
+    DataTools::PngLayout png;
+    png.width = static_cast<int>(kAtlasWidth);
+    png.height = height;
+    png.colorType = 6;
+    png.rows = std::move(rgba);
+    const std::string base = "data/fonts/" + folder;
+    textures.Add(base + "/font", files, DataTools::EncodePng(png));
+    files[base + "/font.fnt"] = DataTools::BuildFontFile(content);
+
+    DataTools::Material material;
+    material.alphaBlend = true;
+    material.blendSource = kSourceAlpha;
+    material.blendDestination = kInverseSourceAlpha;
+    DataTools::MaterialLayer layer;
+    layer.textureName = TextureName(base + "/font");
+    material.layers.push_back(layer);
+    files[base + "/font.srf"] = DataTools::BuildMaterialFile(material);
+
+    DataTools::FontMetricsContent metrics;
+    metrics.size = std::to_string(lineHeight);
+    // With glyph metrics a space advances by this many units at the font's size.
+    metrics.space = std::to_string(spaceAdvance);
+    metrics.lineSpacing = "1.1";
+    files[base + "/font.xml"] = DataTools::BuildFontMetrics(metrics);
+}
+
+// 16-bit mono samples of a sine, with short fades at both ends so that no note clicks.
+void AppendTone(std::vector<std::int16_t>& samples, double frequency, double seconds) {
+    const auto count = static_cast<std::size_t>(seconds * kSampleRate);
+    const std::size_t fade = std::min<std::size_t>(count / 4, kSampleRate / 100);
+    constexpr double kPi = 3.14159265358979323846;
+    for (std::size_t i = 0; i < count; ++i) {
+        double envelope = 1.0;
+        if (fade > 0 && i < fade) envelope = static_cast<double>(i) / fade;
+        if (fade > 0 && count - i <= fade) envelope = static_cast<double>(count - i - 1) / fade;
+        const double value = 0.4 * envelope * std::sin(2.0 * kPi * frequency * static_cast<double>(i) / kSampleRate);
+        samples.push_back(static_cast<std::int16_t>(std::lround(value * 32767.0)));
+    }
+}
+
+std::string Wav(const std::vector<std::int16_t>& samples) {
+    std::string format;
+    DataTools::PutU16(format, 1);  // PCM
+    DataTools::PutU16(format, 1);  // mono
+    DataTools::PutU32(format, kSampleRate);
+    DataTools::PutU32(format, kSampleRate * 2);
+    DataTools::PutU16(format, 2);
+    DataTools::PutU16(format, 16);
+    std::string data;
+    for (std::int16_t sample : samples) DataTools::PutU16(data, static_cast<std::uint16_t>(sample));
+    std::string body = "WAVE";
+    body += "fmt ";
+    DataTools::PutU32(body, static_cast<std::uint32_t>(format.size()));
+    body += format;
+    body += "data";
+    DataTools::PutU32(body, static_cast<std::uint32_t>(data.size()));
+    body += data;
+    std::string file = "RIFF";
+    DataTools::PutU32(file, static_cast<std::uint32_t>(body.size()));
+    return file + body;
+}
+
+void AddSounds(const pugi::xml_node& list, Files& files) {
+    for (const pugi::xml_node& sound : list.children()) {
+        std::vector<std::int16_t> samples;
+        const std::string name = sound.name();
+        if (name == "tone") {
+            AppendTone(samples, sound.attribute("frequency").as_double(), sound.attribute("seconds").as_double());
+        } else if (name == "melody") {
+            std::istringstream notes(sound.attribute("notes").as_string());
+            const double length = sound.attribute("note").as_double(0.5);
+            double frequency = 0.0;
+            while (notes >> frequency) AppendTone(samples, frequency, length);
+        } else {
+            throw std::runtime_error("assets.xml: unknown sound <" + name + ">");
+        }
+        if (samples.empty()) throw std::runtime_error("assets.xml: a silent <" + name + ">");
+        files[PackPath(Required(sound, "file"))] = Wav(samples);
+    }
+}
+
+}  // namespace
+
+void AddAssets(const pugi::xml_node& assets, const std::string& fontFolder, Files& files) {
+    Textures textures;
+    AddPictures(assets.child("pictures"), files, textures);
+    for (const pugi::xml_node& jpeg : assets.children("jpeg")) AddJpeg(jpeg, files);
+    for (const pugi::xml_node& video : assets.children("video")) AddVideo(video, files);
+    for (const pugi::xml_node& font : assets.child("fonts").children("font"))
+        AddFont(font, fontFolder, files, textures);
+    AddSounds(assets.child("sounds"), files);
+    files["data/textures.tsf"] = textures.Registry();
+}
+
+}  // namespace DemoData

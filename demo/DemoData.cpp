@@ -1,0 +1,329 @@
+#include "demo/DemoData.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <pugixml.hpp>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+
+#include "datatools/PackWriter.h"
+#include "demo/DemoAssets.h"
+
+namespace DemoData {
+
+namespace {
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + path.string());
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// The engine finds loose files and pack entries whatever their letter case and separators, so
+// references are compared that way too.
+std::string Key(std::string path) {
+    std::replace(path.begin(), path.end(), '\\', '/');
+    while (!path.empty() && path.front() == '/') path.erase(0, 1);
+    std::transform(path.begin(), path.end(), path.begin(), [](unsigned char c) { return std::tolower(c); });
+    return path;
+}
+
+std::string Folder(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+bool EndsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// The names the files declare, gathered before any reference is checked.
+struct Declared {
+    std::set<std::string> files;     // keys
+    std::set<std::string> folders;   // keys
+    std::set<std::string> textures;  // keys of texture names (a registry name or an image file)
+    std::set<std::string> shaders;   // resource names, as declared ("ui/cursors/default")
+    std::set<std::string> fonts;     // names of the font list
+    std::set<std::string> sounds;    // names of the sound list ("music/main_menu")
+    std::set<std::string> texts;     // text ids ("main_menu/welcome/player")
+};
+
+class Checker {
+public:
+    explicit Checker(const Files& files) : m_files(files) {}
+
+    std::vector<std::string> Run() {
+        Declare();
+        for (const auto& [path, bytes] : m_files) {
+            if (EndsWith(path, ".xml")) CheckXml(path, bytes);
+        }
+        return std::vector<std::string>(m_missing.begin(), m_missing.end());
+    }
+
+private:
+    void Missing(const std::string& file, const std::string& kind, const std::string& name) {
+        m_missing.insert(file + ": " + kind + " '" + name + "'");
+    }
+
+    bool HasFile(const std::string& path) const { return m_declared.files.count(Key(path)) != 0; }
+
+    // A path attribute of a resource list, a scene or a script: a leading separator starts at the
+    // root, anything else at the referring file's folder; names the engine prefixes itself are
+    // tried from the root as well.
+    bool Resolves(const std::string& file, const std::string& name, const std::vector<std::string>& prefixes) const {
+        if (name.empty()) return false;
+        if (name.front() == '\\' || name.front() == '/') return HasFile(name);
+        if (HasFile(Folder(file) + "/" + name)) return true;
+        for (const std::string& prefix : prefixes)
+            if (HasFile(prefix + name)) return true;
+        return false;
+    }
+
+    bool ResolvesTexture(const std::string& file, const std::string& name) const {
+        const std::string key =
+            name.front() == '\\' || name.front() == '/' ? Key(name) : Key(Folder(file) + "/" + name);
+        return m_declared.textures.count(key) != 0;
+    }
+
+    void Declare() {
+        static const char* kPictureExtensions[] = {".dds", ".jpg", ".tga", ".png", ".bmp"};
+        for (const auto& [path, bytes] : m_files) {
+            const std::string key = Key(path);
+            m_declared.files.insert(key);
+            for (std::string folder = Folder(key); !folder.empty(); folder = Folder(folder))
+                m_declared.folders.insert(folder);
+            for (const char* extension : kPictureExtensions)
+                if (EndsWith(key, extension)) m_declared.textures.insert(key.substr(0, key.size() - 4));
+        }
+        for (const auto& [path, bytes] : m_files) {
+            if (!EndsWith(path, ".xml")) continue;
+            pugi::xml_document document;
+            if (!document.load_buffer(bytes.data(), bytes.size())) continue;  // reported by CheckXml
+            const pugi::xml_node root = document.document_element();
+            const std::string rootName = root.name();
+            if (rootName == "resources") DeclareResources(root, "");
+            if (path == "data/fonts/fonts.xml")
+                for (const pugi::xml_node& font : root.children())
+                    m_declared.fonts.insert(font.attribute("name").value());
+            if (path == "data/audio/audio.xml")
+                for (const pugi::xml_node& child : root.children()) DeclareSounds(child, "");
+            if (path.rfind("data/texts/", 0) == 0 && rootName == "texts")
+                for (const pugi::xml_node& child : root.children()) DeclareTexts(child, "");
+        }
+    }
+
+    void DeclareResources(const pugi::xml_node& node, const std::string& prefix) {
+        const std::string name = node.attribute("name").value();
+        if (!name.empty()) {
+            if (std::string(node.name()) == "shader") m_declared.shaders.insert(prefix + name);
+            return;
+        }
+        const std::string element = node.name();
+        const std::string childPrefix = element == "resources" ? prefix : prefix + element + "/";
+        for (const pugi::xml_node& child : node.children()) DeclareResources(child, childPrefix);
+    }
+
+    void DeclareSounds(const pugi::xml_node& node, const std::string& prefix) {
+        const std::string name = prefix.empty() ? node.name() : prefix + "/" + node.name();
+        if (node.attribute("file_name")) {
+            m_declared.sounds.insert(name);
+            return;
+        }
+        for (const pugi::xml_node& child : node.children()) DeclareSounds(child, name);
+    }
+
+    void DeclareTexts(const pugi::xml_node& node, const std::string& prefix) {
+        const std::string name = prefix.empty() ? node.name() : prefix + "/" + node.name();
+        if (node.attribute("text")) m_declared.texts.insert(name);
+        for (const pugi::xml_node& child : node.children()) DeclareTexts(child, name);
+    }
+
+    void CheckXml(const std::string& path, const std::string& bytes) {
+        pugi::xml_document document;
+        const pugi::xml_parse_result parsed = document.load_buffer(bytes.data(), bytes.size());
+        if (!parsed) {
+            Missing(path, "well-formed XML", parsed.description());
+            return;
+        }
+        const pugi::xml_node root = document.document_element();
+        const std::string rootName = root.name();
+        const bool textFile = path.rfind("data/texts/", 0) == 0;
+
+        if (path == "data/cursors/cursors.xml")
+            for (const pugi::xml_node& cursor : root.children())
+                if (!m_declared.shaders.count(std::string("ui/cursors/") + cursor.name()))
+                    Missing(path, "shader", std::string("ui/cursors/") + cursor.name());
+        if (path == "data/inventory_scenes/inventory_subscreens.xml")
+            for (const pugi::xml_node& subscreen : root.children()) {
+                const std::string list = std::string("data/inventory_scenes/") +
+                                         subscreen.attribute("scene_folder").value() + "/resources.xml";
+                if (!HasFile(list)) Missing(path, "file", list);
+            }
+
+        CheckNode(path, root, textFile);
+        if (root.child("layers") && root.child("scripts")) CheckScripts(path, root);
+    }
+
+    void CheckNode(const std::string& path, const pugi::xml_node& node, bool textFile) {
+        const bool audioList = path == "data/audio/audio.xml";
+        for (const pugi::xml_attribute& attribute : node.attributes()) {
+            const std::string name = attribute.name();
+            const std::string value = attribute.value();
+            if (value.empty()) continue;
+            if (name == "file_name") {
+                const std::vector<std::string> prefixes =
+                    audioList ? std::vector<std::string>{"data/audio/"} : std::vector<std::string>{""};
+                if (!Resolves(path, value, prefixes)) Missing(path, "file", value);
+            } else if (name == "texture_name") {
+                if (!ResolvesTexture(path, value)) Missing(path, "texture", value);
+            } else if (name == "shader") {
+                if (!m_declared.shaders.count(value)) Missing(path, "shader", value);
+            } else if (name == "font") {
+                if (!m_declared.fonts.count(value)) Missing(path, "font", value);
+            } else if (name == "font_folder") {
+                for (const char* part : {"/font.xml", "/font.srf", "/font.fnt"})
+                    if (!HasFile("data/fonts/" + value + part)) Missing(path, "file", "data/fonts/" + value + part);
+            } else if (name == "music") {
+                if (!m_declared.sounds.count(value)) Missing(path, "sound", value);
+            } else if (name == "scene_folder" && path == "data/levels/levels.xml") {
+                if (!m_declared.folders.count(Key("data/scenes/" + value))) Missing(path, "scene folder", value);
+            } else if (name == "text" && !textFile) {
+                if (!m_declared.texts.count(value)) Missing(path, "text", value);
+            }
+        }
+        for (const pugi::xml_node& child : node.children()) CheckNode(path, child, textFile);
+    }
+
+    static void CollectLayers(const pugi::xml_node& node, const std::string& prefix, std::set<std::string>& paths) {
+        for (const pugi::xml_node& child : node.children()) {
+            const std::string path = prefix.empty() ? child.name() : prefix + "/" + child.name();
+            paths.insert(path);
+            CollectLayers(child, path, paths);
+        }
+    }
+
+    // The layers a scene's scripts ask about by path have to be in the scene.
+    void CheckScripts(const std::string& path, const pugi::xml_node& root) {
+        std::set<std::string> layers;
+        CollectLayers(root.child("layers"), "", layers);
+        for (const pugi::xml_node& script : root.child("scripts").children("script")) {
+            const std::string scriptPath = Folder(path) + "/" + script.attribute("file_name").value();
+            const auto found = std::find_if(m_files.begin(), m_files.end(),
+                                            [&](const auto& entry) { return Key(entry.first) == Key(scriptPath); });
+            if (found == m_files.end()) continue;  // reported as a missing file
+            for (const std::string& layer : LayerArguments(found->second))
+                if (!layers.count(layer)) Missing(found->first, "layer", layer);
+        }
+    }
+
+    // The first arguments of the scene functions that take a layer path, where they are literals.
+    static std::vector<std::string> LayerArguments(const std::string& text) {
+        static const char* kFunctions[] = {"is_clicked_on_layer", "is_mouse_on_layer",   "is_layer",
+                                           "is_button_pushed",    "get_check_box_state", "get_edit_box_value",
+                                           "get_slider_tick"};
+        std::vector<std::string> found;
+        for (const char* function : kFunctions) {
+            const std::string call = std::string("scene:") + function + "(";
+            for (std::size_t at = text.find(call); at != std::string::npos; at = text.find(call, at + 1)) {
+                std::size_t quote = at + call.size();
+                while (quote < text.size() && text[quote] == ' ') ++quote;
+                if (quote >= text.size() || (text[quote] != '"' && text[quote] != '\'')) continue;
+                const std::size_t end = text.find(text[quote], quote + 1);
+                if (end == std::string::npos) continue;
+                found.push_back(text.substr(quote + 1, end - quote - 1));
+            }
+        }
+        return found;
+    }
+
+    const Files& m_files;
+    Declared m_declared;
+    std::set<std::string> m_missing;
+};
+
+}  // namespace
+
+const std::vector<std::string>& RequiredFiles() {
+    static const std::vector<std::string> kFiles = {
+        "data/audio/audio.xml",
+        "data/audio/playlists.xml",
+        "data/texts/texts_config.xml",
+        "data/texts/texts.xml",
+        "data/fonts/fonts.xml",
+        "data/fonts/button/font.xml",
+        "data/fonts/button/font.srf",
+        "data/fonts/button/font.fnt",
+        "data/textures.tsf",
+        "data/levels/levels.xml",
+        "data/ui/game_ui_resources_loaded.xml",
+        "data/cursors/resources.xml",
+        "data/ingame_ui/resources.xml",
+        "data/inventory/resources.xml",
+        "data/diary/resources.xml",
+        "data/map/resources.xml",
+        "data/scenes/common/resources.xml",
+        "data/scenes/common/resources_subscreens.xml",
+        "data/ho_triangle_puzzle/resources.xml",
+        "data/inventory_scenes/inventory_subscreens.xml",
+        "data/inventory/inventory.xml",
+        "data/cursors/cursors.xml",
+        "data/ui/main_menu_resources_loaded.xml",
+        "data/ui/main_menu_resources_loaded_ce.xml",
+        "data/ui/gui_loaded.xml",
+        "data/ui/main_menu_loaded_ce.xml",
+        "data/hint_system/quest_se.xml",
+        "data/hint_system/quest_ce.xml",
+        "data/hint_system/navigation_se.xml",
+        "data/hint_system/navigation_ce.xml",
+    };
+    return kFiles;
+}
+
+Files BuildFiles(const Options& options) {
+    namespace fs = std::filesystem;
+    const fs::path sources(options.sources);
+    Files files;
+    const fs::path data = sources / "data";
+    if (!fs::is_directory(data)) throw std::runtime_error("no data folder in " + options.sources);
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(data)) {
+        if (!entry.is_regular_file()) continue;
+        files[fs::relative(entry.path(), sources).generic_string()] = ReadFile(entry.path());
+    }
+
+    pugi::xml_document assets;
+    const std::string assetsPath = (sources / "assets.xml").string();
+    const std::string assetsText = ReadFile(assetsPath);
+    if (const pugi::xml_parse_result parsed = assets.load_buffer(assetsText.data(), assetsText.size()); !parsed)
+        throw std::runtime_error(assetsPath + ": " + parsed.description());
+    AddAssets(assets.document_element(), options.fontFolder, files);
+    return files;
+}
+
+std::vector<std::string> FindMissingReferences(const Files& files) { return Checker(files).Run(); }
+
+Packs BuildPacks(const Options& options) {
+    const Files files = BuildFiles(options);
+    std::vector<std::string> problems = FindMissingReferences(files);
+    for (const std::string& required : RequiredFiles())
+        if (!files.count(required)) problems.push_back("the game needs '" + required + "'");
+    if (!problems.empty()) {
+        std::string text = "the demo data refers to what it does not hold:";
+        for (const std::string& problem : problems) text += "\n  " + problem;
+        throw std::runtime_error(text);
+    }
+    std::map<std::string, DataTools::PackWriter> writers;
+    for (const auto& [path, bytes] : files) {
+        const std::size_t slash = path.find('/');
+        if (slash == std::string::npos) throw std::runtime_error("a file outside every folder: " + path);
+        writers[path.substr(0, slash)].AddFile(path.substr(slash + 1), bytes);
+    }
+    Packs packs;
+    for (const auto& [folder, writer] : writers) packs[folder + "/pack0.pak"] = writer.Build();
+    return packs;
+}
+
+}  // namespace DemoData

@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "demo/DemoData.h"
+#include "engine/core/files/FileManager.h"
+#include "engine/core/image/Image.h"
+#include "engine/gui_sound/font/GUIFont.h"
+#include "engine/gui_sound/sound/SoundFileReaderWAV.h"
+#include "engine/render/material/ShaderDescriptor.h"
+#include "engine/render/texture/TextureInfoBox.h"
+#include "gametools/xml/XMLParser.h"
+#include "tests/engine/render/model/ModelFixture.h"
+#include "tests/support/TestStrings.h"
+
+namespace RenderTest {
+namespace {
+
+using TestSupport::W;
+
+DemoData::Options SourceOptions(const std::string& sources = DEMO_SOURCES) {
+    DemoData::Options options;
+    options.sources = sources;
+    options.fontFolder = DEMO_FONT_FOLDER;
+    return options;
+}
+
+bool EndsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// The engine's names: backslashes, no extension for textures.
+std::string EngineName(std::string path) {
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return path;
+}
+
+TEST(DemoData, TheSameSourcesGiveTheSameSmallPacks) {
+    const DemoData::Packs first = DemoData::BuildPacks(SourceOptions());
+    const DemoData::Packs second = DemoData::BuildPacks(SourceOptions());
+    EXPECT_TRUE(first == second);
+    std::size_t total = 0;
+    for (const auto& [name, bytes] : first) {
+        total += bytes.size();
+        EXPECT_EQ(bytes.substr(4, 5), "VOZAR") << name;
+    }
+    EXPECT_TRUE(first.count("data/pack0.pak"));
+    EXPECT_LT(total, 4u << 20);
+}
+
+TEST(DemoData, TheSourcesReferToNothingTheyLack) {
+    const DemoData::Files files = DemoData::BuildFiles(SourceOptions());
+    EXPECT_EQ(DemoData::FindMissingReferences(files), std::vector<std::string>{});
+    for (const std::string& required : DemoData::RequiredFiles()) EXPECT_TRUE(files.count(required)) << required;
+}
+
+// Each change takes away or misspells one thing; the check names it with the file that refers to it.
+TEST(DemoData, AMissingReferenceIsNamedWithItsFile) {
+    const DemoData::Files intact = DemoData::BuildFiles(SourceOptions());
+    const struct {
+        const char* removed;  // a file taken out, or null
+        const char* file;     // a file whose text changes, or null
+        const char* from;
+        const char* to;
+        const char* expected;
+    } cases[] = {
+        {"data/audio/gui/click.wav", nullptr, "", "", "data/audio/audio.xml: file 'gui\\click.wav'"},
+        {"data/ui/main_menu.lua", nullptr, "", "", "data/ui/main_menu_loaded_ce.xml: file 'main_menu.lua'"},
+        {"data/fonts/title/font.fnt", nullptr, "", "", "data/fonts/fonts.xml: file 'data/fonts/title/font.fnt'"},
+        {nullptr, "data/ui/main_menu_loaded_ce.xml", "shader=\"windows/options\"", "shader=\"windows/option\"",
+         "data/ui/main_menu_loaded_ce.xml: shader 'windows/option'"},
+        {nullptr, "data/ui/main_menu_loaded_ce.xml", "font=\"title\"", "font=\"titles\"",
+         "data/ui/main_menu_loaded_ce.xml: font 'titles'"},
+        {nullptr, "data/ui/main_menu_loaded_ce.xml", "text=\"main_menu/welcome/ok\"", "text=\"main_menu/welcome/okay\"",
+         "data/ui/main_menu_loaded_ce.xml: text 'main_menu/welcome/okay'"},
+        {nullptr, "data/audio/playlists.xml", "music=\"music/game\"", "music=\"music/games\"",
+         "data/audio/playlists.xml: sound 'music/games'"},
+        {nullptr, "data/ui/main_menu_resources_loaded.xml", "\\data\\ui\\main_menu\\background",
+         "\\data\\ui\\main_menu\\backdrop",
+         "data/ui/main_menu_resources_loaded.xml: texture '\\data\\ui\\main_menu\\backdrop'"},
+        {nullptr, "data/ui/main_menu.lua", "window_options/controls/button_2", "window_options/controls/button_9",
+         "data/ui/main_menu.lua: layer 'window_options/controls/button_9'"},
+        {nullptr, "data/levels/levels.xml", "scene_folder=\"hall\" place=\"hall_bonus\"",
+         "scene_folder=\"hal\" place=\"hall_bonus\"", "data/levels/levels.xml: scene folder 'hal'"},
+        {"data/cursors/resources.xml", nullptr, "", "", "data/cursors/cursors.xml: shader 'ui/cursors/click'"},
+        {nullptr, "data/ui/gui_loaded.xml", "</gui_loaded>", "", "data/ui/gui_loaded.xml: well-formed XML"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        DemoData::Files files = intact;
+        if (c.removed) {
+            ASSERT_EQ(files.erase(c.removed), 1u);
+        }
+        if (c.file) {
+            std::string& text = files.at(c.file);
+            const std::size_t at = text.find(c.from);
+            ASSERT_NE(at, std::string::npos);
+            text.replace(at, std::string(c.from).size(), c.to);
+        }
+        const std::vector<std::string> missing = DemoData::FindMissingReferences(files);
+        const bool named = std::any_of(missing.begin(), missing.end(),
+                                       [&](const std::string& line) { return line.rfind(c.expected, 0) == 0; });
+        EXPECT_TRUE(named) << ::testing::PrintToString(missing);
+    }
+}
+
+TEST(DemoData, TheBuildFailsNamingWhatIsMissing) {
+    const std::filesystem::path copy =
+        std::filesystem::temp_directory_path() /
+        ("demo_sources_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+         std::to_string(reinterpret_cast<std::uintptr_t>(&copy)));
+    std::filesystem::copy(DEMO_SOURCES, copy, std::filesystem::copy_options::recursive);
+    std::filesystem::remove(copy / "data" / "ui" / "gui_loaded.lua");
+    std::filesystem::remove(copy / "data" / "map" / "resources.xml");
+    std::string message;
+    try {
+        DemoData::BuildPacks(SourceOptions(copy.string()));
+    } catch (const std::runtime_error& error) {
+        message = error.what();
+    }
+    std::filesystem::remove_all(copy);
+    EXPECT_NE(message.find("data/ui/gui_loaded.xml: file 'gui_loaded.lua'"), std::string::npos) << message;
+    EXPECT_NE(message.find("the game needs 'data/map/resources.xml'"), std::string::npos) << message;
+}
+
+// The pack mounted as the game mounts it, read through the engine's own readers.
+class DemoPack : public ModelTest {
+protected:
+    void SetUp() override {
+        ModelTest::SetUp();
+        m_files = DemoData::BuildFiles(SourceOptions());
+        for (const auto& [name, bytes] : DemoData::BuildPacks(SourceOptions())) m_dir.Write("root/" + name, bytes);
+        Halvorn::FileManager::Instance(
+            new Halvorn::FileManager(W(m_dir / "root"), W(m_dir / "save"), true, W(m_dir / "no-program")));
+        Halvorn::TextureInfoBox::Instance(new Halvorn::TextureInfoBox);
+    }
+
+    DemoData::Files m_files;
+};
+
+TEST_F(DemoPack, EveryFileIsInThePackAndEveryXmlFileParses) {
+    for (const auto& [path, bytes] : m_files) {
+        SCOPED_TRACE(path);
+        ASSERT_TRUE(Halvorn::FileManager::Instance()->FileExists(EngineName(path)));
+        if (!EndsWith(path, ".xml")) continue;
+        std::unique_ptr<GameTools::XMLNode<char>> root;
+        EXPECT_NO_THROW(GameTools::XMLParser().LoadFile(EngineName(path), root));
+        EXPECT_TRUE(root);
+    }
+    EXPECT_EQ(LogErrors(), std::vector<std::wstring>{});
+}
+
+TEST_F(DemoPack, PicturesAreInTheRegistryAndShowTheirColour) {
+    const struct {
+        const char* texture;
+        std::uint8_t red, green, blue;
+    } cases[] = {{"data\\ui\\main_menu\\background", 46, 84, 140}, {"data\\ui\\windows\\options", 90, 60, 120}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.texture);
+        std::string colorFile;
+        ASSERT_TRUE(Halvorn::TextureInfoBox::Instance()->FindTexture(c.texture, &colorFile, nullptr));
+        Halvorn::Image image;
+        ASSERT_TRUE(Halvorn::Image::Load(colorFile, image, true));
+        ASSERT_GE(image.bitsPerPixel, 24u);
+        const std::uint8_t* pixel = image.data;
+        EXPECT_EQ(pixel[0], c.red);
+        EXPECT_EQ(pixel[1], c.green);
+        EXPECT_EQ(pixel[2], c.blue);
+    }
+    EXPECT_EQ(LogErrors(), std::vector<std::wstring>{});
+}
+
+TEST_F(DemoPack, FontsReadWithTheirGlyphsAndMaterial) {
+    for (const char* folder : {"button", "title", "text"}) {
+        SCOPED_TRACE(folder);
+        const std::string base = std::string("data\\fonts\\") + folder;
+        const Halvorn::ShaderDescriptor material(base + "\\font.srf");
+        ASSERT_EQ(material.layers.size(), 1u);
+        std::string colorFile;
+        EXPECT_TRUE(Halvorn::TextureInfoBox::Instance()->FindTexture(base + "\\font", &colorFile, nullptr));
+        Halvorn::GUIFont font(material, false, &DefaultCamera(), base + "\\font.fnt");
+        for (char32_t code : {U'A', U'z', U'0', U'é'}) {
+            const Halvorn::GUIFontGlyph* glyph = font.GetGlyph(code);
+            ASSERT_NE(glyph, nullptr) << static_cast<std::uint32_t>(code);
+            EXPECT_GT(glyph->widthRatio, 0.0f);
+            EXPECT_GT(glyph->du, 0.0f);
+            EXPECT_LE(glyph->v + glyph->dv, 1.0f);
+        }
+    }
+}
+
+TEST_F(DemoPack, SoundsReadAsWaveFiles) {
+    std::size_t sounds = 0;
+    for (const auto& [path, bytes] : m_files) {
+        if (!EndsWith(path, ".wav")) continue;
+        SCOPED_TRACE(path);
+        ++sounds;
+        Halvorn::SoundFileReaderWAV reader(EngineName(path));
+        reader.Open();
+        EXPECT_EQ(reader.sampleRate, 22050u);
+        EXPECT_EQ(reader.channels, 1u);
+        EXPECT_EQ(reader.bitsPerSample, 16u);
+        // The header's data size is what the file holds after it.
+        EXPECT_EQ(std::size_t{reader.dataSize}, bytes.size() - 44);
+        EXPECT_GT(reader.dataSize, 0u);
+    }
+    EXPECT_GT(sounds, 0u);
+    EXPECT_EQ(LogErrors(), std::vector<std::wstring>{});
+}
+
+}  // namespace
+}  // namespace RenderTest
