@@ -27,6 +27,7 @@
 #include "fuzz/support/QuestStateShape.h"
 #include "fuzz/support/SceneProgressShape.h"
 #include "fuzz/support/SceneStateShape.h"
+#include "game/app/Profile.h"
 #include "game/app/VideoManagerState.h"
 #include "gametools/files/FileFormat.h"
 #include "gametools/script/ScriptStorage.h"
@@ -742,6 +743,43 @@ void SceneProgress() {
     save("three_stages.sif", staged);
 }
 
+// The game's part of profile bodies: a new player's, and one with every field in use.
+void GameProfileBodies() {
+    // The profile makes its state folder on construction: outside the seed folders.
+    const std::filesystem::path saveFolder = std::filesystem::temp_directory_path() / "halvorn_seed_game_profile";
+    {
+        TheGame::Profile profile(ToWide(saveFolder.string()), 0, L"seed.upf", false);
+        const auto save = [&profile](const std::string& name) {
+            MakeFolderOf(name);
+            FileBinary file(ToWide(name), 1, 0);
+            profile.WriteGameBody(file);
+        };
+        save("game_profile_body\\new_player.body");
+
+        profile.difficulty.mode = 1;
+        profile.difficulty.hintRecharge = 60.0f;
+        profile.difficulty.skipEnabled = false;
+        profile.valueB = 3;
+        profile.GetRecordStore().records = {{"found", "hall", 12, true}, {std::string(254, 'r'), "", -1, false}};
+        profile.GetRecordStore().nameSetA = {"a", "b"};
+        profile.GetRecordStore().nameSetB = {"scored"};
+        profile.GetCollectorState().pieces.assign(TheGame::ExtrasPuzzle::kPieceCount, 0);
+        profile.GetCollectorState().pieces[6] = 1;
+        TheGame::ExtrasPuzzle::State& puzzle = profile.GetPuzzleState();
+        puzzle.valid = true;
+        puzzle.available = {6, 2, 9};
+        puzzle.panelSequence = {0, 2};
+        puzzle.placed = {9};
+        puzzle.next = 3;
+        profile.nameC = "c";
+        profile.impName = L"Grimble";
+        profile.flagA = false;
+        profile.gameplayCompleted = 1;
+        save("game_profile_body\\played.body");
+    }
+    std::filesystem::remove_all(saveFolder);
+}
+
 // Achievement files of the harness's set: nothing counted, some progress, every achievement unlocked
 // (with a longest id).
 void Achievements() {
@@ -964,6 +1002,7 @@ int main(int argc, char** argv) {
         QuestStates();
         SceneProgress();
         Achievements();
+        GameProfileBodies();
         MiniGameStates();
         Navigations();
         SceneStates();

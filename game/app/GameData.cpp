@@ -74,6 +74,8 @@ void GameData::LoadLogos() {
 
 bool GameData::OnLoadStep(int loadStep) {
     if (static_cast<int>(step) != kFinalStep && loadStep != -1) return false;
+    // Read once: the inventory parts keep pointers into the tree.
+    if (m_inventoryDescription) return true;
     try {
         GameTools::XMLParser().LoadFile(kInventoryFile, m_inventoryDescription);
         if (!m_inventoryDescription)

@@ -44,8 +44,8 @@ public:
     ~GameData() override;
 
     // When loading has completed (the step counter is kFinalStep) or for -1: parses the inventory
-    // description and returns true; a file error there is a fatal report. Otherwise false, and
-    // nothing is read.
+    // description (once; later calls keep the tree) and returns true; a file error there is a fatal
+    // report. Otherwise false, and nothing is read.
     virtual bool OnLoadStep(int step);
     // The base's per-step hook: OnLoadStep.
     bool LoadExtraStep(int step) override { return OnLoadStep(step); }
