@@ -62,6 +62,7 @@ void RunFullScreenVideoCommands(VideoManager& videos, SceneTools::SceneVariableM
 }
 
 void RunFullScreenVideoCommands(GameMainMenu& menu) {
+    if (!menu.GetVideoManager()) return;
     SceneTools::ScenePlayer* scene = menu.GetScene();
     RunFullScreenVideoCommands(*menu.GetVideoManager(), *menu.GetVariables(), scene ? scene->GetRootWindow() : nullptr);
 }
