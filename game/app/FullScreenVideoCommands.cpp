@@ -5,8 +5,10 @@
 
 #include "engine/core/strings/StringUtils.h"
 #include "engine/gui_sound/gui/GUIWindow.h"
+#include "game/app/GameMainMenu.h"
 #include "game/app/VideoManager.h"
 #include "gametools/video/VideoPlayer.h"
+#include "scenetools/player/ScenePlayer.h"
 #include "scenetools/variables/SceneVariableManager.h"
 
 namespace TheGame {
@@ -57,6 +59,12 @@ void RunFullScreenVideoCommands(VideoManager& videos, SceneTools::SceneVariableM
     if (videos.IsPlaying()) return;
     if (Holds(*variables.GetVariable(VideoManager::kStateVariable), VideoManager::kPlayingState))
         variables.SetVariable(VideoManager::kStateVariable, VideoManager::kStoppedState);
+}
+
+void RunFullScreenVideoCommands(GameMainMenu& menu) {
+    if (!menu.GetVideoManager()) return;
+    SceneTools::ScenePlayer* scene = menu.GetScene();
+    RunFullScreenVideoCommands(*menu.GetVideoManager(), *menu.GetVariables(), scene ? scene->GetRootWindow() : nullptr);
 }
 
 }  // namespace TheGame

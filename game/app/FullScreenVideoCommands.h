@@ -22,7 +22,8 @@ class VideoManager;
 // `menuWindow`, when given, is shown only while the video does not cover it fully.
 void RunFullScreenVideoCommands(VideoManager& videos, SceneTools::SceneVariableManager& variables,
                                 Halvorn::GUIWindow* menuWindow);
-// The main menu's video manager over the application-wide variables and the menu scene's window.
+// The main menu's video manager, when it has one, over the application-wide variables and the menu
+// scene's window.
 void RunFullScreenVideoCommands(GameMainMenu& menu);
 
 }  // namespace TheGame
