@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "game/app/ScreenModels.h"
 #include "scenetools/animations/SubAnimationContext.h"
 
 namespace Halvorn {
@@ -32,7 +33,7 @@ namespace TheGame {
 
 class ProfileManager;
 
-class GUIGameUI {
+class GUIGameUI : public GameUIModel {
 public:
     static constexpr const char* kSceneFile = "data\\ui\\gui_loaded.xml";
 
@@ -41,12 +42,12 @@ public:
     GUIGameUI(GameTools::SoundLibrary* soundLibrary, GUITools::GUITextTool* textTool,
               SceneTools::SceneVariableManager* variables, ProfileManager* profileManager,
               GameTools::DataKeeper* resources);
-    virtual ~GUIGameUI();
+    ~GUIGameUI() override;
     GUIGameUI(const GUIGameUI&) = delete;
     GUIGameUI& operator=(const GUIGameUI&) = delete;
 
     // Once a frame: the scene, then a difficulty choice the scene asked to keep.
-    void Update();
+    void Update() override;
     // The window of the scene's layer at that path; a path the scene lacks is fatal:
     // "GUI: Cannot find layer '<path>'!".
     Halvorn::GUIWindow* GetLayerWindow(const std::string& name) const;
@@ -60,7 +61,13 @@ public:
 
     SceneTools::ScenePlayer* GetScene() const { return m_scene.get(); }
     bool IsSceneCreated() const { return m_sceneCreated; }
-    bool IsSceneStarted() const { return m_sceneStarted; }
+    bool IsSceneStarted() const override { return m_sceneStarted; }
+
+    // What the screen handlers ask of the game UI.
+    SceneTools::SceneVariableManager& Variables() override { return *m_variables; }
+    Halvorn::GUIWindow* CursorContainer() override { return windowCursor; }
+    bool IsCreditsWindowOpen() const override { return IsInCreditsWindow(); }
+    bool IsFinalCredits() const override { return IsCreditsFinal(); }
 
     // Containers for the other screens' windows, owned through the GUI manager.
     Halvorn::GUIWindow* windowGameLogicBottom = nullptr;

@@ -11,15 +11,16 @@
 #include "engine/gui_sound/gui/GUIManager.h"
 #include "engine/gui_sound/gui/GUISoundManager.h"
 #include "game/app/GUIGameCursor.h"
+#include "game/app/GUIGameUI.h"
 #include "game/app/GameData.h"
 #include "game/app/GameHandlerLogos.h"
 #include "game/app/GameHandlerSounds.h"
 #include "game/app/GameHandlers.h"
+#include "game/app/GameMainMenu.h"
 #include "game/app/LevelManager.h"
 #include "game/app/MusicManager.h"
 #include "game/app/ProfileManager.h"
 #include "game/app/ScreenModels.h"
-#include "game/app/StandInScreens.h"
 #include "gametools/framework/GameLogicBase.h"
 #include "gametools/gui/GUITextTool.h"
 #include "gametools/sound/SoundLibrary.h"
@@ -64,9 +65,11 @@ Game::Game(const std::wstring& maker, const std::wstring& registryKey, const std
     variables->SetVariable("_is_cheat_build", "");
     variables->SetVariable("_is_release_build", "");
 
-    gameUI = std::make_unique<StandInGameUI>(*variables);
-    mainMenu = std::make_unique<StandInMainMenu>(*variables);
-    cursor = std::make_unique<GUIGameCursor>(gameData.get(), gameUI->CursorContainer());
+    auto* profiles = static_cast<ProfileManager*>(profileManager.get());
+    gameUI = std::make_unique<GUIGameUI>(soundLibrary.get(), textTool.get(), variables.get(), profiles, gameData.get());
+    mainMenu = std::make_unique<GameMainMenu>(textTool.get(), variables.get(), soundLibrary.get(), profiles,
+                                              gameUI->windowMainMenuBottom);
+    cursor = std::make_unique<GUIGameCursor>(gameData.get(), gameUI->windowCursor);
     musicManager = std::make_unique<MusicManager>();
     CreateHandlers();
 }

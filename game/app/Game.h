@@ -17,9 +17,9 @@ class SceneVariableManager;
 namespace TheGame {
 
 class GameData;
-class GameUIModel;
+class GUIGameUI;
+class GameMainMenu;
 class GUIGameCursor;
-class MainMenuModel;
 class MusicManager;
 class PlaySlotObject;
 
@@ -78,8 +78,8 @@ public:
     std::unique_ptr<PlaySlotObject> gameLogicData;
     std::unique_ptr<PlaySlotObject> hud;
     std::unique_ptr<SceneTools::SceneVariableManager> variables;
-    std::unique_ptr<GameUIModel> gameUI;
-    std::unique_ptr<MainMenuModel> mainMenu;
+    std::unique_ptr<GUIGameUI> gameUI;
+    std::unique_ptr<GameMainMenu> mainMenu;
     std::unique_ptr<GUIGameCursor> cursor;
     std::unique_ptr<MusicManager> musicManager;
     std::unique_ptr<GameFramework::GameLogicBase> ownedGameLogic;

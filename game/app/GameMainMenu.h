@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "game/app/ScreenModels.h"
 #include "scenetools/animations/SubAnimationContext.h"
 
 namespace Halvorn {
@@ -35,7 +36,7 @@ class Profile;
 class ProfileManager;
 class VideoManager;
 
-class GameMainMenu {
+class GameMainMenu : public MainMenuModel {
 public:
     static constexpr const char* kSceneFile = "data\\ui\\main_menu_loaded_ce.xml";
     static constexpr const char* kSkipMenusFile = "data\\ui\\skip_menus.txt";
@@ -45,16 +46,16 @@ public:
     GameMainMenu(GUITools::GUITextTool* textTool, SceneTools::SceneVariableManager* variables,
                  GameTools::SoundLibrary* soundLibrary, ProfileManager* profileManager,
                  Halvorn::GUIWindow* parentWindow);
-    virtual ~GameMainMenu();
+    ~GameMainMenu() override;
     GameMainMenu(const GameMainMenu&) = delete;
     GameMainMenu& operator=(const GameMainMenu&) = delete;
 
     // Makes what is missing: the registry, the scene, the video window and manager.
-    void Create();
+    void Create() override;
     // Takes everything down; the flags stay.
-    void Destroy();
+    void Destroy() override;
     // Once a frame, first among the main menu handler's work.
-    void Update();
+    void Update() override;
 
     // Empty for a variable never set.
     std::string GetVariable(const std::string& name) const;
@@ -67,6 +68,13 @@ public:
     VideoManager* GetVideoManager() const { return m_videoManager.get(); }
     bool IsSkipMenus() const { return m_skipMenus; }
     bool IsJustBuilt() const { return m_justBuilt; }
+
+    // What the screen handlers ask of the menu.
+    SceneTools::SceneVariableManager& Variables() override { return *m_variables; }
+    bool SkipMenus() const override { return m_skipMenus; }
+    bool IsCreated() const override { return m_scene != nullptr; }
+    bool IsJustCreated() const override { return m_justBuilt; }
+    bool IsExtrasWindowOpen() const override { return IsInExtrasWindow(); }
 
 private:
     void ApplyDifficultyChoice(Profile& profile);

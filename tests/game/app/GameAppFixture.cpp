@@ -11,6 +11,7 @@
 #include "scenetools/variables/SceneVariableManager.h"
 #include "tests/gametools/gui/GUIToolFixture.h"
 #include "tests/gametools/sound/SoundLibraryFixture.h"
+#include "tests/scenetools/layers/LayerFixture.h"
 #include "tests/support/JpegWriter.h"
 #include "tests/support/TestStrings.h"
 #include "tests/support/XmlFiles.h"
@@ -31,6 +32,8 @@ const char* const kResourceLists[] = {
     "data\\scenes\\common\\resources.xml",
     "data\\scenes\\common\\resources_subscreens.xml",
     "data\\ho_triangle_puzzle\\resources.xml",
+    "data\\ui\\main_menu_resources_loaded.xml",
+    "data\\ui\\main_menu_resources_loaded_ce.xml",
 };
 
 }  // namespace
@@ -68,6 +71,20 @@ void GameAppFixture::SetUp() {
     WriteData("data\\inventory\\inventory.xml", "<inventory/>");
     for (const char* list : kResourceLists) WriteData(list, TestSupport::BuildResourceList({}));
     WriteData("data\\inventory_scenes\\inventory_subscreens.xml", "<inventory_subscreens/>");
+    // The game UI's scene with the five containers it hangs the screens in, and an empty menu.
+    std::vector<TestSupport::XmlElement> containers;
+    for (const char* layer : {"window_game_logic_bottom", "window_game_logic_upper", "window_cursor",
+                              "window_main_menu_bottom", "window_credits"})
+        containers.push_back(SceneLayerTest::Box(layer, "0 0", "10 10"));
+    WriteData("data\\ui\\gui_loaded.xml",
+              TestSupport::BuildXml(TestSupport::XmlElement{
+                  "game_ui",
+                  {},
+                  {TestSupport::XmlElement{"layers", {}, containers}, TestSupport::XmlElement{"maps", {}, {}}}}));
+    WriteData(
+        "data\\ui\\main_menu_loaded_ce.xml",
+        TestSupport::BuildXml(TestSupport::XmlElement{
+            "main_menu", {}, {TestSupport::XmlElement{"layers", {}, {}}, TestSupport::XmlElement{"maps", {}, {}}}}));
 }
 
 void GameAppFixture::TearDown() {

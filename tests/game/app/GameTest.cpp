@@ -14,6 +14,7 @@
 #include "engine/gui_sound/engine/Engine.h"
 #include "engine/gui_sound/gui/GUISoundManager.h"
 #include "game/app/GUIGameCursor.h"
+#include "game/app/GUIGameUI.h"
 #include "game/app/GameData.h"
 #include "game/app/GameHandlerLogos.h"
 #include "game/app/GameHandlers.h"
