@@ -1,8 +1,8 @@
 // The player's diary: a book shown as a scene of its own, whose scripts draw the pages and answer
 // clicks. The diary opens and closes the book with its sounds and the scripts' "ON_OPEN" and
 // "ON_CLOSE", passes a click on one of its layers to the scripts as "ON_CLICK_" + the layer's path
-// with each "/" written "___", stands still while the game is paused, and keeps its open state in
-// the level's variables:
+// with each "/" written "___", stands still and takes no clicks while the game is paused, and keeps
+// its open state in the level's variables:
 //   "_diary_state-" + name           "opened" or "closed", written each update
 //   "_diary_close-" + name           set by the scripts to ask for closing; emptied each update
 //   "_profile_diary_state_" + name   "1" when the diary was open when saved
