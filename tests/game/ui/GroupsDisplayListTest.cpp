@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cmath>
 #include <lua.hpp>
 #include <memory>
@@ -27,6 +28,7 @@
 #include "scenetools/scripts/SceneScriptManager.h"
 #include "tests/game/ui/HoListFixture.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestLocale.h"
 #include "tests/support/TestStrings.h"
 #include "tests/support/XmlFiles.h"
 
@@ -47,6 +49,7 @@ constexpr const char* kCounterId = "ho/counter";
 
 // What a list scene holds; each part can be left out.
 struct ListScene {
+    std::string slideSpeed = "3";
     std::string entrySize = "100 20";
     Attributes counts{{"rows_count", "2"}, {"columns_count", "4"}};
     std::string titlesSize = "400 40";
@@ -62,7 +65,7 @@ struct ListScene {
 };
 
 XmlElement ListLayers(const ListScene& scene) {
-    std::vector<XmlElement> info{Layer("ho_list", {{"slide_speed", "3"}}),
+    std::vector<XmlElement> info{Layer("ho_list", {{"slide_speed", scene.slideSpeed}}),
                                  Box("item_title", "0 0", scene.entrySize, scene.counts),
                                  Box("single_group", "30 7", "10 10")};
     if (!scene.keyListCount.empty()) info.push_back(Layer("groups", {{"count", scene.keyListCount}}));
@@ -242,6 +245,8 @@ TEST_F(DisplayLists, EntriesTakePlacesUpToTheCapacityAndTheRestWaitOrFinish) {
                                                             static_cast<float>(n / c.columns) * 20.0f}))
                 << n;
         for (const GroupTitleBase* entry : list.waiting) EXPECT_TRUE(entry->group->hidden);
+        // Titles done before the scene started leave, so that none is drawn over a placed one.
+        for (const GroupTitleBase* entry : list.finished) EXPECT_EQ(entry->moveState, GroupTitleBase::kMoveLeaving);
         for (const GroupTitleBase* entry : list.shown) EXPECT_FALSE(entry->group->hidden);
         EXPECT_TRUE(SamePoint(list.shown.front()->window->parent->position, {10.0f, 5.0f})) << "the entry area";
     }
@@ -347,6 +352,21 @@ TEST_F(DisplayLists, ThePanelRisesAlittleThenSlidesAwayInAThirdOfASecond) {
         Frames(1);
         EXPECT_FLOAT_EQ(list.slideWindow->position.y, interactive ? -120.0f : -600.0f);
     }
+}
+
+TEST_F(DisplayLists, NumbersInTheListSceneAreReadWithAPointInEveryLocale) {
+    const char* old = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string saved = old ? old : "C";
+    const bool comma = TestSupport::LocaleAvailable(TestSupport::kCommaLocale);
+    if (comma) {
+        ASSERT_NE(std::setlocale(LC_NUMERIC, TestSupport::kCommaLocale), nullptr);
+    }
+    AddGroups(2);
+    GroupsDisplayList& list = MakeList({.slideSpeed = "1.5", .titlesSize = "400.5 40"});
+    std::setlocale(LC_NUMERIC, saved.c_str());
+    EXPECT_FLOAT_EQ(list.slideSpeed, 1.5f);
+    EXPECT_FLOAT_EQ(list.titlesSize.x, 400.5f);
+    if (!comma) GTEST_SKIP() << "no German locale installed";
 }
 
 TEST_F(DisplayLists, TheCounterShowsTheGroupsLeftWhileThePanelShows) {
