@@ -29,6 +29,7 @@
 #include "fuzz/support/SceneStateShape.h"
 #include "game/app/Profile.h"
 #include "game/app/VideoManagerState.h"
+#include "game/logic/HoTrianglePuzzleState.h"
 #include "gametools/files/FileFormat.h"
 #include "gametools/script/ScriptStorage.h"
 #include "gametools/video/VideoPlayerState.h"
@@ -826,6 +827,16 @@ void MiniGameStates() {
     save("skipped", true, false, true, 12.5f);
 }
 
+// Triangle puzzle states as a puzzle saves them with and without a pair shown.
+void TrianglePuzzleStates() {
+    std::filesystem::create_directories(g_seeds / "triangle_puzzle_state");
+    for (const bool shown : {false, true}) {
+        TheGame::HoTrianglePuzzleState state;
+        state.pairShown = shown;
+        state.Save(ToWide("triangle_puzzle_state\\" + std::string(shown ? "pair_shown" : "no_pair") + ".hst"));
+    }
+}
+
 // Navigation files over the quest state harness's level.
 void Navigations() {
     for (const auto& [name, bytes] : FuzzSupport::MakeNavigationSeeds()) WriteBytes("navigation/" + name, bytes);
@@ -1012,6 +1023,7 @@ int main(int argc, char** argv) {
         Achievements();
         GameProfileBodies();
         MiniGameStates();
+        TrianglePuzzleStates();
         Navigations();
         SceneStates();
         XmlDataLists();
