@@ -138,8 +138,14 @@ bool GroupsInteractiveDisplayList::HandleAllKey() {
     variables->SetVariable(perScene, "1");
     SceneTools::SceneScriptManager& scripts = scene->GetScripts();
     if (scripts.HasFunction(kUnlockAllFunction)) scripts.CallFunction(kUnlockAllFunction);
-    // A list unlocked before keeps its titles placed once.
-    for (KeyList& keyList : keyLists) Unlock(keyList);
+    // A list unlocked before keeps its titles placed once. Each list's own unlock variable is set as
+    // a single key sets it: the per-scene flag is spent, so after the scene is loaded again these
+    // variables are all that keeps the lists open.
+    for (std::uint32_t k = 0; k < keyListCount; ++k) {
+        if (!keyLists[k].locked) continue;
+        variables->SetVariable(UnlockVariable(k), "1");
+        Unlock(keyLists[k]);
+    }
     variables->SetVariable(kAllKeyVariable, "");
     return true;
 }

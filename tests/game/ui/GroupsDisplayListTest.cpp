@@ -508,6 +508,24 @@ TEST_F(DisplayLists, AnUnlockedListStaysUnlockedWhenTheSceneIsLoadedAgain) {
     EXPECT_EQ(Calls(), "") << "no new unlock to tell";
 }
 
+TEST_F(DisplayLists, ListsOpenedByTheKeyForAllStayOpenWhenTheSceneIsLoadedAgain) {
+    AddGroups(3);
+    GroupAt(2).listId = 1;
+    const ListScene layout{.keyListCount = "2", .keyListAreas = 2};
+    GroupsInteractiveDisplayList& list = MakeKeyList(layout);
+    list.visible = true;
+    Frames(40);
+    m_variables.SetVariable(GroupsInteractiveDisplayList::kAllKeyVariable, "1");
+    Frames(1);
+    ASSERT_FALSE(list.keyLists[0].locked);
+    ASSERT_FALSE(list.keyLists[1].locked);
+
+    GroupsInteractiveDisplayList& again = MakeKeyList(layout);
+    EXPECT_FALSE(again.keyLists[0].locked);
+    EXPECT_FALSE(again.keyLists[1].locked);
+    EXPECT_EQ(again.shown.size(), 3u);
+}
+
 TEST_F(DisplayLists, TheProfileKeepsTheKeyListScenesState) {
     TestSupport::TempDir save;
     TheGame::Profile profile(TestSupport::W(save.Path()), GameFramework::ProfileBase::kNewPlayer, L"Anna", false);
