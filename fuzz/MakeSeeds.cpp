@@ -28,8 +28,10 @@
 #include "fuzz/support/SceneProgressShape.h"
 #include "fuzz/support/SceneStateShape.h"
 #include "game/app/Profile.h"
+#include "game/app/VideoManagerState.h"
 #include "gametools/files/FileFormat.h"
 #include "gametools/script/ScriptStorage.h"
+#include "gametools/video/VideoPlayerState.h"
 #include "questengine/achievements/AchievementManager.h"
 #include "questengine/hidden_objects/ProfileScene.h"
 #include "questengine/minigames/MiniGameStateBase.h"
@@ -675,6 +677,40 @@ void CameraAnimationStates() {
     save("camera_animation_state\\looping.bin", looping);
 }
 
+// Full-screen video states: a looping cut-scene saved while it faded in, and one saved in its last
+// frames with both names at their longest.
+void VideoManagerStates() {
+    const auto save = [](const std::string& name, const TheGame::VideoManagerState& state) {
+        MakeFolderOf(name);
+        FileBinary file(ToWide(name), 1, 0);
+        state.Save(file);
+    };
+    TheGame::VideoManagerState fading;
+    fading.fadingIn = true;
+    fading.stateText = "playing";
+    fading.videoName = "data\\videos\\intro.ogv";
+    fading.soundName = "voices/intro";
+    fading.verticalPosition = 30.0f;
+    fading.playerState->loop = true;
+    fading.playerState->speed = 1.0f;
+    fading.playerState->colourTime = 0.35;
+    fading.playerState->hasColourVideo = true;
+    fading.playerState->state = 3;
+    save("video_manager_state\\fading.bin", fading);
+
+    TheGame::VideoManagerState ending;
+    ending.framesNotPlaying = 1;
+    ending.stateText = "playing";
+    ending.videoName = std::string(254, 'v');
+    ending.soundName = std::string(254, 's');
+    ending.height = 240.0f;
+    ending.verticalPosition = 0.0f;
+    ending.playerState->colourTime = 12.75;
+    ending.playerState->hasColourVideo = true;
+    ending.playerState->state = 5;
+    save("video_manager_state\\ending.bin", ending);
+}
+
 // Quest-graph records of the harness's level: as a new game saves it, after some play (a condition
 // met, a quest solved out of order), and from a level that has one quest more.
 void QuestStates() {
@@ -970,6 +1006,7 @@ int main(int argc, char** argv) {
         ScriptStorages();
         SceneVariables();
         CameraAnimationStates();
+        VideoManagerStates();
         QuestStates();
         SceneProgress();
         Achievements();
