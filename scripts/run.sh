@@ -11,7 +11,6 @@ BUILD=${BUILD_DIR:-build/release}
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DHALVORN_TESTS=OFF >/dev/null
 cmake --build "$BUILD" -j "$(nproc)"
 
-if [ -x "$BUILD/game" ]; then
-  exec "$BUILD/game" "$@"
-fi
-echo "The engine libraries are built; the game program does not exist yet."
+# The game takes its data from its own folder when "data/pack0.pak" lies there, else from the
+# registry's "InstallPath" ($XDG_CONFIG_HOME/halvorn/registry.reg).
+exec "$BUILD/game/game" "$@"
