@@ -2,7 +2,10 @@
 // until "exit"; its exit code says how the run ended.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/core/window/Window.h"
@@ -45,11 +48,27 @@ class GameLoaderTest : public GameAppTest::GameAppFixture {
 protected:
     void SetUp() override {
         GameAppFixture::SetUp();
+        // The single-instance guard's lock lies in the runtime folder: one of the test's own, so that
+        // tests running at the same time never meet as two instances of the game.
+        if (const char* old = std::getenv(kRuntime)) m_oldRuntime = old;
+        std::filesystem::create_directories(m_dir / "runtime");
+        setenv(kRuntime, (m_dir / "runtime").c_str(), 1);
         // The main loop's frames wait for the clock to move: here it moves each time it is read.
         Platform::TimeSource source;
         source.nanoseconds = [this] { return clockNs += 2'000'000; };
         Platform::SetTimeSource(source);
     }
+
+    void TearDown() override {
+        if (m_oldRuntime)
+            setenv(kRuntime, m_oldRuntime->c_str(), 1);
+        else
+            unsetenv(kRuntime);
+        GameAppFixture::TearDown();
+    }
+
+    static constexpr const char* kRuntime = "XDG_RUNTIME_DIR";
+    std::optional<std::string> m_oldRuntime;
 
     static HWND WindowHandle() { return static_cast<Halvorn::Window_WinOS*>(Halvorn::Window::Instance())->handle; }
 };
