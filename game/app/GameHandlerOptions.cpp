@@ -11,6 +11,7 @@
 #include "game/app/GameMainMenu.h"
 #include "gametools/sound/SoundLibrary.h"
 #include "scenetools/layers/SceneLayer.h"
+#include "scenetools/player/ScenePlayer.h"
 #include "scenetools/variables/SceneVariableManager.h"
 
 namespace TheGame {
@@ -68,11 +69,15 @@ void GameHandlerOptions::FindWidgets() {
 
 void GameHandlerOptions::Update() {
     GameHandlerOptionsBase::Update();
+    // While play runs the menu is taken down and its widgets with it.
+    SceneTools::ScenePlayer* scene = m_mainMenu->GetScene();
+    const bool sceneChanged = scene != m_widgetScene;
+    m_widgetScene = scene;
+    if (!scene) return;
     if (!m_initialised) {
         m_initialised = true;
         FindWidgets();
-    }
-    if (m_mainMenu->IsJustBuilt()) {
+    } else if (m_mainMenu->IsJustBuilt() || sceneChanged) {
         FindWidgets();
         Bind();
     }

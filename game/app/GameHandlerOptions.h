@@ -15,6 +15,10 @@ class GUICheckBox;
 class GUISlider;
 }  // namespace Halvorn
 
+namespace SceneTools {
+class ScenePlayer;
+}
+
 namespace TheGame {
 
 class GameMainMenu;
@@ -53,6 +57,8 @@ private:
 
     GameMainMenu* m_mainMenu;
     bool m_initialised = false;
+    // The menu scene the widgets belong to; null while the menu is down.
+    const SceneTools::ScenePlayer* m_widgetScene = nullptr;
     std::array<float, kGroups> m_snapshotVolumes{};
     bool m_snapshotCustomCursors = false;
     std::array<Halvorn::GUISlider*, kGroups> m_sliders{};

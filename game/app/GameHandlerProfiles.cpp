@@ -100,11 +100,16 @@ void GameHandlerProfiles::StartAt(Profile& profile, bool bonus) {
 }
 
 void GameHandlerProfiles::Update() {
-    if (!m_initialised || m_mainMenu->IsJustBuilt()) {
+    // While play runs the menu is taken down and its widgets with it: the windows wait for the next
+    // menu, whose building renews the widgets.
+    SceneTools::ScenePlayer* scene = m_mainMenu->GetScene();
+    if (scene && (!m_initialised || m_mainMenu->IsJustBuilt() || scene != m_widgetScene)) {
         m_initialised = true;
         FindWidgets();
     }
+    m_widgetScene = scene;
     if (!m_gameplayType->empty()) StartGameplay();
+    if (!scene) return;
 
     if (*m_trackWelcome == "track") {
         UpdateWelcomeWindow();

@@ -23,8 +23,9 @@ class GUITextTool;
 }
 
 namespace SceneTools {
+class ScenePlayer;
 class SceneVariableManager;
-}
+}  // namespace SceneTools
 
 namespace TheGame {
 
@@ -79,6 +80,8 @@ private:
     GameMainMenu* m_mainMenu;
     SceneTools::SceneVariableManager* m_variables;
     bool m_initialised = false;
+    // The menu scene the widgets belong to; null while the menu is down.
+    const SceneTools::ScenePlayer* m_widgetScene = nullptr;
     bool m_defaultNameReplaced = false;
 
     const std::string* m_trackWelcome = nullptr;

@@ -95,6 +95,24 @@ TEST_F(ProfilesScreen, WelcomeShowsTheDefaultNameWhichTheFirstKeyReplacesAndConf
     EXPECT_EQ(Get("_difficulty_level_mode"), "0");
 }
 
+TEST_F(ProfilesScreen, TheWindowsWaitWhileTheMenuIsDownAndWorkTheRebuiltMenusWidgets) {
+    Profiles({L"Anna"});
+    Start(true);
+    Step();
+    menu->Destroy();
+    Set("_engine_track_delete_profile", "1");
+    Set("_engine_track_main_menu_options", "1");
+    Step();
+    EXPECT_EQ(Get("_engine_track_delete_profile"), "1");
+    EXPECT_EQ(Get("_engine_track_main_menu_options"), "1");
+    menu->Create();
+    Step();
+    EXPECT_EQ(Get("_engine_track_delete_profile"), "track");
+    EXPECT_EQ(Get("_engine_track_main_menu_options"), "track");
+    EXPECT_EQ(Control<Halvorn::GUITextLabel>("window_delete_profile/controls/text").text, L"Delete Anna for good");
+    EXPECT_EQ(ShownName(), L"Hello Anna");
+}
+
 TEST_F(ProfilesScreen, WelcomeWithBlanksOnlyOrAnEmptyBoxGivesTheDefaultName) {
     for (const std::wstring typed : {L"   ", L""}) {
         SCOPED_TRACE(Narrow(typed));
