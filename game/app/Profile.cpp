@@ -105,22 +105,26 @@ void Profile::SyncCrossGameplayVariables() {
         destination = current;
     }
 
+    for (const std::string& name : CrossGameplayVariableNames())
+        destination->SetVariable(name, *source->GetVariable(name));
+}
+
+std::vector<std::string> Profile::CrossGameplayVariableNames() {
+    std::vector<std::string> names;
     Halvorn::FileManager* files = Halvorn::FileManager::Instance();
-    if (!files || !files->FileExists(kCrossGameplayFile)) return;
+    if (!files || !files->FileExists(kCrossGameplayFile)) return names;
     std::unique_ptr<GameTools::XMLNode<char>> root;
     try {
         GameTools::XMLParser().LoadFile(kCrossGameplayFile, root);
     } catch (const Halvorn::FileError& error) {
         // Game data, not the profile: the save goes on without the copy.
         Halvorn::LogError(error.GetText());
-        return;
+        return names;
     }
-    if (!root) return;
-    for (const auto& child : root->GetChildren()) {
-        const char* name = child->GetAttribute("name");
-        if (!name) continue;
-        destination->SetVariable(name, *source->GetVariable(name));
-    }
+    if (!root) return names;
+    for (const auto& child : root->GetChildren())
+        if (const char* name = child->GetAttribute("name")) names.emplace_back(name);
+    return names;
 }
 
 std::string DifficultyModeText(const Profile& profile) { return Halvorn::IntToString(profile.difficulty.mode); }

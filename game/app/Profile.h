@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "game/app/DifficultySettings.h"
 #include "game/app/ExtrasPuzzle.h"
@@ -54,6 +55,9 @@ public:
     // The first save in a gameplay takes the listed variables from the other gameplay and marks its
     // set; later saves hand them on to the other gameplay.
     void SyncCrossGameplayVariables();
+    // The "name" of every child of the file's root; none when the file is missing or unreadable
+    // (logged).
+    static std::vector<std::string> CrossGameplayVariableNames();
 
     bool IsBonusGameplay() const { return currentLevel == kBonusLevel; }
 

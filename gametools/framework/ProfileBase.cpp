@@ -106,8 +106,12 @@ ProfileBase::ProfileBase(const std::wstring& saveFolder, int mode, const std::ws
 
 ProfileBase::~ProfileBase() = default;
 
+std::wstring ProfileBase::DisplayName(const std::wstring& typed) {
+    return CutToUtf16Units(Halvorn::Trim(typed), kMaxNameUnits);
+}
+
 void ProfileBase::ChooseNewFileName(const std::wstring& name) {
-    m_name = CutToUtf16Units(Halvorn::Trim(name), kMaxNameUnits);
+    m_name = DisplayName(name);
     std::wstring key;
     for (wchar_t c : Halvorn::ToLowerCopy(m_name))
         if (c >= L'a' && c <= L'z' && key.size() < kMaxKeyLength) key += c;

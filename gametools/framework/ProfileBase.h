@@ -69,6 +69,9 @@ public:
     ProfileBase(const ProfileBase&) = delete;
     ProfileBase& operator=(const ProfileBase&) = delete;
 
+    // The display name a new player gets from the name typed: trimmed, cut to kMaxNameUnits.
+    static std::wstring DisplayName(const std::wstring& typed);
+
     // Clears the lock times; mode 1 also clears both counters and both flags.
     virtual void Reset(int mode);
 

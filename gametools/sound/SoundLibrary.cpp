@@ -344,7 +344,7 @@ std::int32_t SoundLibrary::GetSoundState(const std::string& name) {
 }
 
 void SoundLibrary::SetGroupVolume(const std::string& groupName, float level) {
-    if (!SoundManager::Instance()) return;
+    // Kept without a sound device too: the options window and the configuration follow the level.
     const std::int32_t group = FindGroup(groupName);
     if (group < 0) return;
     groups[group]->volume = std::clamp(level, 0.0f, 1.0f);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "engine/core/input/Controls.h"
 #include "engine/core/math/BoundingBox.h"
@@ -14,6 +15,8 @@ namespace Halvorn {
 
 namespace {
 constexpr wchar_t kSpace = L' ';
+// What a restricted box refuses: \u2116 is the numero sign.
+constexpr std::wstring_view kRestrictedLetters = L"~!@#$%^&*()[]{};:-=+_|\\/><.,?\u2116`";
 const Color kHidden{0.0f, 0.0f, 0.0f, 0.0f};
 }  // namespace
 
@@ -77,6 +80,14 @@ void GUIEditBox::ScrollToCaret() {
 }
 
 bool GUIEditBox::Allowed(wchar_t character) const {
+    if (restrictedInput) {
+        if (kRestrictedLetters.find(character) != std::wstring_view::npos) return false;
+        if (character == kSpace) {
+            const GUIFont* font = defaultRule->font;
+            const GUIFontGlyph* glyph = font ? font->GetGlyph(character) : nullptr;
+            if (!glyph || !glyph->flag) return false;
+        }
+    }
     return acceptAnyLetter || allowedLetters.empty() || allowedLetters.find(character) != std::wstring::npos;
 }
 

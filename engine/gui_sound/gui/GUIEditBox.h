@@ -62,6 +62,9 @@ public:
     bool overwrite = false;
     std::wstring allowedLetters;  // empty: any letter the font has
     bool acceptAnyLetter = false;
+    // Refuses the punctuation that has no place in a name that becomes a file name, and a space
+    // the font cannot show.
+    bool restrictedInput = false;
     std::int32_t caret = 0;  // the caret stands before this character
     std::int32_t firstVisible = 0;
     std::wstring inputText;

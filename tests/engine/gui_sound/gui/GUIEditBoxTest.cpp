@@ -221,6 +221,18 @@ TEST_F(EditBoxes, RefusedCharactersAreDroppedSilently) {
     EXPECT_EQ(box->inputText, L"");
 }
 
+TEST_F(EditBoxes, ARestrictedBoxRefusesFileNamePunctuationAndASpaceItsFontLacks) {
+    // The font has "!", "-", "." and "|" but no space.
+    Type(L"a!-.| b");
+    EXPECT_EQ(box->inputText, L"a!-.| b");
+    box->SetText(L"");
+    box->restrictedInput = true;
+    Type(L"a!-.| b");
+    EXPECT_EQ(box->inputText, L"ab");
+    for (wchar_t c : std::wstring(L"~!@#$%^&*()[]{};:-=+_|\\/><.,?\u2116`")) EXPECT_FALSE(box->CanInsert(c)) << int(c);
+    EXPECT_TRUE(box->CanInsert(L'z'));
+}
+
 TEST_F(EditBoxes, TheLimitKeepsOnePlaceForTheTerminatorAsTheFormatRequires) {
     box->maxLength = 4;
     Heard();

@@ -1,0 +1,172 @@
+// The main menu's options window over the menu scene of the fixture: sliders that move the group
+// volumes at once, full screen applied only by "ok", "default" and "cancel", and the ".ini" file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/config/Config.h"
+#include "engine/core/files/FileManager.h"
+#include "engine/gui_sound/gui/GUICheckBox.h"
+#include "engine/gui_sound/gui/GUISlider.h"
+#include "gametools/framework/GameHandlerOptionsBase.h"
+#include "tests/game/app/MenuScreensFixture.h"
+
+namespace GameAppTest {
+namespace {
+
+constexpr const char* kTracking = "_engine_track_main_menu_options";
+constexpr const char* kMusic = "window_options/controls/slider_music";
+constexpr const char* kSound = "window_options/controls/slider_sound";
+constexpr const char* kFullScreen = "window_options/controls/fullscreen_check_box";
+constexpr const char* kCustomCursor = "window_options/controls/custom_cursor_check_box";
+
+class OptionsScreen : public MenuScreensFixture {
+protected:
+    void SetUp() override {
+        MenuScreensFixture::SetUp();
+        Halvorn::Config& config = *Halvorn::Config::Instance();
+        config.RegisterBool(&m_customCursors, "1", "ui_custom_cursors", true, false);
+        config.RegisterCommand("g_update_video_mode");
+        config.SetCommandIdle("g_update_video_mode", true);
+        *config.GetEngineVariables()->fullScreen = false;
+        Start(true);
+        ShowOnly("window_options");
+        Step();
+    }
+
+    float Volume(const char* group) const {
+        return library->groups[static_cast<std::size_t>(library->FindGroup(group))]->volume;
+    }
+    Halvorn::GUISlider& Slider(const char* path) const { return Control<Halvorn::GUISlider>(path); }
+    Halvorn::GUICheckBox& Check(const char* path) const { return Control<Halvorn::GUICheckBox>(path); }
+    void Open() {
+        Set(kTracking, "1");
+        Step();
+        ASSERT_EQ(Get(kTracking), "track");
+    }
+    bool VideoModeAsked() const { return !Halvorn::Config::Instance()->IsCommandIdle("g_update_video_mode"); }
+    bool FullScreen() const { return *Halvorn::Config::Instance()->GetEngineVariables()->fullScreen; }
+    std::string IniText() const {
+        const Halvorn::Config& config = *Halvorn::Config::Instance();
+        std::ifstream in(std::filesystem::path(Halvorn::FileManager::Instance()->GetFullPath(config.GetIniPath())));
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    bool* m_customCursors = nullptr;
+};
+
+TEST_F(OptionsScreen, OpeningShowsTheSettingsOnTheSliders) {
+    EXPECT_EQ(Slider(kMusic).tickCount, 1001u);
+    EXPECT_EQ(Slider(kMusic).step, 30u);
+    Open();
+    EXPECT_EQ(Slider(kMusic).tick, 800u);
+    EXPECT_EQ(Slider(kSound).tick, 700u);
+    EXPECT_FALSE(Check(kFullScreen).checked);
+    EXPECT_TRUE(Check(kCustomCursor).checked);
+}
+
+TEST_F(OptionsScreen, ASliderMovesItsGroupInTheSameFrameButNotForAThousandth) {
+    struct Case {
+        const char* slider;
+        std::uint32_t tick;
+        const char* group;
+        float volume;
+    };
+    Open();
+    const Case cases[] = {
+        {kMusic, 500, "music", 0.5f},
+        {kMusic, 501, "music", 0.5f},
+        {kMusic, 1000, "music", 1.0f},
+        {kMusic, 0, "music", 0.0f},
+        {kSound, 250, "sounds", 0.25f},
+        {kSound, 251, "sounds", 0.25f},
+        {kSound, 1000, "sounds", 1.0f},
+        {"window_options/controls/slider_voice", 100, "voices", 0.1f},
+        {"window_options/controls/slider_environment", 333, "environment", 0.333f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.slider) + " " + std::to_string(c.tick));
+        Slider(c.slider).tick = c.tick;
+        Step();
+        EXPECT_FLOAT_EQ(Volume(c.group), c.volume);
+        if (std::string(c.group) == "sounds") {
+            EXPECT_FLOAT_EQ(Volume("_GUI_SOUNDS"), c.volume);
+        }
+    }
+}
+
+TEST_F(OptionsScreen, FullScreenWaitsForOkAndCancelLeavesIt) {
+    Open();
+    Check(kFullScreen).checked = true;
+    Step();
+    EXPECT_FALSE(FullScreen());
+    Set(kTracking, "cancel");
+    Step();
+    EXPECT_EQ(Get(kTracking), "");
+    EXPECT_FALSE(FullScreen());
+    EXPECT_FALSE(VideoModeAsked());
+
+    Open();
+    EXPECT_FALSE(Check(kFullScreen).checked);
+    Check(kFullScreen).checked = true;
+    Set(kTracking, "ok");
+    Step();
+    EXPECT_EQ(Get(kTracking), "");
+    EXPECT_TRUE(FullScreen());
+    EXPECT_TRUE(VideoModeAsked());
+    Halvorn::Config::Instance()->SetCommandIdle("g_update_video_mode", true);
+    Step();
+    EXPECT_FALSE(VideoModeAsked()) << "asked once";
+
+    Open();
+    Set(kTracking, "ok");
+    Step();
+    EXPECT_FALSE(VideoModeAsked()) << "nothing changed";
+}
+
+TEST_F(OptionsScreen, DefaultThenCancelRestoresWhatTheWindowFound) {
+    library->SetGroupVolume("music", 0.4f);
+    *m_customCursors = false;
+    Open();
+    EXPECT_EQ(Slider(kMusic).tick, 400u);
+    EXPECT_FALSE(Check(kCustomCursor).checked);
+    Slider(kMusic).tick = 300;
+    Step();
+    EXPECT_FLOAT_EQ(Volume("music"), 0.3f);
+    Set(kTracking, "default");
+    Step();
+    EXPECT_EQ(Get(kTracking), "track");
+    EXPECT_FLOAT_EQ(Volume("music"), 0.8f);
+    EXPECT_EQ(Slider(kMusic).tick, 800u);
+    EXPECT_TRUE(Check(kCustomCursor).checked);
+    EXPECT_TRUE(Check(kFullScreen).checked) << "the default, applied only by a later ok";
+    EXPECT_FALSE(FullScreen());
+
+    Set(kTracking, "cancel");
+    Step();
+    EXPECT_EQ(Get(kTracking), "");
+    EXPECT_FLOAT_EQ(Volume("music"), 0.4f) << "the volume the window found";
+    EXPECT_FALSE(*m_customCursors);
+    EXPECT_FALSE(GameFramework::customCursorsEnabled);
+    EXPECT_FALSE(FullScreen());
+    EXPECT_FALSE(VideoModeAsked());
+    GameFramework::customCursorsEnabled = true;
+}
+
+TEST_F(OptionsScreen, OkSavesTheCustomCursorsToTheIniFile) {
+    Open();
+    Check(kCustomCursor).checked = false;
+    Set(kTracking, "ok");
+    Step();
+    EXPECT_FALSE(*m_customCursors);
+    EXPECT_FALSE(GameFramework::customCursorsEnabled);
+    EXPECT_NE(IniText().find("ui_custom_cursors 0"), std::string::npos) << IniText();
+    GameFramework::customCursorsEnabled = true;
+}
+
+}  // namespace
+}  // namespace GameAppTest

@@ -1,0 +1,58 @@
+// The main menu's profile and options windows over a menu scene written by the test: the four
+// profile windows with list entries name_00 to name_03, the options window, a font of the letters
+// a to z and A to Z (no space), the menu's texts, a level list with both start places and a sound
+// library without sounds. Frames run as the game runs them: the GUI's input pass, the options and
+// profiles handlers, then the menu's own update.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "game/app/GameHandlerOptions.h"
+#include "game/app/GameHandlerProfiles.h"
+#include "game/app/GameMainMenu.h"
+#include "game/app/LevelManager.h"
+#include "gametools/gui/GUITextTool.h"
+#include "gametools/sound/SoundLibrary.h"
+#include "scenetools/variables/SceneVariableManager.h"
+#include "tests/game/app/AppFixture.h"
+
+namespace Halvorn {
+class GUIWindow;
+}
+
+namespace GameAppTest {
+
+class MenuScreensFixture : public AppFixture {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A profile list in the save folder with the profiles named, the first current.
+    TheGame::ProfileManager& Profiles(const std::vector<std::wstring>& names);
+    // The menu and the profiles handler (and the options handler with `options`) over the list.
+    void Start(bool options = false);
+    // One frame; with `typed` one character is typed into the box that listens.
+    void Step(const std::string& typed = "");
+    void Type(const std::string& text);
+    void Set(const std::string& name, const std::string& value);
+    std::string Get(const std::string& name) const;
+    Halvorn::GUIWindow& Window(const std::string& path) const;
+    template <class Widget>
+    Widget& Control(const std::string& path) const {
+        return dynamic_cast<Widget&>(Window(path));
+    }
+    // Shows only the window of the scene's top layers that is named.
+    void ShowOnly(const std::string& window);
+    std::wstring ShownName() const;
+
+    SceneTools::SceneVariableManager variables;
+    std::unique_ptr<GUITools::GUITextTool> texts;
+    std::unique_ptr<TheGame::LevelManager> levels;
+    std::unique_ptr<GameTools::SoundLibrary> library;
+    std::unique_ptr<TheGame::GameMainMenu> menu;
+    std::unique_ptr<TheGame::GameHandlerProfiles> profilesHandler;
+    std::unique_ptr<TheGame::GameHandlerOptions> optionsHandler;
+};
+
+}  // namespace GameAppTest
