@@ -14,6 +14,8 @@
 #include "game/app/GUIGameUI.h"
 #include "game/app/GameData.h"
 #include "game/app/GameHandlerLogos.h"
+#include "game/app/GameHandlerOptions.h"
+#include "game/app/GameHandlerProfiles.h"
 #include "game/app/GameHandlerSounds.h"
 #include "game/app/GameHandlers.h"
 #include "game/app/GameMainMenu.h"
@@ -148,6 +150,10 @@ void Game::CreateHandlers() {
     auto gameUIHandler = std::make_unique<GameHandlerGameUI>(gameUI.get());
     auto mainMenuHandler = std::make_unique<GameHandlerMainMenu>(mainMenu.get());
     auto logosHandler = std::make_unique<GameHandlerLogos>(mainMenu.get(), library);
+    auto optionsHandler = std::make_unique<GameHandlerOptions>(library, mainMenu.get());
+    auto profilesHandler =
+        std::make_unique<GameHandlerProfiles>(static_cast<LevelManager*>(levelManager.get()), textTool.get(),
+                                              static_cast<ProfileManager*>(profileManager.get()), mainMenu.get());
     auto soundsHandler = std::make_unique<GameHandlerSounds>(mainMenu.get(), gameUI.get(), library, musicManager.get());
     auto videoHandler = std::make_unique<GameHandlerVideo>(gameUI.get());
     auto moreGamesHandler = std::make_unique<GameHandlerMoreGames>(mainMenu.get());
@@ -159,6 +165,8 @@ void Game::CreateHandlers() {
     };
     place(kExitSlot, std::move(exitHandler));
     place(kLogosSlot, std::move(logosHandler));
+    place(kOptionsSlot, std::move(optionsHandler));
+    place(kProfilesSlot, std::move(profilesHandler));
     place(kMainMenuSlot, std::move(mainMenuHandler));
     place(kGameUISlot, std::move(gameUIHandler));
     place(kMoreGamesSlot, std::move(moreGamesHandler));

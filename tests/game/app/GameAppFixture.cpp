@@ -9,10 +9,12 @@
 #include "platform/d3d8/D3D8Diagnostics.h"
 #include "platform/win32/window/Win32Window.h"
 #include "scenetools/variables/SceneVariableManager.h"
+#include "tests/game/app/MenuScreensFixture.h"
 #include "tests/gametools/gui/GUIToolFixture.h"
 #include "tests/gametools/sound/SoundLibraryFixture.h"
 #include "tests/scenetools/layers/LayerFixture.h"
 #include "tests/support/JpegWriter.h"
+#include "tests/support/QuestFiles.h"
 #include "tests/support/TestStrings.h"
 #include "tests/support/XmlFiles.h"
 
@@ -71,7 +73,17 @@ void GameAppFixture::SetUp() {
     WriteData("data\\inventory\\inventory.xml", "<inventory/>");
     for (const char* list : kResourceLists) WriteData(list, TestSupport::BuildResourceList({}));
     WriteData("data\\inventory_scenes\\inventory_subscreens.xml", "<inventory_subscreens/>");
-    // The game UI's scene with the five containers it hangs the screens in, and an empty menu.
+    // The hint files of both gameplays, which a new profile reads.
+    for (const std::string level : {"se", "ce"}) {
+        WriteData("data\\hint_system\\quest_" + level + ".xml",
+                  TestSupport::BuildQuestFile({"end", std::nullopt, {TestSupport::ClickRow("hall", "end", "door")}}));
+        WriteData("data\\hint_system\\quest_specialty_" + level + ".xml",
+                  TestSupport::BuildQuestFile({std::nullopt, "1", {TestSupport::ClickRow("hall", "spare", "box")}}));
+        WriteData("data\\hint_system\\navigation_" + level + ".xml",
+                  TestSupport::BuildNavigationFile({std::nullopt, {{"hall", std::nullopt, {}}}}));
+    }
+    // The game UI's scene with the five containers it hangs the screens in, and a menu with the
+    // windows of the profiles and options screens.
     std::vector<TestSupport::XmlElement> containers;
     for (const char* layer : {"window_game_logic_bottom", "window_game_logic_upper", "window_cursor",
                               "window_main_menu_bottom", "window_credits"})
@@ -81,10 +93,11 @@ void GameAppFixture::SetUp() {
                   "game_ui",
                   {},
                   {TestSupport::XmlElement{"layers", {}, containers}, TestSupport::XmlElement{"maps", {}, {}}}}));
-    WriteData(
-        "data\\ui\\main_menu_loaded_ce.xml",
-        TestSupport::BuildXml(TestSupport::XmlElement{
-            "main_menu", {}, {TestSupport::XmlElement{"layers", {}, {}}, TestSupport::XmlElement{"maps", {}, {}}}}));
+    WriteData("data\\ui\\main_menu_loaded_ce.xml",
+              TestSupport::BuildXml(TestSupport::XmlElement{"main_menu",
+                                                            {},
+                                                            {TestSupport::XmlElement{"layers", {}, MenuScreenLayers()},
+                                                             TestSupport::XmlElement{"maps", {}, {}}}}));
 }
 
 void GameAppFixture::TearDown() {

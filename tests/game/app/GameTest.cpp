@@ -145,9 +145,10 @@ TEST_F(GameTest, TheHandlersRunInTheGamesUpdateOrder) {
     std::vector<std::string> names;
     for (const auto& handler : game->handlers)
         if (handler) names.emplace_back(handler->GetName());
-    const std::vector<std::string> expected = {"GameHandlerGameExit", "GameHandlerLogos",     "GameHandlerMainMenu",
-                                               "GameHandlerGameUI",   "GameHandlerMoreGames", "GameHandlerGameCursor",
-                                               "GameHandlerSounds",   "GameHandlerVideo"};
+    const std::vector<std::string> expected = {"GameHandlerGameExit",  "GameHandlerLogos",      "GameHandlerOptions",
+                                               "GameHandlerProfiles",  "GameHandlerMainMenu",   "GameHandlerGameUI",
+                                               "GameHandlerMoreGames", "GameHandlerGameCursor", "GameHandlerSounds",
+                                               "GameHandlerVideo"};
     EXPECT_EQ(names, expected);
     ASSERT_EQ(game->handlers.size(), static_cast<std::size_t>(Game::kHandlerSlots));
     for (std::size_t slot = 0; slot < game->handlers.size(); ++slot)

@@ -50,6 +50,29 @@ XmlElement LevelElement(const std::string& place) {
 
 }  // namespace
 
+std::vector<XmlElement> MenuScreenLayers() {
+    const ScenePlayerTest::Attributes slider{{"type", "slider"}};
+    const ScenePlayerTest::Attributes checkBox{{"type", "check_box"}};
+    return {MenuWindow("window_welcome", {Box("edit_box", "0 0", "200 20", {}, {Box("text", "0 0", "200 20", kEdit)})}),
+            MenuWindow("window_create_profile",
+                       {Box("edit_box", "0 0", "200 20", {}, {Box("text", "0 0", "200 20", kEdit)}),
+                        Box("button_0", "0 100", "40 20", kButton), Box("button_1", "60 100", "40 20", kButton)}),
+            MenuWindow("window_delete_profile", {Box("text", "0 0", "300 20", kText)}),
+            MenuWindow("window_main_menu", {Box("button_profile", "0 200", "300 30", kButton,
+                                                {Box("profile_name_text", "0 0", "300 30", kText)})}),
+            MenuWindow("window_profiles",
+                       {Box("button_0", "250 0", "40 20", kButton),
+                        Box("scroll", "0 0", "200 200", {{"type", "scroll_area"}},
+                            {Box("window_users", "0 0", "200 200", {}, {Entry(0), Entry(1), Entry(2), Entry(3)})})}),
+            MenuWindow(
+                "window_options",
+                {Box("slider_music", "0 0", "100 10", slider), Box("slider_environment", "0 20", "100 10", slider),
+                 Box("slider_sound", "0 40", "100 10", slider), Box("slider_voice", "0 60", "100 10", slider),
+                 Box("fullscreen_check_box", "0 80", "10 10", checkBox),
+                 Box("custom_cursor_check_box", "0 100", "10 10", checkBox), Box("button_0", "0 120", "20 10", kButton),
+                 Box("button_1", "30 120", "20 10", kButton), Box("button_2", "60 120", "20 10", kButton)})};
+}
+
 void MenuScreensFixture::SetUp() {
     AppFixture::SetUp();
     WriteData("data\\font\\white.dds",
@@ -87,32 +110,7 @@ void MenuScreensFixture::SetUp() {
     WriteData("data\\ui\\main_menu_resources_loaded.xml", TestSupport::BuildResourceList({}));
     WriteData("data\\ui\\main_menu_resources_loaded_ce.xml", TestSupport::BuildResourceList({}));
     WriteData("data\\scenes\\common\\resources.xml", TestSupport::BuildResourceList({}));
-    const ScenePlayerTest::Attributes slider{{"type", "slider"}};
-    const ScenePlayerTest::Attributes checkBox{{"type", "check_box"}};
-    WriteSceneFile(
-        TheGame::GameMainMenu::kSceneFile,
-        {.name = "main_menu",
-         .layers = {
-             MenuWindow("window_welcome",
-                        {Box("edit_box", "0 0", "200 20", {}, {Box("text", "0 0", "200 20", kEdit)})}),
-             MenuWindow("window_create_profile",
-                        {Box("edit_box", "0 0", "200 20", {}, {Box("text", "0 0", "200 20", kEdit)}),
-                         Box("button_0", "0 100", "40 20", kButton), Box("button_1", "60 100", "40 20", kButton)}),
-             MenuWindow("window_delete_profile", {Box("text", "0 0", "300 20", kText)}),
-             MenuWindow("window_main_menu", {Box("button_profile", "0 200", "300 30", kButton,
-                                                 {Box("profile_name_text", "0 0", "300 30", kText)})}),
-             MenuWindow("window_profiles",
-                        {Box("button_0", "250 0", "40 20", kButton),
-                         Box("scroll", "0 0", "200 200", {{"type", "scroll_area"}},
-                             {Box("window_users", "0 0", "200 200", {}, {Entry(0), Entry(1), Entry(2), Entry(3)})})}),
-             MenuWindow(
-                 "window_options",
-                 {Box("slider_music", "0 0", "100 10", slider), Box("slider_environment", "0 20", "100 10", slider),
-                  Box("slider_sound", "0 40", "100 10", slider), Box("slider_voice", "0 60", "100 10", slider),
-                  Box("fullscreen_check_box", "0 80", "10 10", checkBox),
-                  Box("custom_cursor_check_box", "0 100", "10 10", checkBox),
-                  Box("button_0", "0 120", "20 10", kButton), Box("button_1", "30 120", "20 10", kButton),
-                  Box("button_2", "60 120", "20 10", kButton)})}});
+    WriteSceneFile(TheGame::GameMainMenu::kSceneFile, {.name = "main_menu", .layers = MenuScreenLayers()});
 }
 
 void MenuScreensFixture::TearDown() {

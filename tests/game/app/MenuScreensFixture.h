@@ -23,6 +23,10 @@ class GUIWindow;
 
 namespace GameAppTest {
 
+// The menu scene's layers the profiles and options screens look up: the four profile windows with
+// entries name_00 to name_03, the main menu's profile button and the options window.
+std::vector<XmlElement> MenuScreenLayers();
+
 class MenuScreensFixture : public AppFixture {
 protected:
     void SetUp() override;
