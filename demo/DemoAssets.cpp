@@ -116,7 +116,11 @@ void AddVideo(const pugi::xml_node& video, Files& files) {
     const DataTools::Rgb colour{static_cast<std::uint8_t>(rgb[0]), static_cast<std::uint8_t>(rgb[1]),
                                 static_cast<std::uint8_t>(rgb[2])};
     layout.frames.assign(video.attribute("frames").as_uint(10), colour);
-    files[PackPath(Required(video, "file"))] = DataTools::EncodeTheora(layout).bytes;
+    const DataTools::EncodedVideo encoded = DataTools::EncodeTheora(layout);
+    const std::string file = PackPath(Required(video, "file"));
+    files[file] = encoded.bytes;
+    // The player finds its key frames in the index beside the video, named as the video without its extension.
+    files[file.substr(0, file.rfind('.')) + ".vkf"] = DataTools::BuildKeyFrameIndex(encoded.keyFrames);
 }
 
 std::string ReadFile(const std::string& path) {

@@ -61,6 +61,7 @@ public:
         for (const auto& [path, bytes] : m_files) {
             if (EndsWith(path, ".xml")) CheckXml(path, bytes);
         }
+        CheckLogos();
         return std::vector<std::string>(m_missing.begin(), m_missing.end());
     }
 
@@ -142,6 +143,18 @@ private:
         for (const pugi::xml_node& child : node.children()) DeclareTexts(child, name);
     }
 
+    // A logo video plays the sound named after its background ("logos/0_logo_big.ogv" plays
+    // "logos/back0_logo_big"), and the player reads the key frames from its index beside it.
+    void CheckLogos() {
+        for (const auto& [path, bytes] : m_files) {
+            if (path.rfind("logos/", 0) != 0 || !EndsWith(path, "_logo_big.ogv")) continue;
+            const std::string base = path.substr(0, path.size() - 4);
+            if (!HasFile(base + ".vkf")) Missing(path, "file", base + ".vkf");
+            const std::string sound = "logos/back" + base.substr(6);
+            if (!m_declared.sounds.count(sound)) Missing(path, "sound", sound);
+        }
+    }
+
     void CheckXml(const std::string& path, const std::string& bytes) {
         pugi::xml_document document;
         const pugi::xml_parse_result parsed = document.load_buffer(bytes.data(), bytes.size());
@@ -165,6 +178,8 @@ private:
             }
 
         CheckNode(path, root, textFile);
+        // A scene without its maps is refused by the player as a whole.
+        if (root.child("layers") && !root.child("maps")) Missing(path, "scene node", "maps");
         if (root.child("layers") && root.child("scripts")) CheckScripts(path, root);
     }
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the release configuration and starts the game program.
+# Builds the release configuration, with the demo data beside the game program (rebuilt when its
+# sources are newer), and starts the game program on it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh

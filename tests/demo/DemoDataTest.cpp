@@ -89,6 +89,10 @@ TEST(DemoData, AMissingReferenceIsNamedWithItsFile) {
          "scene_folder=\"hal\" place=\"hall_bonus\"", "data/levels/levels.xml: scene folder 'hal'"},
         {"data/cursors/resources.xml", nullptr, "", "", "data/cursors/cursors.xml: shader 'ui/cursors/click'"},
         {nullptr, "data/ui/gui_loaded.xml", "</gui_loaded>", "", "data/ui/gui_loaded.xml: well-formed XML"},
+        {nullptr, "data/ui/gui_loaded.xml", "<maps/>", "", "data/ui/gui_loaded.xml: scene node 'maps'"},
+        {"logos/0_logo_big.vkf", nullptr, "", "", "logos/0_logo_big.ogv: file 'logos/0_logo_big.vkf'"},
+        {nullptr, "data/audio/audio.xml", "<back0_logo_big ", "<back9_logo_big ",
+         "logos/0_logo_big.ogv: sound 'logos/back0_logo_big'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expected);
