@@ -150,13 +150,7 @@ void HUDMap::CreateScroll() {
 
 void HUDMap::Update(bool paused) {
     SceneTools::ScenePlayer& player = *m_player;
-    if (player.playState == SceneTools::ScenePlayer::kPlaying && paused) {
-        player.playState = SceneTools::ScenePlayer::kPaused;
-        player.GetLayers().SetAnimationsPaused(true);
-    } else if (player.playState == SceneTools::ScenePlayer::kPaused && !paused) {
-        player.playState = SceneTools::ScenePlayer::kPlaying;
-        player.GetLayers().SetAnimationsPaused(false);
-    }
+    player.SetPaused(paused);
     if (Halvorn::GUIWindow* root = player.GetRootWindow(); root && root->enabled == paused) {
         root->enabled = !paused;
         root->UpdateEnabled();

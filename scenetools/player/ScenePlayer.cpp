@@ -215,6 +215,16 @@ void ScenePlayer::CheckLoaded() const {
                           L"': Trying to call Update() but the scene is not completely loaded yet!");
 }
 
+void ScenePlayer::SetPaused(bool paused) {
+    if (playState == kPlaying && paused) {
+        playState = kPaused;
+        GetLayers().SetAnimationsPaused(true);
+    } else if (playState == kPaused && !paused) {
+        playState = kPlaying;
+        GetLayers().SetAnimationsPaused(false);
+    }
+}
+
 void ScenePlayer::Update() {
     CheckLoaded();
     m_sounds->Update();

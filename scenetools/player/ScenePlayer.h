@@ -3,7 +3,7 @@
 // "_init" event, the layers with their animations, the hovered layers, the effects and the nested
 // scene players that its layers open. Scripts reach it as their global "scene".
 //
-// Play states: 0 created, 2 playing from the first Start, 1 paused (a group's SetPaused). Only a
+// Play states: 0 created, 2 playing from the first Start, 1 paused (SetPaused). Only a
 // playing scene advances its time and runs its step; every state updates the sounds.
 #pragma once
 
@@ -76,6 +76,9 @@ public:
     void Start();
     // One frame.
     void Update();
+    // Pauses a playing scene and its animations, or lets a paused one play on; a scene not yet
+    // started stays as it is.
+    void SetPaused(bool paused);
 
     // The scripts named in the scene's "scripts" section, opened with the initialiser.
     void LoadScripts(GameTools::ScriptInitialiserBase* initialiser);

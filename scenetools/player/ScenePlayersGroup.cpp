@@ -42,15 +42,7 @@ void ScenePlayersGroup::SetVisible(bool visible) {
 }
 
 void ScenePlayersGroup::SetPaused(bool paused) {
-    for (auto& player : m_players) {
-        if (player->playState == ScenePlayer::kPlaying && paused) {
-            player->playState = ScenePlayer::kPaused;
-            player->GetLayers().SetAnimationsPaused(true);
-        } else if (player->playState == ScenePlayer::kPaused && !paused) {
-            player->playState = ScenePlayer::kPlaying;
-            player->GetLayers().SetAnimationsPaused(false);
-        }
-    }
+    for (auto& player : m_players) player->SetPaused(paused);
 }
 
 }  // namespace SceneTools
