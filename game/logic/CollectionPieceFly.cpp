@@ -6,6 +6,7 @@
 #include "engine/core/math/Vector3.h"
 #include "engine/core/time/TimerManager.h"
 #include "engine/gui_sound/gui/GUIButton.h"
+#include "engine/gui_sound/gui/GUICamera.h"
 #include "engine/gui_sound/gui/GUICheckBox.h"
 #include "engine/gui_sound/gui/GUIEditBox.h"
 #include "engine/gui_sound/gui/GUIManager.h"
@@ -14,7 +15,6 @@
 #include "engine/gui_sound/gui/GUITextLabel.h"
 #include "engine/gui_sound/gui/GUIWindow.h"
 #include "engine/render/camera/Camera.h"
-#include "engine/render/camera/CameraManager.h"
 #include "engine/render/model/Model.h"
 #include "engine/render/particles/ParticleSystem.h"
 #include "engine/render/particles/ParticleSystemManager.h"
@@ -28,14 +28,6 @@ namespace TheGame {
 using Halvorn::Vector2;
 
 namespace {
-
-// The trail draws in GUI units: through the GUI's camera, or the default one when there is no GUI.
-Halvorn::Camera* TrailCamera() {
-    if (const Halvorn::GUIManager* gui = Halvorn::GUIManager::Instance())
-        if (gui->camera) return gui->camera;
-    const Halvorn::CameraManager* cameras = Halvorn::CameraManager::Instance();
-    return cameras ? cameras->GetDefaultCamera() : nullptr;
-}
 
 // The middle of the GUI area: where the curve bends towards.
 Vector2 GuiCentre() {
@@ -68,7 +60,7 @@ CollectionPieceFly::CollectionPieceFly(SceneTools::SceneLayer& pieceLayer, GameT
     if (systems && source) {
         trail = systems->CreateParticleSystem(*source);
         if (Halvorn::SpriteGroup* group = trail->spriteGroup) {
-            Halvorn::Camera* camera = TrailCamera();
+            Halvorn::Camera* camera = Halvorn::GUICameraOrDefault();
             group->camera = camera;
             if (group->model) {
                 group->model->camera = camera;

@@ -8,10 +8,10 @@
 
 #include "engine/core/math/Vector3.h"
 #include "engine/core/time/TimerManager.h"
+#include "engine/gui_sound/gui/GUICamera.h"
 #include "engine/gui_sound/gui/GUIManager.h"
 #include "engine/gui_sound/gui/GUIWindow.h"
 #include "engine/gui_sound/gui/GUIWindowRelease.h"
-#include "engine/render/camera/CameraManager.h"
 #include "engine/render/model/Model.h"
 #include "engine/render/particles/ParticleSystem.h"
 #include "engine/render/particles/ParticleSystemManager.h"
@@ -42,14 +42,6 @@ constexpr float kPathOvershoot = 30.0f;  // the third point lies this far beyond
 std::vector<const Halvorn::GUIWindow*>& FlightContainers() {
     static std::vector<const Halvorn::GUIWindow*> containers;
     return containers;
-}
-
-// The trail draws in GUI units: through the GUI's camera, or the default one when there is no GUI.
-Halvorn::Camera* TrailCamera() {
-    if (const Halvorn::GUIManager* gui = Halvorn::GUIManager::Instance())
-        if (gui->camera) return gui->camera;
-    const Halvorn::CameraManager* cameras = Halvorn::CameraManager::Instance();
-    return cameras ? cameras->GetDefaultCamera() : nullptr;
 }
 
 bool IsHideTrailSet(const SceneTools::ScenePlayer& scene) {
@@ -144,7 +136,7 @@ void HoItemFly::MakeTrail(const Vector2& at, float depth) {
     trail->active = true;
     trail->position = Halvorn::Vector3{at.x, at.y, 0.0f};
     if (Halvorn::SpriteGroup* group = trail->spriteGroup) {
-        Halvorn::Camera* camera = TrailCamera();
+        Halvorn::Camera* camera = Halvorn::GUICameraOrDefault();
         group->camera = camera;
         if (group->model) {
             group->model->camera = camera;

@@ -4,9 +4,9 @@
 
 #include "engine/core/log/MessageManager.h"
 #include "engine/core/math/Vector3.h"
+#include "engine/gui_sound/gui/GUICamera.h"
 #include "engine/gui_sound/gui/GUIManager.h"
 #include "engine/gui_sound/gui/GUIWindow.h"
-#include "engine/render/camera/CameraManager.h"
 #include "engine/render/model/Model.h"
 #include "engine/render/particles/ParticleSystem.h"
 #include "engine/render/particles/ParticleSystemManager.h"
@@ -22,18 +22,6 @@ namespace QuestEngine {
 
 using Halvorn::Vector2;
 
-namespace {
-
-// The trail draws in GUI units: through the GUI's camera, or the default one when there is no GUI.
-Halvorn::Camera* TrailCamera() {
-    if (const Halvorn::GUIManager* gui = Halvorn::GUIManager::Instance())
-        if (gui->camera) return gui->camera;
-    const Halvorn::CameraManager* cameras = Halvorn::CameraManager::Instance();
-    return cameras ? cameras->GetDefaultCamera() : nullptr;
-}
-
-}  // namespace
-
 ItemFlyController::ItemFlyController(const std::string& name, InventoryEntryCell* cell, const InventoryItemInfo& info,
                                      GameTools::DataKeeper& keeper)
     : model(std::make_unique<InventoryItem>(info, name, keeper)), entryCell(cell) {
@@ -43,7 +31,7 @@ ItemFlyController::ItemFlyController(const std::string& name, InventoryEntryCell
     trail = systems->CreateParticleSystem(*source);
     StopTrail();
     if (Halvorn::SpriteGroup* group = trail->spriteGroup) {
-        Halvorn::Camera* camera = TrailCamera();
+        Halvorn::Camera* camera = Halvorn::GUICameraOrDefault();
         group->camera = camera;
         if (group->model) {
             group->model->camera = camera;
