@@ -13,6 +13,8 @@
 #include "game/app/GUIGameCursor.h"
 #include "game/app/GUIGameUI.h"
 #include "game/app/GameData.h"
+#include "game/app/GameHandlerGameCredits.h"
+#include "game/app/GameHandlerGameStrategy.h"
 #include "game/app/GameHandlerLogos.h"
 #include "game/app/GameHandlerOptions.h"
 #include "game/app/GameHandlerProfiles.h"
@@ -67,7 +69,6 @@ Game::Game(const std::wstring& maker, const std::wstring& registryKey, const std
     variables->SetVariable("_is_cheat_build", "");
     variables->SetVariable("_is_release_build", "");
 
-    auto* profiles = static_cast<ProfileManager*>(profileManager.get());
     gameUI = std::make_unique<GUIGameUI>(soundLibrary.get(), textTool.get(), variables.get(), profiles, gameData.get());
     mainMenu = std::make_unique<GameMainMenu>(textTool.get(), variables.get(), soundLibrary.get(), profiles,
                                               gameUI->windowMainMenuBottom);
@@ -155,8 +156,11 @@ void Game::CreateHandlers() {
         std::make_unique<GameHandlerProfiles>(static_cast<LevelManager*>(levelManager.get()), textTool.get(),
                                               static_cast<ProfileManager*>(profileManager.get()), mainMenu.get());
     auto soundsHandler = std::make_unique<GameHandlerSounds>(mainMenu.get(), gameUI.get(), library, musicManager.get());
+    auto creditsHandler = std::make_unique<GameHandlerGameCredits>(
+        gameUI.get(), gameData.get(), library, static_cast<ProfileManager*>(profileManager.get()), textTool.get());
     auto videoHandler = std::make_unique<GameHandlerVideo>(gameUI.get());
     auto moreGamesHandler = std::make_unique<GameHandlerMoreGames>(mainMenu.get());
+    auto strategyHandler = std::make_unique<GameHandlerGameStrategy>(gameUI.get(), textTool.get(), cursor.get());
 
     handlers.resize(kHandlerSlots);
     const auto place = [this](HandlerSlot slot, std::unique_ptr<GameFramework::GameHandlerBase> handler) {
@@ -169,9 +173,11 @@ void Game::CreateHandlers() {
     place(kProfilesSlot, std::move(profilesHandler));
     place(kMainMenuSlot, std::move(mainMenuHandler));
     place(kGameUISlot, std::move(gameUIHandler));
+    place(kStrategySlot, std::move(strategyHandler));
     place(kMoreGamesSlot, std::move(moreGamesHandler));
     place(kCursorSlot, std::move(cursorHandler));
     place(kSoundsSlot, std::move(soundsHandler));
+    place(kCreditsSlot, std::move(creditsHandler));
     place(kVideoSlot, std::move(videoHandler));
 }
 

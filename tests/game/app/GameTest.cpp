@@ -16,6 +16,7 @@
 #include "game/app/GUIGameCursor.h"
 #include "game/app/GUIGameUI.h"
 #include "game/app/GameData.h"
+#include "game/app/GameHandlerGameStrategy.h"
 #include "game/app/GameHandlerLogos.h"
 #include "game/app/GameHandlers.h"
 #include "game/app/GameLoader.h"
@@ -145,16 +146,19 @@ TEST_F(GameTest, TheHandlersRunInTheGamesUpdateOrder) {
     std::vector<std::string> names;
     for (const auto& handler : game->handlers)
         if (handler) names.emplace_back(handler->GetName());
-    const std::vector<std::string> expected = {"GameHandlerGameExit",  "GameHandlerLogos",      "GameHandlerOptions",
-                                               "GameHandlerProfiles",  "GameHandlerMainMenu",   "GameHandlerGameUI",
-                                               "GameHandlerMoreGames", "GameHandlerGameCursor", "GameHandlerSounds",
-                                               "GameHandlerVideo"};
+    // The strategy guide's handler keeps the base's name.
+    const std::vector<std::string> expected = {"GameHandlerGameExit", "GameHandlerLogos",       "GameHandlerOptions",
+                                               "GameHandlerProfiles", "GameHandlerMainMenu",    "GameHandlerGameUI",
+                                               "override_me",         "GameHandlerMoreGames",   "GameHandlerGameCursor",
+                                               "GameHandlerSounds",   "GameHandlerGameCredits", "GameHandlerVideo"};
     EXPECT_EQ(names, expected);
     ASSERT_EQ(game->handlers.size(), static_cast<std::size_t>(Game::kHandlerSlots));
     for (std::size_t slot = 0; slot < game->handlers.size(); ++slot)
         EXPECT_EQ(game->handlers[slot].get(), game->handlerSlots[slot]) << slot;
     EXPECT_STREQ(game->handlers[Game::kSoundsSlot]->GetName(), "GameHandlerSounds");
     EXPECT_STREQ(game->handlers[Game::kCursorSlot]->GetName(), "GameHandlerGameCursor");
+    EXPECT_STREQ(game->handlers[Game::kCreditsSlot]->GetName(), "GameHandlerGameCredits");
+    EXPECT_NE(dynamic_cast<TheGame::GameHandlerGameStrategy*>(game->handlers[Game::kStrategySlot].get()), nullptr);
 }
 
 TEST_F(GameTest, OnlyExactlyOneEndsTheGame) {
