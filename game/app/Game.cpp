@@ -69,6 +69,7 @@ Game::Game(const std::wstring& maker, const std::wstring& registryKey, const std
     variables->SetVariable("_is_cheat_build", "");
     variables->SetVariable("_is_release_build", "");
 
+    auto* profiles = static_cast<ProfileManager*>(profileManager.get());
     gameUI = std::make_unique<GUIGameUI>(soundLibrary.get(), textTool.get(), variables.get(), profiles, gameData.get());
     mainMenu = std::make_unique<GameMainMenu>(textTool.get(), variables.get(), soundLibrary.get(), profiles,
                                               gameUI->windowMainMenuBottom);

@@ -285,7 +285,8 @@ TEST_F(StrategyGuide, PicturesShowInTheirIconsAndEnlargeOnAClick) {
     EXPECT_TRUE(Near(DrawnPixel(Layout::kZoomCorner[0] + 265, Layout::kZoomCorner[1] + 195), SpriteTest::kRed));
     PressKey();
     EXPECT_FALSE(strategy->zoomed);
-    EXPECT_TRUE(Near(DrawnPixel(60, thumbY), SpriteTest::kRed));
+    // Away from the cursor, which stands on the picture.
+    EXPECT_TRUE(Near(DrawnPixel(100, thumbY - 30), SpriteTest::kRed));
 
     // Closing the guide closes the picture; a plain page hides the icons.
     ClickAt(60, thumbY);

@@ -11,9 +11,7 @@
 #include "engine/render/material/ShaderDescriptor.h"
 #include "engine/render/shader/ShaderManager.h"
 #include "gametools/sprites/SpriteManager.h"
-#include "tests/support/FontFiles.h"
 #include "tests/support/JpegWriter.h"
-#include "tests/support/TextureFiles.h"
 
 namespace GameAppTest {
 
@@ -51,24 +49,10 @@ XmlElement StrategyWindowLayer(std::size_t chapterButtons, std::size_t icons) {
 }
 
 void GameUIScreensFixture::SetUp() {
-    AppFixture::SetUp();
-    WriteData("data\\font\\white.dds",
-              TestSupport::BuildCompressedDds({8, 8, "DXT1"},
-                                              TestSupport::RepeatBlock(TestSupport::SolidDxt1Block(0xFFFF), 8, 8)));
-    TestSupport::FontFileContent content;
-    content.version = 250;
-    for (wchar_t code = L'a'; code <= L'z'; ++code) {
-        TestSupport::FontGlyph glyph;
-        glyph.code = static_cast<std::uint16_t>(code);
-        glyph.du = 1.0f;
-        glyph.dv = 1.0f;
-        glyph.widthRatio = 0.8f;
-        content.glyphs.push_back(glyph);
-    }
-    WriteData("main.fnt", TestSupport::BuildFontFile(content));
+    MenuScreensFixture::SetUp();
     Halvorn::ShaderDescriptor descriptor;
     descriptor.AddLayer("data\\font\\white", false, true);
-    for (const char* name : {"main", "credits_line", "credits_title"}) {
+    for (const char* name : {"credits_line", "credits_title"}) {
         Halvorn::GUIFont* font = Gui().fontManager->LoadFont(false, name, "main.fnt", descriptor);
         ASSERT_NE(font, nullptr);
         font->size = 10.0f;
@@ -80,8 +64,6 @@ void GameUIScreensFixture::SetUp() {
         TheGame::GUIGameCursor::kCursorFile,
         XmlElement{
             "cursors", {}, {XmlElement{"default", {{"size", "4 4"}}, {}}, XmlElement{"loupe", {{"size", "4 4"}}, {}}}});
-    textTool = std::make_unique<GUITools::GUITextTool>();
-    texts = textTool.get();
     WriteGuiScene();
 }
 
@@ -90,8 +72,7 @@ void GameUIScreensFixture::TearDown() {
     strategy.reset();
     cursor.reset();
     ui.reset();
-    textTool.reset();
-    AppFixture::TearDown();
+    MenuScreensFixture::TearDown();
 }
 
 void GameUIScreensFixture::WriteGuiScene(std::size_t chapterButtons, std::size_t icons) {
@@ -105,11 +86,11 @@ void GameUIScreensFixture::WriteGuiScene(std::size_t chapterButtons, std::size_t
 }
 
 void GameUIScreensFixture::Start() {
-    ui = std::make_unique<TheGame::GUIGameUI>(nullptr, texts, &variables, nullptr, &Keeper());
+    ui = std::make_unique<TheGame::GUIGameUI>(nullptr, texts.get(), &variables, nullptr, &Keeper());
     cursor = std::make_unique<TheGame::GUIGameCursor>(&Keeper(), ui->windowCursor);
     cursor->CreateCursorWindows();
-    strategy = std::make_unique<TheGame::GameHandlerGameStrategy>(ui.get(), texts, cursor.get());
-    credits = std::make_unique<TheGame::GameHandlerGameCredits>(ui.get(), &Keeper(), nullptr, nullptr, texts);
+    strategy = std::make_unique<TheGame::GameHandlerGameStrategy>(ui.get(), texts.get(), cursor.get());
+    credits = std::make_unique<TheGame::GameHandlerGameCredits>(ui.get(), &Keeper(), nullptr, nullptr, texts.get());
 }
 
 void GameUIScreensFixture::Step(double seconds, bool mouseDown) {

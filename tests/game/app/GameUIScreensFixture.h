@@ -1,7 +1,7 @@
 // The strategy guide and the credits roll over a game UI whose scene the test writes: the five
 // containers, the strategy window (chapter buttons, picture icons, texts, arrows, back button), a
-// cursor with the "default" and "loupe" kinds and a font of white squares registered as "main",
-// "credits_line" and "credits_title". Frames run the game UI, the guide, the cursor and the credits
+// cursor with the "default" and "loupe" kinds and the menu screens' font of white squares, also
+// registered as "credits_line" and "credits_title". Frames run the game UI, the guide, the cursor and the credits
 // in the game's order, the clock moved by the step the test gives.
 #pragma once
 
@@ -15,9 +15,7 @@
 #include "game/app/GUIGameUI.h"
 #include "game/app/GameHandlerGameCredits.h"
 #include "game/app/GameHandlerGameStrategy.h"
-#include "gametools/gui/GUITextTool.h"
-#include "scenetools/variables/SceneVariableManager.h"
-#include "tests/game/app/AppFixture.h"
+#include "tests/game/app/MenuScreensFixture.h"
 
 namespace GameAppTest {
 
@@ -39,7 +37,7 @@ inline constexpr int kZoomCorner[] = {50, 20};
 // picture icons.
 XmlElement StrategyWindowLayer(std::size_t chapterButtons, std::size_t icons);
 
-class GameUIScreensFixture : public AppFixture {
+class GameUIScreensFixture : public MenuScreensFixture {
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -58,12 +56,7 @@ protected:
     std::uint32_t DrawnPixel(int x, int y);
     // A flat-coloured 32 x 32 JPEG picture under the root.
     void WritePicture(const std::string& name, std::uint8_t r, std::uint8_t g, std::uint8_t b);
-    void Set(const std::string& name, const std::string& value) { variables.SetVariable(name, value); }
-    std::string Get(const std::string& name) const { return *variables.GetVariable(name); }
 
-    SceneTools::SceneVariableManager variables;
-    GUITools::GUITextTool* texts = nullptr;  // owned below
-    std::unique_ptr<GUITools::GUITextTool> textTool;
     std::unique_ptr<TheGame::GUIGameUI> ui;
     std::unique_ptr<TheGame::GUIGameCursor> cursor;
     std::unique_ptr<TheGame::GameHandlerGameStrategy> strategy;
