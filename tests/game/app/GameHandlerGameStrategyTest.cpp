@@ -268,7 +268,7 @@ TEST_F(StrategyGuide, PicturesShowInTheirIconsAndEnlargeOnAClick) {
     Step();
 
     // The click that closes it turns no page, though the pointer is on the arrow.
-    Right();
+    Left();
     EXPECT_FALSE(strategy->zoomed);
     EXPECT_EQ(strategy->zoomWindow, nullptr);
     EXPECT_EQ(PageNumber(), L"2");
