@@ -13,6 +13,7 @@
 #include "game/app/GUIGameCursor.h"
 #include "game/app/GUIGameUI.h"
 #include "game/app/GameData.h"
+#include "game/app/GameHandlerGameExtras.h"
 #include "game/app/GameHandlerLogos.h"
 #include "game/app/GameHandlerOptions.h"
 #include "game/app/GameHandlerProfiles.h"
@@ -77,7 +78,12 @@ Game::Game(const std::wstring& maker, const std::wstring& registryKey, const std
 }
 
 Game::~Game() {
-    // The extras handler's release of its window and exports comes first, once it exists.
+    // The extras handler's release of its window and exports comes first: it saves a running puzzle
+    // through the main menu's variables and the cursor.
+    if (handlers.size() > kExtrasSlot) {
+        handlers[kExtrasSlot].reset();
+        handlerSlots[kExtrasSlot] = nullptr;
+    }
     gameLogic = nullptr;
     ownedGameLogic.reset();
     hud.reset();
@@ -157,6 +163,9 @@ void Game::CreateHandlers() {
     auto soundsHandler = std::make_unique<GameHandlerSounds>(mainMenu.get(), gameUI.get(), library, musicManager.get());
     auto videoHandler = std::make_unique<GameHandlerVideo>(gameUI.get());
     auto moreGamesHandler = std::make_unique<GameHandlerMoreGames>(mainMenu.get());
+    auto extrasHandler =
+        std::make_unique<GameHandlerGameExtras>(static_cast<ProfileManager*>(profileManager.get()), mainMenu.get(),
+                                                gameData.get(), library, textTool.get(), cursor.get());
 
     handlers.resize(kHandlerSlots);
     const auto place = [this](HandlerSlot slot, std::unique_ptr<GameFramework::GameHandlerBase> handler) {
@@ -173,6 +182,7 @@ void Game::CreateHandlers() {
     place(kCursorSlot, std::move(cursorHandler));
     place(kSoundsSlot, std::move(soundsHandler));
     place(kVideoSlot, std::move(videoHandler));
+    place(kExtrasSlot, std::move(extrasHandler));
 }
 
 void Game::DefaultVideoSettings(Halvorn::EngineSettings& settings) {
