@@ -123,7 +123,10 @@ bool PuzzlePiece::IsNearHome(float radius) const {
     return dx * dx + dy * dy < radius * radius;
 }
 
-bool PuzzlePiece::IsUnderCursor(const Vector2& cursor) const { return sprite->HitTest(cursor); }
+bool PuzzlePiece::IsUnderCursor(const Vector2& cursor) const {
+    // The pack's mask refines the rectangle; a frame without one hits anywhere.
+    return sprite->window->ContainsPoint(cursor) && sprite->HitTest(cursor);
+}
 
 Vector2 PuzzlePiece::Position() const { return *sprite->GetPosition(); }
 

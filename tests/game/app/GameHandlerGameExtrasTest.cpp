@@ -2,7 +2,6 @@
 // parent window and a music page of track buttons; a program folder, a documents folder and a
 // desktop of the test's own; the jigsaw puzzle's scene, configuration, layout and texture pack.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -283,13 +282,13 @@ TEST_F(Extras, AConceptIsCopiedIntoTheDocumentsAndItsFolderOpened) {
 
 TEST_F(Extras, AnUnwritableDocumentsFolderFallsBackToTheDesktop) {
     WriteProgramFile("extras/concepts/concept_1.jpg", "picture");
-    fs::create_directories(Documents());
+    // A file where the export folder belongs: no folder can be made there.
+    m_dir.Write("home/Documents/Quennowen Vorsaline CE", "in the way");
     fs::create_directories(m_dir / "home/Desktop");
-    chmod(Documents().c_str(), 0500);
     Open();
     Set("_extras_concept_save", "1");
     Frame();
-    chmod(Documents().c_str(), 0700);
+    EXPECT_EQ(Errors(L"Error creating folder").size(), 1u);
     EXPECT_EQ(TestSupport::TempDir::Read(m_dir / "home/Desktop/Quennowen Vorsaline CE/Concepts/concept_1.jpg"),
               "picture");
 }
@@ -305,15 +304,13 @@ TEST_F(Extras, BadNumbersAndFailedCopiesAreLoggedAndTheGameRunsOn) {
     EXPECT_EQ(Errors(L"is not a concept number").size(), 2u);
     EXPECT_FALSE(fs::exists(Documents() + "/Quennowen Vorsaline CE/Concepts/1.jpg"));
 
+    // A folder where the copy belongs: the copy cannot replace it.
     const std::string target = Documents() + "/Quennowen Vorsaline CE/Concepts/concept_1.jpg";
-    m_dir.Write("home/Documents/Quennowen Vorsaline CE/Concepts/concept_1.jpg", "old");
-    chmod(target.c_str(), 0400);
-    chmod((Documents() + "/Quennowen Vorsaline CE/Concepts").c_str(), 0500);
+    m_dir.Write("home/Documents/Quennowen Vorsaline CE/Concepts/concept_1.jpg/kept", "old");
     Set("_extras_concept_save", "1");
     Frame();
-    chmod((Documents() + "/Quennowen Vorsaline CE/Concepts").c_str(), 0700);
     EXPECT_EQ(Errors(L"Error copying file").size(), 1u);
-    EXPECT_EQ(TestSupport::TempDir::Read(target), "old");
+    EXPECT_EQ(TestSupport::TempDir::Read(target + "/kept"), "old");
     EXPECT_TRUE(launches.empty());
     EXPECT_EQ(Get("_extras_concept_save"), "");
 }
@@ -515,6 +512,15 @@ protected:
         WriteData(std::string(GameHandlerGameExtras::kPlaylistFolder) + "\\track_" + std::to_string(index) + ".ogg",
                   std::string(bytes.begin(), bytes.end()));
     }
+    // Game frames with the sound manager's update and 20 ms of sound rendered after each.
+    void PlayFrames(int count) {
+        std::vector<std::int16_t> out(2 * 882);
+        for (int i = 0; i < count; ++i) {
+            Frame();
+            Halvorn::SoundManager::Instance()->Update(true);
+            ASSERT_TRUE(Platform::BassRenderOffline(out.data(), 882));
+        }
+    }
     Halvorn::GUICheckBox& Button(int i) const {
         return Control<Halvorn::GUICheckBox>("window_extras/window_music/tracks/button_track_" + std::to_string(i));
     }
@@ -553,9 +559,7 @@ TEST_F(ExtrasMusic, MoreTracksThanButtonsLoadOnlyAsManyAndTheLastTrackHandsOnToT
     EXPECT_TRUE(Button(1).checked);
     EXPECT_FALSE(Button(0).checked);
 
-    std::vector<std::int16_t> out(2 * 44100);
-    ASSERT_TRUE(Platform::BassRenderOffline(out.data(), 44100 / 2));
-    Frames(2);
+    PlayFrames(30);
     EXPECT_EQ(extras->GetPlayingTrack(), 0);
     EXPECT_TRUE(Button(0).checked);
     EXPECT_FALSE(Button(1).checked);
