@@ -338,6 +338,34 @@ TEST_F(Extras, WallpapersAreAppliedByVariantAndSavedUnderTheNextFreeNumber) {
     EXPECT_EQ(Get("_extras_wallpaper_save"), "");
 }
 
+TEST_F(Extras, AWallpaperThatCannotBeComposedIsLoggedAndNotApplied) {
+    WriteProgramFile("extras/wallpapers/wallpaper_3_1.bmp", "plain");
+    WriteProgramFile("extras/wallpapers/wallpaper_config_1.xml",
+                     "<wallpapers><id_3><text>t</text><font>main</font><color>1 1 1 1</color>"
+                     "<line_spacing>1</line_spacing><position>1 1</position></id_3></wallpapers>");
+    Halvorn::Window::Instance()->width = 1366;
+    Halvorn::Window::Instance()->height = 768;
+    Open();
+    Set("_extras_wallpaper_set", "1");
+    Frame();
+    EXPECT_EQ(Errors(L"lacks 'scale'").size(), 1u);
+    EXPECT_EQ(extras->GetLastWallpaper(), L"");
+    EXPECT_EQ(Get("_extras_wallpaper_set"), "");
+}
+
+TEST_F(Extras, TheSharedVariablesGoIntoTheProfileBeforeItIsWritten) {
+    WriteXml(TheGame::Profile::kCrossGameplayFile,
+             XmlElement{"variables", {}, {XmlElement{"variable", {{"name", "gold"}}, {}}}});
+    Set("gold", "5");
+    Open();
+    EXPECT_EQ(*m_profiles->GetCurrentGameProfile()->GetCurrentLevel().GetVariables()->GetVariable("gold"), "5");
+    Set("gold", "");
+    Set("_is_in_extras_window", "");
+    Frame();
+    EXPECT_EQ(*m_profiles->GetCurrentGameProfile()->GetCurrentLevel().GetVariables()->GetVariable("gold"), "")
+        << "an unset variable is copied as empty";
+}
+
 TEST_F(Extras, TheScreensaverIsCopiedOnceAndNothingIsStarted) {
     WriteProgramFile("extras/screensaver/screensaver_qnw_1.scr", "saver");
     Open();

@@ -148,13 +148,14 @@ TEST_F(GameTest, TheHandlersRunInTheGamesUpdateOrder) {
     const std::vector<std::string> expected = {"GameHandlerGameExit",  "GameHandlerLogos",      "GameHandlerOptions",
                                                "GameHandlerProfiles",  "GameHandlerMainMenu",   "GameHandlerGameUI",
                                                "GameHandlerMoreGames", "GameHandlerGameCursor", "GameHandlerSounds",
-                                               "GameHandlerVideo"};
+                                               "GameHandlerVideo",     "GameHandlerGameExtras"};
     EXPECT_EQ(names, expected);
     ASSERT_EQ(game->handlers.size(), static_cast<std::size_t>(Game::kHandlerSlots));
     for (std::size_t slot = 0; slot < game->handlers.size(); ++slot)
         EXPECT_EQ(game->handlers[slot].get(), game->handlerSlots[slot]) << slot;
     EXPECT_STREQ(game->handlers[Game::kSoundsSlot]->GetName(), "GameHandlerSounds");
     EXPECT_STREQ(game->handlers[Game::kCursorSlot]->GetName(), "GameHandlerGameCursor");
+    EXPECT_STREQ(game->handlers[Game::kExtrasSlot]->GetName(), "GameHandlerGameExtras");
 }
 
 TEST_F(GameTest, OnlyExactlyOneEndsTheGame) {
