@@ -119,6 +119,14 @@ std::unique_ptr<GameTools::Sprite2D> PictureSprite(GameTools::TexturePack* pack,
     return sprite;
 }
 
+// One step of a fade of the window towards opaque (`rising`) or clear; true once it is there.
+bool FadeWindow(GUIWindow& window, bool rising, float step) {
+    const bool there =
+        rising ? std::fabs(1.0f - window.alpha) <= ExtrasPuzzle::kEpsilon : window.alpha <= ExtrasPuzzle::kEpsilon;
+    if (!there) window.ChangeAlpha(rising ? step : -step);
+    return there;
+}
+
 float FrameTime() {
     const Halvorn::TimerManager* timers = Halvorn::TimerManager::Instance();
     return timers ? timers->frameTime : 0.0f;
@@ -244,10 +252,7 @@ void ExtrasPuzzle::Update() {
     const float dt = FrameTime();
     switch (m_state) {
         case kOpening:
-            if (std::fabs(1.0f - root.alpha) > kEpsilon)
-                root.ChangeAlpha(kFadeSpeed * dt);
-            else
-                m_state = kPlaying;
+            if (FadeWindow(root, true, kFadeSpeed * dt)) m_state = kPlaying;
             break;
         case kCompleting:
             if (std::fabs(1.0f - m_image->color.a) > kEpsilon) {
@@ -260,25 +265,16 @@ void ExtrasPuzzle::Update() {
             m_pieces->Update(true);
             break;
         case kClosing:
-            if (root.alpha > kEpsilon)
-                root.ChangeAlpha(-kFadeSpeed * dt);
-            else
-                m_state = kClosed;
+            if (FadeWindow(root, false, kFadeSpeed * dt)) m_state = kClosed;
             break;
         case kPlaying:
             Play();
             break;
         case kReplay:
-            if (m_pictureArea->alpha > kEpsilon)
-                m_pictureArea->ChangeAlpha(-kFadeSpeed * dt);
-            else
-                m_state = kWaitingForRebuild;
+            if (FadeWindow(*m_pictureArea, false, kFadeSpeed * dt)) m_state = kWaitingForRebuild;
             break;
         case kPictureReturns:
-            if (std::fabs(1.0f - m_pictureArea->alpha) > kEpsilon)
-                m_pictureArea->ChangeAlpha(kFadeSpeed * dt);
-            else
-                m_state = kPlaying;
+            if (FadeWindow(*m_pictureArea, true, kFadeSpeed * dt)) m_state = kPlaying;
             break;
         default:
             break;
