@@ -14,6 +14,7 @@
 #include "game/app/GUIGameUI.h"
 #include "game/app/GameData.h"
 #include "game/app/GameHandlerGameCredits.h"
+#include "game/app/GameHandlerGameExtras.h"
 #include "game/app/GameHandlerGameStrategy.h"
 #include "game/app/GameHandlerLogos.h"
 #include "game/app/GameHandlerOptions.h"
@@ -79,7 +80,12 @@ Game::Game(const std::wstring& maker, const std::wstring& registryKey, const std
 }
 
 Game::~Game() {
-    // The extras handler's release of its window and exports comes first, once it exists.
+    // The extras handler's release of its window and exports comes first: it saves a running puzzle
+    // through the main menu's variables and the cursor.
+    if (handlers.size() > kExtrasSlot) {
+        handlers[kExtrasSlot].reset();
+        handlerSlots[kExtrasSlot] = nullptr;
+    }
     gameLogic = nullptr;
     ownedGameLogic.reset();
     hud.reset();
@@ -162,6 +168,9 @@ void Game::CreateHandlers() {
     auto videoHandler = std::make_unique<GameHandlerVideo>(gameUI.get());
     auto moreGamesHandler = std::make_unique<GameHandlerMoreGames>(mainMenu.get());
     auto strategyHandler = std::make_unique<GameHandlerGameStrategy>(gameUI.get(), textTool.get(), cursor.get());
+    auto extrasHandler =
+        std::make_unique<GameHandlerGameExtras>(static_cast<ProfileManager*>(profileManager.get()), mainMenu.get(),
+                                                gameData.get(), library, textTool.get(), cursor.get());
 
     handlers.resize(kHandlerSlots);
     const auto place = [this](HandlerSlot slot, std::unique_ptr<GameFramework::GameHandlerBase> handler) {
@@ -180,6 +189,7 @@ void Game::CreateHandlers() {
     place(kSoundsSlot, std::move(soundsHandler));
     place(kCreditsSlot, std::move(creditsHandler));
     place(kVideoSlot, std::move(videoHandler));
+    place(kExtrasSlot, std::move(extrasHandler));
 }
 
 void Game::DefaultVideoSettings(Halvorn::EngineSettings& settings) {

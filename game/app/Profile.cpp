@@ -109,6 +109,13 @@ void Profile::SyncCrossGameplayVariables() {
         destination->SetVariable(name, *source->GetVariable(name));
 }
 
+void Profile::CopyCrossGameplayVariables(const SceneTools::SceneVariableManager& applicationVariables) {
+    SceneTools::SceneVariableManager* own = GetCurrentLevel().GetVariables();
+    if (!own) return;
+    for (const std::string& name : CrossGameplayVariableNames())
+        own->SetVariable(name, *applicationVariables.GetVariable(name));
+}
+
 std::vector<std::string> Profile::CrossGameplayVariableNames() {
     std::vector<std::string> names;
     Halvorn::FileManager* files = Halvorn::FileManager::Instance();

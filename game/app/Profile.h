@@ -16,7 +16,8 @@
 
 namespace SceneTools {
 class ScenePlayer;
-}
+class SceneVariableManager;
+}  // namespace SceneTools
 
 namespace TheGame {
 
@@ -55,6 +56,9 @@ public:
     // The first save in a gameplay takes the listed variables from the other gameplay and marks its
     // set; later saves hand them on to the other gameplay.
     void SyncCrossGameplayVariables();
+    // Writes the application-wide value of every shared variable (empty when unset) into the
+    // current gameplay's own variables.
+    void CopyCrossGameplayVariables(const SceneTools::SceneVariableManager& applicationVariables);
     // The "name" of every child of the file's root; none when the file is missing or unreadable
     // (logged).
     static std::vector<std::string> CrossGameplayVariableNames();

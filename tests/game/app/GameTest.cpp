@@ -147,10 +147,12 @@ TEST_F(GameTest, TheHandlersRunInTheGamesUpdateOrder) {
     for (const auto& handler : game->handlers)
         if (handler) names.emplace_back(handler->GetName());
     // The strategy guide's handler keeps the base's name.
-    const std::vector<std::string> expected = {"GameHandlerGameExit", "GameHandlerLogos",       "GameHandlerOptions",
-                                               "GameHandlerProfiles", "GameHandlerMainMenu",    "GameHandlerGameUI",
-                                               "override_me",         "GameHandlerMoreGames",   "GameHandlerGameCursor",
-                                               "GameHandlerSounds",   "GameHandlerGameCredits", "GameHandlerVideo"};
+    const std::vector<std::string> expected = {
+        "GameHandlerGameExit",  "GameHandlerLogos",       "GameHandlerOptions",
+        "GameHandlerProfiles",  "GameHandlerMainMenu",    "GameHandlerGameUI",
+        "override_me",          "GameHandlerMoreGames",   "GameHandlerGameCursor",
+        "GameHandlerSounds",    "GameHandlerGameCredits", "GameHandlerVideo",
+        "GameHandlerGameExtras"};
     EXPECT_EQ(names, expected);
     ASSERT_EQ(game->handlers.size(), static_cast<std::size_t>(Game::kHandlerSlots));
     for (std::size_t slot = 0; slot < game->handlers.size(); ++slot)
@@ -159,6 +161,7 @@ TEST_F(GameTest, TheHandlersRunInTheGamesUpdateOrder) {
     EXPECT_STREQ(game->handlers[Game::kCursorSlot]->GetName(), "GameHandlerGameCursor");
     EXPECT_STREQ(game->handlers[Game::kCreditsSlot]->GetName(), "GameHandlerGameCredits");
     EXPECT_NE(dynamic_cast<TheGame::GameHandlerGameStrategy*>(game->handlers[Game::kStrategySlot].get()), nullptr);
+    EXPECT_STREQ(game->handlers[Game::kExtrasSlot]->GetName(), "GameHandlerGameExtras");
 }
 
 TEST_F(GameTest, OnlyExactlyOneEndsTheGame) {
