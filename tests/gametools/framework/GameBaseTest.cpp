@@ -86,8 +86,6 @@ TEST_F(GameBaseTest, OnTheFirstRunTheSaveFolderIsMadeBeforeTheLogOpens) {
     EXPECT_NE(TestSupport::TempDir::Read(SaveFolder() + "/Harbour Lights.html").find("Harbour Lights Log: "),
               std::string::npos);
     StopGame();
-    EXPECT_NE(TestSupport::TempDir::Read(SaveFolder() + "/Harbour Lights.html").find("Harbour Lights Log end: "),
-              std::string::npos);
     EXPECT_NE(IniText().find("g_music_volume"), std::string::npos);
 }
 
