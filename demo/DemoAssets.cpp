@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -16,6 +17,7 @@
 #include "datatools/LittleEndian.h"
 #include "datatools/TextureFiles.h"
 #include "datatools/TheoraWriter.h"
+#include "datatools/VorbisWriter.h"
 #include "datatools/XmlFiles.h"
 
 namespace DemoData {
@@ -280,6 +282,15 @@ std::string Wav(const std::vector<std::int16_t>& samples) {
     return file + body;
 }
 
+// The music is Ogg Vorbis, as the game's own would be; the short sounds stay WAV.
+std::string Ogg(const std::vector<std::int16_t>& samples) {
+    std::vector<float> channel;
+    channel.reserve(samples.size());
+    for (std::int16_t sample : samples) channel.push_back(static_cast<float>(sample) / 32767.0f);
+    const std::vector<std::uint8_t> bytes = DataTools::EncodeVorbis(kSampleRate, {channel});
+    return std::string(bytes.begin(), bytes.end());
+}
+
 void AddSounds(const pugi::xml_node& list, Files& files) {
     for (const pugi::xml_node& sound : list.children()) {
         std::vector<std::int16_t> samples;
@@ -295,7 +306,8 @@ void AddSounds(const pugi::xml_node& list, Files& files) {
             throw std::runtime_error("assets.xml: unknown sound <" + name + ">");
         }
         if (samples.empty()) throw std::runtime_error("assets.xml: a silent <" + name + ">");
-        files[PackPath(Required(sound, "file"))] = Wav(samples);
+        const std::string file = PackPath(Required(sound, "file"));
+        files[file] = std::filesystem::path(file).extension() == ".ogg" ? Ogg(samples) : Wav(samples);
     }
 }
 

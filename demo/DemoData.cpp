@@ -1,6 +1,7 @@
 #include "demo/DemoData.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <pugixml.hpp>
@@ -180,7 +181,32 @@ private:
         CheckNode(path, root, textFile);
         // A scene without its maps is refused by the player as a whole.
         if (root.child("layers") && !root.child("maps")) Missing(path, "scene node", "maps");
+        if (root.child("layers")) CheckAnimations(path, root);
         if (root.child("layers") && root.child("scripts")) CheckScripts(path, root);
+    }
+
+    static std::set<std::string> ChildNames(const pugi::xml_node& node) {
+        std::set<std::string> names;
+        for (const pugi::xml_node& child : node.children()) names.insert(child.name());
+        return names;
+    }
+
+    // The player refuses a layer whose map is missing and a map whose animation is.
+    void CheckAnimations(const std::string& path, const pugi::xml_node& root) {
+        const std::set<std::string> animations = ChildNames(root.child("animations"));
+        const std::set<std::string> maps = ChildNames(root.child("maps"));
+        for (const pugi::xml_node& map : root.child("maps").children())
+            for (const pugi::xml_node& entry : map.children())
+                if (!animations.count(entry.attribute("animation").value()))
+                    Missing(path, "animation", entry.attribute("animation").value());
+        for (const pugi::xpath_node& layer : root.child("layers").select_nodes(".//*[@maps]")) {
+            std::string names;
+            for (const char* c = layer.node().attribute("maps").value(); *c; ++c)
+                if (std::isgraph(static_cast<unsigned char>(*c))) names += *c;
+            std::istringstream list(names);
+            for (std::string name; std::getline(list, name, '|');)
+                if (!name.empty() && !maps.count(name)) Missing(path, "map", name);
+        }
     }
 
     void CheckNode(const std::string& path, const pugi::xml_node& node, bool textFile) {
@@ -225,23 +251,26 @@ private:
     void CheckScripts(const std::string& path, const pugi::xml_node& root) {
         std::set<std::string> layers;
         CollectLayers(root.child("layers"), "", layers);
+        const std::set<std::string> animations = ChildNames(root.child("animations"));
         for (const pugi::xml_node& script : root.child("scripts").children("script")) {
             const std::string scriptPath = Folder(path) + "/" + script.attribute("file_name").value();
             const auto found = std::find_if(m_files.begin(), m_files.end(),
                                             [&](const auto& entry) { return Key(entry.first) == Key(scriptPath); });
             if (found == m_files.end()) continue;  // reported as a missing file
-            for (const std::string& layer : LayerArguments(found->second))
+            static const std::vector<const char*> kLayerFunctions = {
+                "is_clicked_on_layer", "is_mouse_on_layer",  "is_layer",       "is_button_pushed",
+                "get_check_box_state", "get_edit_box_value", "get_slider_tick"};
+            for (const std::string& layer : FirstArguments(found->second, kLayerFunctions))
                 if (!layers.count(layer)) Missing(found->first, "layer", layer);
+            for (const std::string& animation : FirstArguments(found->second, {"play_animation_on_layer"}))
+                if (!animations.count(animation)) Missing(found->first, "animation", animation);
         }
     }
 
-    // The first arguments of the scene functions that take a layer path, where they are literals.
-    static std::vector<std::string> LayerArguments(const std::string& text) {
-        static const char* kFunctions[] = {"is_clicked_on_layer", "is_mouse_on_layer",   "is_layer",
-                                           "is_button_pushed",    "get_check_box_state", "get_edit_box_value",
-                                           "get_slider_tick"};
+    // The first arguments of calls of the scene's functions, where they are literals.
+    static std::vector<std::string> FirstArguments(const std::string& text, const std::vector<const char*>& functions) {
         std::vector<std::string> found;
-        for (const char* function : kFunctions) {
+        for (const char* function : functions) {
             const std::string call = std::string("scene:") + function + "(";
             for (std::size_t at = text.find(call); at != std::string::npos; at = text.find(call, at + 1)) {
                 std::size_t quote = at + call.size();

@@ -5,6 +5,7 @@
 
 #include "engine/core/config/Config.h"
 #include "engine/core/files/FileManager.h"
+#include "engine/core/files/PathUtils.h"
 #include "engine/core/input/Controls.h"
 #include "engine/core/log/MessageManager.h"
 #include "engine/core/strings/StringUtils.h"
@@ -95,6 +96,8 @@ GameBase::~GameBase() {
 
 void GameBase::Init() {
     saveFolder += L"\\" + Halvorn::ToWide(distributor);
+    // The engine opens its log and ".ini" file here first; on the first run nothing has made it yet.
+    Halvorn::CreateFolderPath(saveFolder + L"\\");
 
     auto settings = std::make_unique<Halvorn::EngineSettings>();
     DefaultVideoSettings(*settings);

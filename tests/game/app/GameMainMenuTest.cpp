@@ -15,6 +15,7 @@
 #include "engine/core/strings/StringUtils.h"
 #include "engine/gui_sound/gui/GUIManager.h"
 #include "engine/gui_sound/gui/GUIWindow.h"
+#include "engine/gui_sound/sound/SoundManager.h"
 #include "engine/render/camera/CameraManager.h"
 #include "game/app/GameMainMenu.h"
 #include "game/app/Profile.h"
@@ -148,7 +149,8 @@ TEST_F(MainMenu, SkipMenusFollowsTheFilesPresenceAlone) {
         Make();
         EXPECT_EQ(Get("_engine_skip_menus"), c.expected);
         EXPECT_EQ(menu->IsSkipMenus(), std::string(c.expected) == "1");
-        EXPECT_EQ(Get("_engine_no_sound_card"), "1") << "the test runs without a sound manager";
+        // An earlier test of the process that ran the game may have left a parked sound manager.
+        EXPECT_EQ(Get("_engine_no_sound_card"), Halvorn::SoundManager::Instance() ? "" : "1");
         menu.reset();
     }
 }

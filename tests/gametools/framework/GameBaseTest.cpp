@@ -78,6 +78,17 @@ TEST_F(GameBaseTest, RunsUnderItsTitleUntilExitAndSavesTheVolumesOfTheLastFrame)
     }
 }
 
+TEST_F(GameBaseTest, OnTheFirstRunTheSaveFolderIsMadeBeforeTheLogOpens) {
+    // A fresh machine: not even the application-data folder is there.
+    std::filesystem::remove_all(m_dir / "appdata");
+    StartGame();
+    // The log's head is written as the engine starts.
+    EXPECT_NE(TestSupport::TempDir::Read(SaveFolder() + "/Harbour Lights.html").find("Harbour Lights Log: "),
+              std::string::npos);
+    StopGame();
+    EXPECT_NE(IniText().find("g_music_volume"), std::string::npos);
+}
+
 TEST_F(GameBaseTest, TheSpriteManagerAndItsCursorAreaAreMadeAndSteppedEveryFrame) {
     StartGame();
     ASSERT_NE(GameTools::SpriteManager::Instance(), nullptr);

@@ -1,7 +1,5 @@
 #include "tests/platform/bass/BassTestFiles.h"
 
-#include <vorbis/vorbisenc.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -20,10 +18,6 @@ void Put16(std::string& out, std::uint32_t v) {
 void Put32(std::string& out, std::uint32_t v) {
     Put16(out, v & 0xFFFF);
     Put16(out, v >> 16);
-}
-
-void Append(std::vector<std::uint8_t>& out, const unsigned char* data, long size) {
-    out.insert(out.end(), data, data + size);
 }
 
 void CALLBACK CloseProc(void* user) { ++static_cast<UserFile*>(user)->closes; }
@@ -100,75 +94,6 @@ std::vector<std::uint8_t> Wav(std::uint16_t formatTag, std::uint16_t channels, s
 std::vector<std::uint8_t> CutShort(std::vector<std::uint8_t> file, std::size_t bytes) {
     file.resize(file.size() - bytes);
     return file;
-}
-
-std::vector<std::uint8_t> OggTones(std::uint32_t rate, int channels, const std::vector<double>& frequencies,
-                                   double seconds, float amplitude) {
-    vorbis_info info;
-    vorbis_info_init(&info);
-    if (vorbis_encode_init_vbr(&info, channels, static_cast<long>(rate), 0.5f) != 0)
-        throw std::runtime_error("vorbis encoder refused the layout");
-    vorbis_comment comment;
-    vorbis_comment_init(&comment);
-    vorbis_dsp_state dsp;
-    vorbis_analysis_init(&dsp, &info);
-    vorbis_block block;
-    vorbis_block_init(&dsp, &block);
-    ogg_stream_state stream;
-    ogg_stream_init(&stream, 20261214);
-
-    std::vector<std::uint8_t> out;
-    ogg_page page;
-    ogg_packet header, commentHeader, codeHeader;
-    vorbis_analysis_headerout(&dsp, &comment, &header, &commentHeader, &codeHeader);
-    ogg_stream_packetin(&stream, &header);
-    ogg_stream_packetin(&stream, &commentHeader);
-    ogg_stream_packetin(&stream, &codeHeader);
-    while (ogg_stream_flush(&stream, &page)) {
-        Append(out, page.header, page.header_len);
-        Append(out, page.body, page.body_len);
-    }
-    auto drain = [&] {
-        ogg_packet packet;
-        while (vorbis_analysis_blockout(&dsp, &block) == 1) {
-            vorbis_analysis(&block, nullptr);
-            vorbis_bitrate_addblock(&block);
-            while (vorbis_bitrate_flushpacket(&dsp, &packet)) {
-                ogg_stream_packetin(&stream, &packet);
-                while (ogg_stream_pageout(&stream, &page)) {
-                    Append(out, page.header, page.header_len);
-                    Append(out, page.body, page.body_len);
-                }
-            }
-        }
-    };
-    const long perTone = std::lround(seconds * rate);
-    constexpr long kChunk = 4096;
-    for (double frequency : frequencies) {
-        for (long done = 0; done < perTone;) {
-            const long n = std::min(kChunk, perTone - done);
-            float** buffer = vorbis_analysis_buffer(&dsp, static_cast<int>(n));
-            for (long i = 0; i < n; ++i) {
-                buffer[0][i] = amplitude * static_cast<float>(std::sin(2.0 * M_PI * frequency * (done + i) / rate));
-                if (channels == 2) buffer[1][i] = 0.0f;
-            }
-            vorbis_analysis_wrote(&dsp, static_cast<int>(n));
-            drain();
-            done += n;
-        }
-    }
-    vorbis_analysis_wrote(&dsp, 0);
-    drain();
-    while (ogg_stream_flush(&stream, &page)) {
-        Append(out, page.header, page.header_len);
-        Append(out, page.body, page.body_len);
-    }
-    ogg_stream_clear(&stream);
-    vorbis_block_clear(&block);
-    vorbis_dsp_clear(&dsp);
-    vorbis_comment_clear(&comment);
-    vorbis_info_clear(&info);
-    return out;
 }
 
 int ZeroCrossings(const std::vector<std::int16_t>& stereo, std::size_t first, std::size_t count) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/bass/Bass.h"
+#include "tests/support/VorbisWriter.h"
 
 namespace BassTest {
 
@@ -41,10 +42,8 @@ std::vector<std::uint8_t> CutShort(std::vector<std::uint8_t> file, std::size_t b
 // A RIFF chunk with its pad byte.
 std::string Chunk(const std::string& id, const std::string& body);
 
-// Ogg Vorbis of `seconds` seconds per tone: a sine of each frequency in turn, at `amplitude`, on
-// the left (or only) channel; a second channel is silent.
-std::vector<std::uint8_t> OggTones(std::uint32_t rate, int channels, const std::vector<double>& frequencies,
-                                   double seconds, float amplitude);
+// The sound tests' name for the data tools' Ogg Vorbis tones.
+using TestSupport::OggTones;
 
 // A file behind the BASS file procedures, read the way the sound back end reads its files: the
 // seek goes to the end when asked beyond it and reports that.

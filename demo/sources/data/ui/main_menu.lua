@@ -1,6 +1,28 @@
 -- The main menu's share of the variable protocol. A window tracker holds "1" to open its window,
 -- "track" while its handler works it, and "ok", "default" or "cancel" as the player's command;
--- empty means closed.
+-- empty means closed. The menu stays out of sight while the logos play, and each window shows
+-- while its tracker is set.
+
+local windows = {
+    {"_engine_track_welcome", "window_welcome"},
+    {"_engine_track_profiles", "window_profiles"},
+    {"_engine_track_new_profile", "window_create_profile"},
+    {"_engine_track_delete_profile", "window_delete_profile"},
+    {"_engine_track_main_menu_options", "window_options"},
+}
+
+-- What each window shows now; every window starts hidden (main_menu_loaded_ce.xml).
+local shown = {}
+
+local function show(layer, visible)
+    if (shown[layer] or false) == visible then return end
+    shown[layer] = visible
+    if visible then
+        scene:play_animation_on_layer("show", layer)
+    else
+        scene:play_animation_on_layer("hide", layer)
+    end
+end
 
 local function open(tracker)
     scene:set_var(tracker, "1")
@@ -10,37 +32,74 @@ local function tracked(tracker)
     return scene:get_var(tracker) == "track"
 end
 
+-- A request handed to the profiles handler, which answers in the next frame.
+local adding = false
+local deleting = false
+
+-- The profiles handler works one window at a time: the player list lets go of its tracker while a
+-- window over it is open, and stays in sight.
+local list_underneath = false
+
+local function open_over_list(tracker)
+    scene:set_var("_engine_track_profiles", "")
+    list_underneath = true
+    open(tracker)
+end
+
+-- Closes a window opened over the player list; the list opens again and is filled anew.
+local function close_over_list(tracker)
+    scene:set_var(tracker, "")
+    if list_underneath then
+        list_underneath = false
+        open("_engine_track_profiles")
+    end
+end
+
 function init()
 end
 
-function update()
-    if scene:get_var("_activate_main_menu") == "1" then
-        scene:set_var("_activate_main_menu", "ok")
-        if scene:get_var("_engine_is_any_profile") ~= "1" then open("_engine_track_welcome") end
-    end
-
+-- Which window has the player's attention; the others wait.
+local function handle_input()
     if tracked("_engine_track_welcome") then
-        if scene:is_clicked_on_layer("window_welcome/controls/button_0") or scene:is_key_pressed_once("RETURN") then
+        if scene:is_clicked_on_layer("window_welcome/controls/button_0") or scene:is_key_pressed_once("ENTER") then
             scene:set_var("_engine_add_profile", "1")
         end
         return
     end
 
     if tracked("_engine_track_new_profile") then
-        if scene:is_clicked_on_layer("window_create_profile/controls/button_0") then scene:set_var("_engine_add_profile", "1") end
-        if scene:is_clicked_on_layer("window_create_profile/controls/button_1") then scene:set_var("_engine_track_new_profile", "") end
+        if adding then
+            -- The handler took the request in this frame; a name in use keeps the window open.
+            adding = false
+            if scene:get_var("_engine_is_profile_name_conflict") ~= "1" then close_over_list("_engine_track_new_profile") end
+            return
+        end
+        if scene:is_clicked_on_layer("window_create_profile/controls/button_0") or scene:is_key_pressed_once("ENTER") then
+            scene:set_var("_engine_is_profile_name_conflict", "")
+            scene:set_var("_engine_add_profile", "1")
+            adding = true
+        end
+        if scene:is_clicked_on_layer("window_create_profile/controls/button_1") then close_over_list("_engine_track_new_profile") end
         return
     end
 
     if tracked("_engine_track_delete_profile") then
-        if scene:is_clicked_on_layer("window_delete_profile/controls/button_0") then scene:set_var("_engine_delete_profile", "1") end
-        if scene:is_clicked_on_layer("window_delete_profile/controls/button_1") then scene:set_var("_engine_track_delete_profile", "") end
+        if deleting then
+            deleting = false
+            close_over_list("_engine_track_delete_profile")
+            return
+        end
+        if scene:is_clicked_on_layer("window_delete_profile/controls/button_0") then
+            scene:set_var("_engine_delete_profile", "1")
+            deleting = true
+        end
+        if scene:is_clicked_on_layer("window_delete_profile/controls/button_1") then close_over_list("_engine_track_delete_profile") end
         return
     end
 
     if tracked("_engine_track_profiles") then
-        if scene:is_clicked_on_layer("window_profiles/controls/button_create") then open("_engine_track_new_profile") end
-        if scene:is_clicked_on_layer("window_profiles/controls/button_delete") then open("_engine_track_delete_profile") end
+        if scene:is_clicked_on_layer("window_profiles/controls/button_create") then open_over_list("_engine_track_new_profile") end
+        if scene:is_clicked_on_layer("window_profiles/controls/button_delete") then open_over_list("_engine_track_delete_profile") end
         if scene:is_clicked_on_layer("window_profiles/controls/button_0") or scene:is_clicked_on_layer("window_profiles/controls/button_close") then
             scene:set_var("_engine_track_profiles", "")
         end
@@ -61,4 +120,21 @@ function update()
     if scene:is_clicked_on_layer("window_main_menu/controls/button_options") then open("_engine_track_main_menu_options") end
     if scene:is_clicked_on_layer("window_main_menu/controls/button_profile") then open("_engine_track_profiles") end
     if scene:is_clicked_on_layer("window_main_menu/controls/button_exit") then scene:set_var("_engine_game_exit", "1") end
+end
+
+function update()
+    local activate = scene:get_var("_activate_main_menu")
+    if activate == "1" then
+        -- Taken: "ok" also starts the menu's music.
+        scene:set_var("_activate_main_menu", "ok")
+        if scene:get_var("_engine_is_any_profile") ~= "1" then open("_engine_track_welcome") end
+    end
+    -- A menu built again after play finds the logos long over.
+    if activate ~= "" then show("window_main_menu", true) end
+
+    handle_input()
+
+    for _, window in ipairs(windows) do
+        show(window[2], scene:get_var(window[1]) ~= "" or (window[2] == "window_profiles" and list_underneath))
+    end
 end

@@ -1,0 +1,8 @@
+// The tests name the data tools' writers as their own.
+#pragma once
+
+#include "datatools/VorbisWriter.h"
+
+namespace TestSupport {
+using namespace DataTools;
+}  // namespace TestSupport
