@@ -110,7 +110,7 @@ TEST_F(ScoreManagerTest, UnreadableFilesAndAnOffsetWithoutValueAreFatal) {
         const char* what;
         const char* scores;    // null: no file
         const char* settings;  // null: no file
-        std::wstring text;
+        std::wstring text;     // empty: the error of the file that cannot be read
     };
     const std::string goodScores = TestSupport::BuildXml(XmlElement{"score", {}, {}});
     const std::string goodSettings = TestSupport::BuildXml(XmlElement{"score_settings", {}, {Displacement("1 2")}});
@@ -128,8 +128,9 @@ TEST_F(ScoreManagerTest, UnreadableFilesAndAnOffsetWithoutValueAreFatal) {
         if (c.scores) WriteData(ScoreManager::kScoreFile, c.scores);
         if (c.settings) WriteData(ScoreManager::kSettingsFile, c.settings);
         // A file's own error is reported as it stands.
+        const bool scoresFail = !c.scores || std::string(c.scores) != goodScores;
         const std::wstring expected =
-            !c.text.empty() ? c.text : FileErrorOf(c.scores ? ScoreManager::kSettingsFile : ScoreManager::kScoreFile);
+            !c.text.empty() ? c.text : FileErrorOf(scoresFail ? ScoreManager::kScoreFile : ScoreManager::kSettingsFile);
         ASSERT_NE(expected, L"<no error>");
         EXPECT_EQ(TestSupport::ThrownText<Halvorn::FatalError>([] { ScoreManager score; }), expected);
     }
