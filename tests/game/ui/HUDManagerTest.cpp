@@ -39,15 +39,11 @@
 #include "gametools/sprites/Sprite2D.h"
 #include "questengine/comments/CommentManager.h"
 #include "questengine/hints/HintSystem.h"
-#include "questengine/inventory/InventoryItemInfo.h"
-#include "questengine/inventory/ItemFlyController.h"
 #include "questengine/profile/ProfileHOGLevel.h"
 #include "scenetools/layers/SceneLayer.h"
 #include "scenetools/player/ScenePlayer.h"
 #include "tests/game/ui/HudWindowFixture.h"
 #include "tests/game/ui/InventoryPanelFixture.h"
-#include "tests/support/ModelFiles.h"
-#include "tests/support/ParticleSystemFiles.h"
 #include "tests/support/QuestFiles.h"
 #include "tests/support/TestStrings.h"
 #include "tests/support/TheoraWriter.h"
@@ -155,17 +151,8 @@ protected:
         for (const char* name : {"plain", "red", "ui/cursors/default", "ui/cursors/gears", "map/scroll"})
             AddShader(name, SpriteTest::Page::Red);
         AddShader("gameplay/ui/inventory/slot_flash", SpriteTest::Page::Green, 4, 15.0f);
-        WriteData("data\\models\\item.mlf",
-                  TestSupport::BuildModelFile(TestSupport::AnimatedQuadModel(31, 0, 0, 100, 100, 0)));
-        Keeper().QueueModel(QuestEngine::InventoryItemInfo::kDefaultModel, "data\\models\\item.mlf", true, false, -1.0f,
-                            false, true);
-        WriteData("data\\models\\scroll.mlf",
-                  TestSupport::BuildModelFile(TestSupport::AnimatedQuadModel(20, 0, 0, 1, 1, 0)));
-        Keeper().QueueModel("map/scroll", "data\\models\\scroll.mlf", true, false, -1.0f, false, true);
-        TestSupport::ParticleSystemFileContent trail;
-        trail.maxParticles = 20;
-        WriteData("data\\fx\\item_fly.psf", TestSupport::BuildParticleSystemFile(trail));
-        Keeper().QueueParticleSystem(QuestEngine::ItemFlyController::kTrailName, "data\\fx\\item_fly.psf", false, true);
+        InventoryPanelTest::QueueBarResources(
+            Keeper(), [this](const std::string& name, const std::string& bytes) { WriteData(name, bytes); });
         WriteData(
             TheGame::GameData::kInventoryFile,
             TestSupport::BuildXml(XmlElement{"inventory", {}, InventoryPanelTest::InventoryPanelFixture::Items()}));

@@ -57,6 +57,20 @@ XmlElement InventoryScene(const BarInfo& info) {
          XmlElement{"maps", {}, {}}}};
 }
 
+void QueueBarResources(GameTools::DataKeeper& keeper, const DataWriter& writeData) {
+    writeData("data\\models\\item.mlf",
+              TestSupport::BuildModelFile(TestSupport::AnimatedQuadModel(31, 0, 0, 100, 100, 0)));
+    keeper.QueueModel(QuestEngine::InventoryItemInfo::kDefaultModel, "data\\models\\item.mlf", true, false, -1.0f,
+                      false, true);
+    writeData("data\\models\\scroll.mlf",
+              TestSupport::BuildModelFile(TestSupport::AnimatedQuadModel(20, 0, 0, 1, 1, 0)));
+    keeper.QueueModel("map/scroll", "data\\models\\scroll.mlf", true, false, -1.0f, false, true);
+    TestSupport::ParticleSystemFileContent trail;
+    trail.maxParticles = 20;
+    writeData("data\\fx\\item_fly.psf", TestSupport::BuildParticleSystemFile(trail));
+    keeper.QueueParticleSystem(QuestEngine::ItemFlyController::kTrailName, "data\\fx\\item_fly.psf", false, true);
+}
+
 std::vector<XmlElement> InventoryPanelFixture::Items() {
     std::vector<XmlElement> items;
     for (int i = 0; i < 12; ++i) items.push_back(XmlElement{"item" + std::to_string(i), {{"shader", "plain"}}, {}});
@@ -108,17 +122,7 @@ void InventoryPanelFixture::SetUp() {
         AddShader(name, SpriteTest::Page::Red);
     // The flash runs through four frames.
     AddShader("gameplay/ui/inventory/slot_flash", SpriteTest::Page::Green, 4, 15.0f);
-    WriteData("data\\models\\item.mlf",
-              TestSupport::BuildModelFile(TestSupport::AnimatedQuadModel(31, 0, 0, 100, 100, 0)));
-    Keeper().QueueModel(QuestEngine::InventoryItemInfo::kDefaultModel, "data\\models\\item.mlf", true, false, -1.0f,
-                        false, true);
-    WriteData("data\\models\\scroll.mlf",
-              TestSupport::BuildModelFile(TestSupport::AnimatedQuadModel(20, 0, 0, 1, 1, 0)));
-    Keeper().QueueModel("map/scroll", "data\\models\\scroll.mlf", true, false, -1.0f, false, true);
-    TestSupport::ParticleSystemFileContent trail;
-    trail.maxParticles = 20;
-    WriteData("data\\fx\\item_fly.psf", TestSupport::BuildParticleSystemFile(trail));
-    Keeper().QueueParticleSystem(QuestEngine::ItemFlyController::kTrailName, "data\\fx\\item_fly.psf", false, true);
+    QueueBarResources(Keeper(), [this](const std::string& name, const std::string& bytes) { WriteData(name, bytes); });
     Manager();
 
     const std::string description = TestSupport::BuildXml(XmlElement{"inventory", {}, Items()});

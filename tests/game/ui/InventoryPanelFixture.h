@@ -4,6 +4,7 @@
 // the pop-up's calls, and every resource the bar names, all written by the test.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +35,11 @@ struct BarInfo {
 // notes the pop-up's calls in "_popup_calls" (close_popup() is the pop-up's close button).
 XmlElement InventoryScene(const BarInfo& info = {});
 extern const char* const kInventoryScript;
+
+// Writes a data file under the fixture's root.
+using DataWriter = std::function<void(const std::string& name, const std::string& bytes)>;
+// The item model, the name plate's scroll model and the item trail, written and queued in `keeper`.
+void QueueBarResources(GameTools::DataKeeper& keeper, const DataWriter& writeData);
 
 class InventoryPanelFixture : public ScenePlayerTest::PlayerFixture {
 public:
