@@ -120,8 +120,8 @@ void HintArrowsManager::Update() {
     m_timer += dt;
     if (m_timer >= kShowTime) m_showing = false;
     const float alpha = m_current->AddAlpha(m_showing ? kFadeSpeed * dt : -kFadeSpeed * dt);
-    // Only an arrow on its way out leaves: a frame without time must not end a fresh one.
-    if (!m_showing && alpha < kFadedOut) m_current = nullptr;
+    // A frame lasts at least a millisecond, so a fresh arrow is past this after its first update.
+    if (alpha < kFadedOut) m_current = nullptr;
 }
 
 HintRunes::HintRunes(Halvorn::GUIWindow* parent, GameTools::DataKeeper& gameData)
@@ -163,7 +163,9 @@ void HintRunes::SetAnimationTimes() {
 void HintRunes::Start(const Vector2& centre, float radius, Halvorn::GUIWindow* target) {
     m_centre = centre;
     m_endRadius = std::clamp(radius, kMinRadius, kMaxRadius);
-    m_ring->SetParent(target);
+    // The centre is a point of the target's: the ring lies on the target's origin.
+    if (target) m_ring->SetParent(target);
+    m_ring->SetPosition({0.0f, 0.0f});
     m_progress = 0.0f;
     m_alive = true;
     m_phase = kClosingIn;

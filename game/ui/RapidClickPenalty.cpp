@@ -53,7 +53,17 @@ void RapidClickPenalty::SetShownFlags(bool on) {
     m_video->window->UpdateVisible();
 }
 
+void RapidClickPenalty::GiveUp(const Halvorn::FileError& error) {
+    // A penalty that cannot be seen is no penalty: play goes on instead of waiting for it.
+    Halvorn::LogError(error.GetText());
+    m_video->Stop();
+    SetShownFlags(false);
+}
+
 void RapidClickPenalty::SetActive(bool on) {
+    // The penalty runs once per burst: a second call while it plays neither restarts it nor plays
+    // the sound again.
+    if (on && IsPlaying()) return;
     SetShownFlags(on);
     if (!on) {
         m_video->Stop();
@@ -62,10 +72,7 @@ void RapidClickPenalty::SetActive(bool on) {
     try {
         m_video->Play();
     } catch (const Halvorn::FileError& error) {
-        // A penalty that cannot be seen is no penalty: play goes on instead of waiting for it.
-        Halvorn::LogError(error.GetText());
-        m_video->Stop();
-        SetShownFlags(false);
+        GiveUp(error);
         return;
     }
     if (m_soundLibrary) m_soundLibrary->PlaySound(kSoundName, true, kSoundFade);
@@ -73,12 +80,13 @@ void RapidClickPenalty::SetActive(bool on) {
 
 void RapidClickPenalty::Update() {
     if (m_shown && !IsPlaying()) SetShownFlags(false);
+    // The player opens its files in any update while its window has alpha, hidden or not: an idle
+    // penalty must not open (or fail to open) a video nobody sees.
+    if (!m_shown && !IsPlaying()) return;
     try {
         m_video->Update();
     } catch (const Halvorn::FileError& error) {
-        Halvorn::LogError(error.GetText());
-        m_video->Stop();
-        SetShownFlags(false);
+        GiveUp(error);
     }
 }
 

@@ -11,8 +11,9 @@ class VideoPlayer;
 }  // namespace GameTools
 
 namespace Halvorn {
+class FileError;
 class GUIWindow;
-}
+}  // namespace Halvorn
 
 namespace SceneTools {
 class SceneLayer;
@@ -49,6 +50,8 @@ public:
 
 private:
     void SetShownFlags(bool on);
+    // A damaged video: logged, stopped and hidden.
+    void GiveUp(const Halvorn::FileError& error);
 
     Halvorn::GUIWindow* m_container = nullptr;  // owned through the GUI manager's window list
     std::unique_ptr<GameTools::VideoPlayer> m_video;
