@@ -61,13 +61,8 @@ protected:
     void SetUp() override {
         m_wide = true;
         CommentBoxTest::SetUp();
-        // A 1024 x 768 design on a full 16:9 screen shows more than the design's width.
-        RenderTest::Screen screen;
-        screen.designWidth = 1024;
-        screen.designHeight = 768;
-        screen.fullScreen = true;
-        Start(screen);
-        RegisterFonts();
+        // The design's 1024 units of width are less than such a screen shows.
+        StartWideScreen();
         MakeBox();
     }
 };

@@ -54,6 +54,15 @@ void InterfaceTextFixture::RegisterFonts() {
     }
 }
 
+void InterfaceTextFixture::StartWideScreen() {
+    RenderTest::Screen screen;
+    screen.designWidth = 1024;
+    screen.designHeight = 768;
+    screen.fullScreen = true;
+    Start(screen);
+    RegisterFonts();
+}
+
 GUITools::GUITextTool& InterfaceTextFixture::Texts(const std::vector<XmlElement>& texts) {
     TestSupport::TextFileContent content;
     content.inputLetters = {true, "abc"};

@@ -26,6 +26,9 @@ protected:
     GUITools::GUITextTool& Texts(const std::vector<XmlElement>& texts);
     // Registers the font under both names with the GUI manager of the moment.
     void RegisterFonts();
+    // Restarts on a 1024 x 768 design shown full screen at 16:9, wider than the design, and registers
+    // the fonts again. What used the old screen's resources must be made again.
+    void StartWideScreen();
     // One frame of kFrame: timers, cameras, the GUI's input pass, the sprites, `update`, the GUI's
     // visuals and the end of the frame's input. With `click` the mouse's button goes down in it.
     void Step(const std::function<void()>& update, bool click = false);

@@ -21,17 +21,14 @@
 
 namespace InventoryPanelTest {
 
-namespace {
-
-// Notes the pop-up's calls in "_popup_calls"; close_popup() is the pop-up's close button.
-const char* const kScript =
+const char* const kInventoryScript =
     "function ON_OPEN_GIVE_ITEM_POPUP() scene:set_var('_popup_calls', scene:get_var('_popup_calls') .. 'open;') "
     "end\n"
     "function ON_CLOSE_GIVE_ITEM_POPUP() scene:set_var('_popup_calls', scene:get_var('_popup_calls') .. 'close;') "
     "end\n"
     "function close_popup() scene:set_var('_is_give_item_popup_window_close', '1') end\n";
 
-XmlElement Scene(const BarInfo& info) {
+XmlElement InventoryScene(const BarInfo& info) {
     ScenePlayerTest::Attributes bar;
     if (!info.slotsCount.empty()) bar.push_back({"slots_count", info.slotsCount});
     if (!info.step.empty()) bar.push_back({"slots_position_step", info.step});
@@ -60,7 +57,19 @@ XmlElement Scene(const BarInfo& info) {
          XmlElement{"maps", {}, {}}}};
 }
 
-}  // namespace
+void QueueBarResources(GameTools::DataKeeper& keeper, const DataWriter& writeData) {
+    writeData("data\\models\\item.mlf",
+              TestSupport::BuildModelFile(TestSupport::AnimatedQuadModel(31, 0, 0, 100, 100, 0)));
+    keeper.QueueModel(QuestEngine::InventoryItemInfo::kDefaultModel, "data\\models\\item.mlf", true, false, -1.0f,
+                      false, true);
+    writeData("data\\models\\scroll.mlf",
+              TestSupport::BuildModelFile(TestSupport::AnimatedQuadModel(20, 0, 0, 1, 1, 0)));
+    keeper.QueueModel("map/scroll", "data\\models\\scroll.mlf", true, false, -1.0f, false, true);
+    TestSupport::ParticleSystemFileContent trail;
+    trail.maxParticles = 20;
+    writeData("data\\fx\\item_fly.psf", TestSupport::BuildParticleSystemFile(trail));
+    keeper.QueueParticleSystem(QuestEngine::ItemFlyController::kTrailName, "data\\fx\\item_fly.psf", false, true);
+}
 
 std::vector<XmlElement> InventoryPanelFixture::Items() {
     std::vector<XmlElement> items;
@@ -113,23 +122,13 @@ void InventoryPanelFixture::SetUp() {
         AddShader(name, SpriteTest::Page::Red);
     // The flash runs through four frames.
     AddShader("gameplay/ui/inventory/slot_flash", SpriteTest::Page::Green, 4, 15.0f);
-    WriteData("data\\models\\item.mlf",
-              TestSupport::BuildModelFile(TestSupport::AnimatedQuadModel(31, 0, 0, 100, 100, 0)));
-    Keeper().QueueModel(QuestEngine::InventoryItemInfo::kDefaultModel, "data\\models\\item.mlf", true, false, -1.0f,
-                        false, true);
-    WriteData("data\\models\\scroll.mlf",
-              TestSupport::BuildModelFile(TestSupport::AnimatedQuadModel(20, 0, 0, 1, 1, 0)));
-    Keeper().QueueModel("map/scroll", "data\\models\\scroll.mlf", true, false, -1.0f, false, true);
-    TestSupport::ParticleSystemFileContent trail;
-    trail.maxParticles = 20;
-    WriteData("data\\fx\\item_fly.psf", TestSupport::BuildParticleSystemFile(trail));
-    Keeper().QueueParticleSystem(QuestEngine::ItemFlyController::kTrailName, "data\\fx\\item_fly.psf", false, true);
+    QueueBarResources(Keeper(), [this](const std::string& name, const std::string& bytes) { WriteData(name, bytes); });
     Manager();
 
     const std::string description = TestSupport::BuildXml(XmlElement{"inventory", {}, Items()});
     GameTools::XMLParser().Parse(description.data(), description.size(), L"inventory.xml", m_description);
     if (!m_description) throw std::runtime_error("unreadable inventory.xml");
-    WriteData("data\\ingame_ui\\ui_inventory.lua", kScript);
+    WriteData("data\\ingame_ui\\ui_inventory.lua", kInventoryScript);
     WriteData("data\\ingame_ui\\inventory_item_counter_text.xml",
               TestSupport::BuildXml(XmlElement{"count_label", {{"type", "text_label"}, {"size", "24 12"}}, {}}));
 }
@@ -143,7 +142,7 @@ void InventoryPanelFixture::TearDown() {
 }
 
 TheGame::Inventory& InventoryPanelFixture::Build(const BarInfo& info) {
-    WriteData("data\\ingame_ui\\ui_inventory.xml", TestSupport::BuildXml(Scene(info)));
+    WriteData("data\\ingame_ui\\ui_inventory.xml", TestSupport::BuildXml(InventoryScene(info)));
     m_inventory = std::make_unique<TheGame::Inventory>(m_description.get(), nullptr, Keeper(), m_variables, *m_texts,
                                                        Gui().middleLayer);
     return *m_inventory;

@@ -4,6 +4,7 @@
 // the pop-up's calls, and every resource the bar names, all written by the test.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,7 +31,21 @@ struct BarInfo {
     std::string omit;  // a top-level layer left out of the scene
 };
 
+// The scene "data\ingame_ui\ui_inventory.xml" with `info`, and its script "ui_inventory.lua", which
+// notes the pop-up's calls in "_popup_calls" (close_popup() is the pop-up's close button).
+XmlElement InventoryScene(const BarInfo& info = {});
+extern const char* const kInventoryScript;
+
+// Writes a data file under the fixture's root.
+using DataWriter = std::function<void(const std::string& name, const std::string& bytes)>;
+// The item model, the name plate's scroll model and the item trail, written and queued in `keeper`.
+void QueueBarResources(GameTools::DataKeeper& keeper, const DataWriter& writeData);
+
 class InventoryPanelFixture : public ScenePlayerTest::PlayerFixture {
+public:
+    // The items "item0" to "item11", "key", "map" (three parts) and "box" (interactive).
+    static std::vector<XmlElement> Items();
+
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -48,9 +63,6 @@ protected:
     void WriteTexts(const std::string& youGotA);
     // The names "item0", "item1", ... added one after another.
     void AddPlainItems(int count);
-
-    // The items "item0" to "item11", "key", "map" (three parts) and "box" (interactive).
-    static std::vector<XmlElement> Items();
 
     std::unique_ptr<GUITools::GUITextTool> m_texts;
     SceneTools::SceneVariableManager m_variables;
