@@ -34,4 +34,13 @@ std::vector<std::string> FindMissingReferences(const Files& files);
 using Packs = std::map<std::string, std::string>;
 Packs BuildPacks(const Options& options);
 
+// The files the screensaver reads at start: its scene, both resource lists, the console's texture,
+// the texture registry, the texts and the font list (the console's font).
+const std::vector<std::string>& ScreenSaverRequiredFiles();
+
+// The screensaver's pack from its own sources ("demo/sources/screensaver"): every file lies under
+// "data/" and is stored without it, since the screensaver mounts its appended pack under "data\".
+// Throws std::runtime_error as BuildPacks does.
+std::string BuildScreenSaverPack(const Options& options);
+
 }  // namespace DemoData
