@@ -272,7 +272,6 @@ const std::vector<std::string>& RequiredFiles() {
         "data/audio/playlists.xml",
         "data/texts/texts_config.xml",
         "data/texts/texts.xml",
-        "data/fonts/fonts.xml",
         "data/fonts/button/font.xml",
         "data/fonts/button/font.srf",
         "data/fonts/button/font.fnt",

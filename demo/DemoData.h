@@ -35,7 +35,7 @@ using Packs = std::map<std::string, std::string>;
 Packs BuildPacks(const Options& options);
 
 // The files the screensaver reads at start: its scene, both resource lists, the console's texture,
-// the texture registry, the texts and the font list (the console's font).
+// the texture registry and the texts.
 const std::vector<std::string>& ScreenSaverRequiredFiles();
 
 // The screensaver's pack from its own sources ("demo/sources/screensaver"): every file lies under
