@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <vector>
@@ -201,14 +200,6 @@ void AddVideo(const pugi::xml_node& video, Files& files) {
     files[file] = encoded.bytes;
     // The player finds its key frames in the index beside the video, named as the video without its extension.
     files[file.substr(0, file.rfind('.')) + ".vkf"] = DataTools::BuildKeyFrameIndex(encoded.keyFrames);
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + path);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
 }
 
 // FreeType's handles, released in the right order whatever throws.

@@ -15,14 +15,6 @@ namespace DemoData {
 
 namespace {
 
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + path.string());
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 // The engine finds loose files and pack entries whatever their letter case and separators, so
 // references are compared that way too.
 std::string Key(std::string path) {
@@ -265,6 +257,14 @@ private:
 };
 
 }  // namespace
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + path.string());
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
 
 const std::vector<std::string>& RequiredFiles() {
     static const std::vector<std::string> kFiles = {

@@ -3,6 +3,7 @@
 // code, so that the same sources always give the same bytes.
 #pragma once
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -15,6 +16,9 @@ struct Options {
     // Where the font faces the asset list names are found.
     std::string fontFolder = "/usr/share/fonts/truetype/dejavu";
 };
+
+// The whole file. Throws std::runtime_error naming it when it cannot be read.
+std::string ReadFile(const std::filesystem::path& path);
 
 // The files by their path under the game's root ("data/ui/gui_loaded.xml"), "/" between folders.
 using Files = std::map<std::string, std::string>;

@@ -9,7 +9,6 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 
@@ -32,14 +31,6 @@ void WriteReplacing(const std::filesystem::path& target, const std::string& byte
     std::printf("make_demo_data: %s, %zu bytes\n", target.string().c_str(), bytes.size());
 }
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + path);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -57,7 +48,7 @@ int main(int argc, char** argv) {
             options.sources = argv[2];
             if (argc == 6) options.fontFolder = argv[5];
             const std::string pack = DemoData::BuildScreenSaverPack(options);
-            WriteReplacing(argv[4], DataTools::PackWriter::AppendPack(ReadFile(argv[3]), pack), true);
+            WriteReplacing(argv[4], DataTools::PackWriter::AppendPack(DemoData::ReadFile(argv[3]), pack), true);
             return 0;
         }
         options.sources = argv[1];

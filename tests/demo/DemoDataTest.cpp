@@ -113,21 +113,28 @@ TEST(DemoData, AMissingReferenceIsNamedWithItsFile) {
     }
 }
 
-TEST(DemoData, TheBuildFailsNamingWhatIsMissing) {
+// What building from a copy of `sources` without the `removed` files throws ("" when it builds).
+template <typename Build>
+std::string FailureWithout(const std::string& sources, const std::vector<std::string>& removed, Build build) {
     const std::filesystem::path copy =
         std::filesystem::temp_directory_path() /
         ("demo_sources_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
          std::to_string(reinterpret_cast<std::uintptr_t>(&copy)));
-    std::filesystem::copy(DEMO_SOURCES, copy, std::filesystem::copy_options::recursive);
-    std::filesystem::remove(copy / "data" / "ui" / "gui_loaded.lua");
-    std::filesystem::remove(copy / "data" / "map" / "resources.xml");
+    std::filesystem::copy(sources, copy, std::filesystem::copy_options::recursive);
+    for (const std::string& file : removed) std::filesystem::remove(copy / file);
     std::string message;
     try {
-        DemoData::BuildPacks(SourceOptions(copy.string()));
+        build(SourceOptions(copy.string()));
     } catch (const std::runtime_error& error) {
         message = error.what();
     }
     std::filesystem::remove_all(copy);
+    return message;
+}
+
+TEST(DemoData, TheBuildFailsNamingWhatIsMissing) {
+    const std::string message =
+        FailureWithout(DEMO_SOURCES, {"data/ui/gui_loaded.lua", "data/map/resources.xml"}, &DemoData::BuildPacks);
     EXPECT_NE(message.find("data/ui/gui_loaded.xml: file 'gui_loaded.lua'"), std::string::npos) << message;
     EXPECT_NE(message.find("the game needs 'data/map/resources.xml'"), std::string::npos) << message;
 }
@@ -182,19 +189,8 @@ TEST(DemoScreenSaver, AMissingPieceIsNamedWithItsFile) {
 }
 
 TEST(DemoScreenSaver, ThePackIsRefusedWithoutItsScene) {
-    const std::filesystem::path copy =
-        std::filesystem::temp_directory_path() /
-        ("demo_saver_sources_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-         std::to_string(reinterpret_cast<std::uintptr_t>(&copy)));
-    std::filesystem::copy(ScreenSaverSources().sources, copy, std::filesystem::copy_options::recursive);
-    std::filesystem::remove(copy / "data" / "scenes" / "scene" / "scene.xml");
-    std::string message;
-    try {
-        DemoData::BuildScreenSaverPack(SourceOptions(copy.string()));
-    } catch (const std::runtime_error& error) {
-        message = error.what();
-    }
-    std::filesystem::remove_all(copy);
+    const std::string message =
+        FailureWithout(ScreenSaverSources().sources, {"data/scenes/scene/scene.xml"}, &DemoData::BuildScreenSaverPack);
     EXPECT_NE(message.find("the screensaver needs 'data/scenes/scene/scene.xml'"), std::string::npos) << message;
 }
 
