@@ -12,9 +12,11 @@
 #include <stdexcept>
 #include <vector>
 
+#include "datatools/EmberWriter.h"
 #include "datatools/FontFiles.h"
 #include "datatools/ImageWriter.h"
 #include "datatools/LittleEndian.h"
+#include "datatools/PvrFiles.h"
 #include "datatools/TextureFiles.h"
 #include "datatools/TheoraWriter.h"
 #include "datatools/VorbisWriter.h"
@@ -75,11 +77,58 @@ std::string FlatPng(int width, int height, const std::vector<int>& rgb) {
     return DataTools::EncodePng(layout);
 }
 
+bool PowerOfTwo(int value) { return value > 0 && (value & (value - 1)) == 0; }
+
+// One flat-colour level of a PVR texture in the pixel type its format names. PVRTC blocks hold the
+// colour as both of their colours (A has a 4-bit blue), so every modulation gives it.
+std::string FlatPvr(const pugi::xml_node& picture) {
+    const std::vector<int> size = Numbers(picture, "size", 2);
+    const std::vector<int> rgb = Numbers(picture, "color", 3);
+    const int alpha = picture.attribute("alpha").as_int(255);
+    const std::string format = Required(picture, "format");
+    const auto w = static_cast<std::uint32_t>(size[0]);
+    const auto h = static_cast<std::uint32_t>(size[1]);
+    if (size[0] <= 0 || size[1] <= 0 || size[0] > 4096 || size[1] > 4096)
+        throw std::runtime_error("assets.xml: PVR texture " + Required(picture, "name") + " is not 1 to 4096 a side");
+    for (int channel : {rgb[0], rgb[1], rgb[2], alpha})
+        if (channel < 0 || channel > 255)
+            throw std::runtime_error("assets.xml: PVR texture " + Required(picture, "name") +
+                                     " has a channel past 255");
+    std::string level;
+    std::uint32_t pixelType = 0;
+    if (format == "rgba8888") {
+        pixelType = 0x12;
+        for (std::uint32_t i = 0; i < w * h; ++i)
+            level += std::string{static_cast<char>(rgb[0]), static_cast<char>(rgb[1]), static_cast<char>(rgb[2]),
+                                 static_cast<char>(alpha)};
+    } else if (format == "rgba4444") {
+        pixelType = 0x10;
+        // Stored low byte first: blue and alpha, then red and green.
+        const auto low = static_cast<char>((rgb[2] & 0xF0) | (alpha >> 4));
+        const auto high = static_cast<char>((rgb[0] & 0xF0) | (rgb[1] >> 4));
+        for (std::uint32_t i = 0; i < w * h; ++i) level += std::string{low, high};
+    } else if (format == "pvrtc4" || format == "pvrtc2") {
+        const bool twoBits = format == "pvrtc2";
+        pixelType = twoBits ? 0x18 : 0x19;
+        if (!PowerOfTwo(size[0]) || !PowerOfTwo(size[1]) || size[0] < (twoBits ? 16 : 8) || size[1] < 8)
+            throw std::runtime_error("assets.xml: PVRTC texture " + Required(picture, "name") +
+                                     " needs power-of-two sides of at least " + (twoBits ? "16 x 8" : "8 x 8"));
+        const std::uint32_t colour =
+            DataTools::PvrtcOpaqueColours(rgb[0] >> 3, rgb[1] >> 3, rgb[2] >> 4, rgb[0] >> 3, rgb[1] >> 3, rgb[2] >> 3);
+        const std::uint32_t blocks = (w / (twoBits ? 8 : 4)) * (h / 4);
+        for (std::uint32_t i = 0; i < blocks; ++i) level += DataTools::PvrtcBlock(0, colour);
+    } else {
+        throw std::runtime_error("assets.xml: unknown PVR format '" + format + "'");
+    }
+    return DataTools::BuildPvr(DataTools::PvrLayout{w, h, pixelType}, level);
+}
+
 class Textures {
 public:
-    void Add(const std::string& name, Files& files, std::string png) {
-        files[PackPath(name) + ".png"] = std::move(png);
-        entries.push_back({TextureName(name), ".png", "", 0, 0, 0, 0, 0});
+    void Add(const std::string& name, Files& files, std::string png) { Add(name, ".png", files, std::move(png)); }
+    void Add(const std::string& name, const std::string& extension, Files& files, std::string bytes) {
+        files[PackPath(name) + extension] = std::move(bytes);
+        entries.push_back({TextureName(name), extension, "", 0, 0, 0, 0, 0});
     }
     // The registry lists its names sorted byte by byte, as the engine searches them.
     std::string Registry() {
@@ -95,6 +144,36 @@ void AddPictures(const pugi::xml_node& list, Files& files, Textures& textures) {
     for (const pugi::xml_node& picture : list.children("picture")) {
         const std::vector<int> size = Numbers(picture, "size", 2);
         textures.Add(Required(picture, "name"), files, FlatPng(size[0], size[1], Numbers(picture, "color", 3)));
+    }
+    for (const pugi::xml_node& picture : list.children("pvr"))
+        textures.Add(Required(picture, "name"), ".pvr", files, FlatPvr(picture));
+}
+
+// Ember effect files: one emitter whose particles are a flat-colour square, `rate` a second, each
+// living `life` ticks.
+void AddParticles(const pugi::xml_node& list, Files& files) {
+    for (const pugi::xml_node& effect : list.children("ember")) {
+        const std::vector<int> rgb = Numbers(effect, "color", 3);
+        DataTools::TgaLayout tga;
+        tga.width = 4;
+        tga.height = 4;
+        for (int i = 0; i < 16; ++i)
+            tga.pixels += std::string{static_cast<char>(rgb[2]), static_cast<char>(rgb[1]), static_cast<char>(rgb[0])};
+        const float half = effect.attribute("size").as_float(8.0f) / 2.0f;
+        DataTools::EmberShapeLayout shape;
+        shape.frames.push_back({DataTools::WriteTga(tga), half, half});
+        DataTools::EmberLayerLayout layer;
+        layer.hasShape = true;
+        layer.shapeId = shape.id;
+        layer.gradient.keys.push_back({0.0f, 1.0f, 1.0f, 1.0f, 1.0f});
+        layer.curves["Life"] = DataTools::FlatCurve(effect.attribute("life").as_float(50.0f));
+        layer.curves["Number"] = DataTools::FlatCurve(effect.attribute("rate").as_float(10.0f));
+        DataTools::EmberPrototypeLayout prototype;
+        prototype.layers.push_back(layer);
+        DataTools::EmberFileLayout layout;
+        layout.shapes.push_back(shape);
+        layout.prototypes.push_back(prototype);
+        files[PackPath(Required(effect, "file"))] = DataTools::WriteEmber(layout);
     }
 }
 
@@ -123,14 +202,6 @@ void AddVideo(const pugi::xml_node& video, Files& files) {
     files[file] = encoded.bytes;
     // The player finds its key frames in the index beside the video, named as the video without its extension.
     files[file.substr(0, file.rfind('.')) + ".vkf"] = DataTools::BuildKeyFrameIndex(encoded.keyFrames);
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + path);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
 }
 
 // FreeType's handles, released in the right order whatever throws.
@@ -282,12 +353,11 @@ std::string Wav(const std::vector<std::int16_t>& samples) {
     return file + body;
 }
 
-// The music is Ogg Vorbis, as the game's own would be; the short sounds stay WAV.
 std::string Ogg(const std::vector<std::int16_t>& samples) {
-    std::vector<float> channel;
-    channel.reserve(samples.size());
-    for (std::int16_t sample : samples) channel.push_back(static_cast<float>(sample) / 32767.0f);
-    const std::vector<std::uint8_t> bytes = DataTools::EncodeVorbis(kSampleRate, {channel});
+    std::vector<std::vector<float>> mono(1);
+    mono[0].reserve(samples.size());
+    for (std::int16_t sample : samples) mono[0].push_back(static_cast<float>(sample) / 32768.0f);
+    const std::vector<std::uint8_t> bytes = DataTools::EncodeVorbis(kSampleRate, mono);
     return std::string(bytes.begin(), bytes.end());
 }
 
@@ -307,7 +377,7 @@ void AddSounds(const pugi::xml_node& list, Files& files) {
         }
         if (samples.empty()) throw std::runtime_error("assets.xml: a silent <" + name + ">");
         const std::string file = PackPath(Required(sound, "file"));
-        files[file] = std::filesystem::path(file).extension() == ".ogg" ? Ogg(samples) : Wav(samples);
+        files[file] = file.size() > 4 && file.compare(file.size() - 4, 4, ".ogg") == 0 ? Ogg(samples) : Wav(samples);
     }
 }
 
@@ -321,6 +391,7 @@ void AddAssets(const pugi::xml_node& assets, const std::string& fontFolder, File
     for (const pugi::xml_node& font : assets.child("fonts").children("font"))
         AddFont(font, fontFolder, files, textures);
     AddSounds(assets.child("sounds"), files);
+    AddParticles(assets.child("particles"), files);
     files["data/textures.tsf"] = textures.Registry();
 }
 

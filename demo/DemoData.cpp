@@ -16,14 +16,6 @@ namespace DemoData {
 
 namespace {
 
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + path.string());
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 // The engine finds loose files and pack entries whatever their letter case and separators, so
 // references are compared that way too.
 std::string Key(std::string path) {
@@ -92,7 +84,7 @@ private:
     }
 
     void Declare() {
-        static const char* kPictureExtensions[] = {".dds", ".jpg", ".tga", ".png", ".bmp"};
+        static const char* kPictureExtensions[] = {".dds", ".jpg", ".tga", ".png", ".bmp", ".pvr"};
         for (const auto& [path, bytes] : m_files) {
             const std::string key = Key(path);
             m_declared.files.insert(key);
@@ -219,6 +211,10 @@ private:
                 const std::vector<std::string> prefixes =
                     audioList ? std::vector<std::string>{"data/audio/"} : std::vector<std::string>{""};
                 if (!Resolves(path, value, prefixes)) Missing(path, "file", value);
+            } else if (name == "effect_file") {
+                // Effects read their files from the common particles folder.
+                if (!HasFile("data/scenes/common/particles/" + value))
+                    Missing(path, "file", "data/scenes/common/particles/" + value);
             } else if (name == "texture_name") {
                 if (!ResolvesTexture(path, value)) Missing(path, "texture", value);
             } else if (name == "shader") {
@@ -291,13 +287,20 @@ private:
 
 }  // namespace
 
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + path.string());
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
 const std::vector<std::string>& RequiredFiles() {
     static const std::vector<std::string> kFiles = {
         "data/audio/audio.xml",
         "data/audio/playlists.xml",
         "data/texts/texts_config.xml",
         "data/texts/texts.xml",
-        "data/fonts/fonts.xml",
         "data/fonts/button/font.xml",
         "data/fonts/button/font.srf",
         "data/fonts/button/font.fnt",
@@ -349,16 +352,24 @@ Files BuildFiles(const Options& options) {
 
 std::vector<std::string> FindMissingReferences(const Files& files) { return Checker(files).Run(); }
 
+namespace {
+
+// Throws naming every missing reference and every required file the files lack.
+void Check(const Files& files, const std::vector<std::string>& required, const std::string& what) {
+    std::vector<std::string> problems = FindMissingReferences(files);
+    for (const std::string& name : required)
+        if (!files.count(name)) problems.push_back("the " + what + " needs '" + name + "'");
+    if (problems.empty()) return;
+    std::string text = "the demo data refers to what it does not hold:";
+    for (const std::string& problem : problems) text += "\n  " + problem;
+    throw std::runtime_error(text);
+}
+
+}  // namespace
+
 Packs BuildPacks(const Options& options) {
     const Files files = BuildFiles(options);
-    std::vector<std::string> problems = FindMissingReferences(files);
-    for (const std::string& required : RequiredFiles())
-        if (!files.count(required)) problems.push_back("the game needs '" + required + "'");
-    if (!problems.empty()) {
-        std::string text = "the demo data refers to what it does not hold:";
-        for (const std::string& problem : problems) text += "\n  " + problem;
-        throw std::runtime_error(text);
-    }
+    Check(files, RequiredFiles(), "game");
     std::map<std::string, DataTools::PackWriter> writers;
     for (const auto& [path, bytes] : files) {
         const std::size_t slash = path.find('/');
@@ -368,6 +379,25 @@ Packs BuildPacks(const Options& options) {
     Packs packs;
     for (const auto& [folder, writer] : writers) packs[folder + "/pack0.pak"] = writer.Build();
     return packs;
+}
+
+const std::vector<std::string>& ScreenSaverRequiredFiles() {
+    static const std::vector<std::string> kFiles = {
+        "data/scenes/scene/resources.xml", "data/scenes/scene/scene.xml", "data/scenes/common/resources.xml",
+        "data/console/console.png",        "data/textures.tsf",
+    };
+    return kFiles;
+}
+
+std::string BuildScreenSaverPack(const Options& options) {
+    const Files files = BuildFiles(options);
+    Check(files, ScreenSaverRequiredFiles(), "screensaver");
+    DataTools::PackWriter writer;
+    for (const auto& [path, bytes] : files) {
+        if (path.rfind("data/", 0) != 0) throw std::runtime_error("a screensaver file outside \"data\": " + path);
+        writer.AddFile(path.substr(5), bytes);
+    }
+    return writer.Build();
 }
 
 }  // namespace DemoData

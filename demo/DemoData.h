@@ -3,6 +3,7 @@
 // code, so that the same sources always give the same bytes.
 #pragma once
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -15,6 +16,9 @@ struct Options {
     // Where the font faces the asset list names are found.
     std::string fontFolder = "/usr/share/fonts/truetype/dejavu";
 };
+
+// The whole file. Throws std::runtime_error naming it when it cannot be read.
+std::string ReadFile(const std::filesystem::path& path);
 
 // The files by their path under the game's root ("data/ui/gui_loaded.xml"), "/" between folders.
 using Files = std::map<std::string, std::string>;
@@ -33,5 +37,14 @@ std::vector<std::string> FindMissingReferences(const Files& files);
 // Throws std::runtime_error naming every missing reference and required file.
 using Packs = std::map<std::string, std::string>;
 Packs BuildPacks(const Options& options);
+
+// The files the screensaver reads at start: its scene, both resource lists, the console's texture,
+// the texture registry and the texts.
+const std::vector<std::string>& ScreenSaverRequiredFiles();
+
+// The screensaver's pack from its own sources ("demo/sources/screensaver"): every file lies under
+// "data/" and is stored without it, since the screensaver mounts its appended pack under "data\".
+// Throws std::runtime_error as BuildPacks does.
+std::string BuildScreenSaverPack(const Options& options);
 
 }  // namespace DemoData

@@ -119,23 +119,85 @@ TEST(DemoData, AMissingReferenceIsNamedWithItsFile) {
     }
 }
 
-TEST(DemoData, TheBuildFailsNamingWhatIsMissing) {
+// What building from a copy of `sources` without the `removed` files throws ("" when it builds).
+template <typename Build>
+std::string FailureWithout(const std::string& sources, const std::vector<std::string>& removed, Build build) {
     const std::filesystem::path copy =
         std::filesystem::temp_directory_path() /
         ("demo_sources_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
          std::to_string(reinterpret_cast<std::uintptr_t>(&copy)));
-    std::filesystem::copy(DEMO_SOURCES, copy, std::filesystem::copy_options::recursive);
-    std::filesystem::remove(copy / "data" / "ui" / "gui_loaded.lua");
-    std::filesystem::remove(copy / "data" / "map" / "resources.xml");
+    std::filesystem::copy(sources, copy, std::filesystem::copy_options::recursive);
+    for (const std::string& file : removed) std::filesystem::remove(copy / file);
     std::string message;
     try {
-        DemoData::BuildPacks(SourceOptions(copy.string()));
+        build(SourceOptions(copy.string()));
     } catch (const std::runtime_error& error) {
         message = error.what();
     }
     std::filesystem::remove_all(copy);
+    return message;
+}
+
+TEST(DemoData, TheBuildFailsNamingWhatIsMissing) {
+    const std::string message =
+        FailureWithout(DEMO_SOURCES, {"data/ui/gui_loaded.lua", "data/map/resources.xml"}, &DemoData::BuildPacks);
     EXPECT_NE(message.find("data/ui/gui_loaded.xml: file 'gui_loaded.lua'"), std::string::npos) << message;
     EXPECT_NE(message.find("the game needs 'data/map/resources.xml'"), std::string::npos) << message;
+}
+
+// The screensaver's pack: the same bytes every build, everything the saver reads at start, one
+// texture in each PVR pixel type it decodes, Ogg Vorbis music, and what a file refers to checked.
+DemoData::Options ScreenSaverSources() { return SourceOptions(std::string(DEMO_SOURCES) + "/screensaver"); }
+
+TEST(DemoScreenSaver, TheSameSourcesGiveTheSamePackWithWhatTheSaverReads) {
+    const std::string pack = DemoData::BuildScreenSaverPack(ScreenSaverSources());
+    EXPECT_EQ(DemoData::BuildScreenSaverPack(ScreenSaverSources()), pack);
+    EXPECT_EQ(pack.substr(4, 5), "VOZAR");
+    EXPECT_LT(pack.size(), 1u << 20);
+
+    const DemoData::Files files = DemoData::BuildFiles(ScreenSaverSources());
+    EXPECT_EQ(DemoData::FindMissingReferences(files), std::vector<std::string>{});
+    for (const std::string& required : DemoData::ScreenSaverRequiredFiles())
+        EXPECT_TRUE(files.count(required)) << required;
+    // The fifth header field's low byte is the pixel type.
+    std::vector<int> pixelTypes;
+    for (const auto& [path, bytes] : files)
+        if (EndsWith(path, ".pvr")) {
+            ASSERT_GE(bytes.size(), 52u) << path;
+            pixelTypes.push_back(static_cast<unsigned char>(bytes[16]));
+        }
+    std::sort(pixelTypes.begin(), pixelTypes.end());
+    EXPECT_EQ(pixelTypes, (std::vector<int>{0x10, 0x12, 0x18, 0x19}));
+    const std::string& music = files.at("data/audio/music/screensaver.ogg");
+    EXPECT_EQ(music.substr(0, 4), "OggS");
+    EXPECT_NE(music.find("\x01vorbis"), std::string::npos);
+    EXPECT_TRUE(files.count("data/scenes/common/particles/sparks.ember"));
+}
+
+TEST(DemoScreenSaver, AMissingPieceIsNamedWithItsFile) {
+    const DemoData::Files intact = DemoData::BuildFiles(ScreenSaverSources());
+    const struct {
+        const char* removed;
+        const char* expected;
+    } cases[] = {
+        {"data/scenes/common/particles/sparks.ember",
+         "data/scenes/scene/scene.xml: file 'data/scenes/common/particles/sparks.ember'"},
+        {"data/scenes/scene/moon.pvr", "data/scenes/scene/resources.xml: texture '\\data\\scenes\\scene\\moon'"},
+        {"data/scenes/scene/scene.lua", "data/scenes/scene/scene.xml: file 'scene.lua'"},
+        {"data/audio/music/screensaver.ogg", "data/audio/audio.xml: file 'music\\screensaver.ogg'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expected);
+        DemoData::Files files = intact;
+        ASSERT_EQ(files.erase(c.removed), 1u);
+        EXPECT_EQ(DemoData::FindMissingReferences(files), std::vector<std::string>{c.expected});
+    }
+}
+
+TEST(DemoScreenSaver, ThePackIsRefusedWithoutItsScene) {
+    const std::string message =
+        FailureWithout(ScreenSaverSources().sources, {"data/scenes/scene/scene.xml"}, &DemoData::BuildScreenSaverPack);
+    EXPECT_NE(message.find("the screensaver needs 'data/scenes/scene/scene.xml'"), std::string::npos) << message;
 }
 
 // The pack mounted as the game mounts it, read through the engine's own readers.

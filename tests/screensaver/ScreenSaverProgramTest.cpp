@@ -1,5 +1,6 @@
 // The screensaver program as the system starts it, a copy of the built program with the tests' pack
-// appended, run with "/s" under the offscreen driver and a configuration folder of its own.
+// appended, or the demo screensaver as the build makes it, run with "/s" under the offscreen driver
+// and a configuration folder of its own.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "tests/screensaver/ScreenSaverData.h"
+#include "tests/support/PackWriter.h"
 #include "tests/support/TempDir.h"
 
 extern char** environ;
@@ -37,8 +39,10 @@ long long NowMs() {
 // The program with its standard output and error in a file, and a few variables of its own.
 class Program {
 public:
+    // `folder`, when given, is the program's working folder.
     Program(const std::string& path, const std::vector<std::string>& arguments,
-            const std::vector<std::pair<std::string, std::string>>& environment, const std::string& output) {
+            const std::vector<std::pair<std::string, std::string>>& environment, const std::string& output,
+            const std::string& folder = {}) {
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) {
             const std::string entry = *e;
@@ -60,6 +64,7 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+        if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
         if (posix_spawn(&m_pid, path.c_str(), &actions, nullptr, argvPointers.data(), envPointers.data()) != 0)
             m_pid = -1;
         posix_spawn_file_actions_destroy(&actions);
@@ -122,7 +127,12 @@ protected:
     // A copy of the built program, with the pack or without, in a folder of its own.
     std::string CopyProgram(bool withPack) {
         const std::string program = TestSupport::TempDir::Read(SCREENSAVER_PROGRAM);
-        const std::string path = m_dir.Write("program/screensaver", withPack ? WithScenePack(program) : program);
+        return WriteProgram(withPack ? WithScenePack(program) : program);
+    }
+
+    // `bytes` as the program, in a folder of its own.
+    std::string WriteProgram(const std::string& bytes) {
+        const std::string path = m_dir.Write("program/screensaver", bytes);
         chmod(path.c_str(), 0700);
         return path;
     }
@@ -157,6 +167,57 @@ TEST_F(ScreenSaverProgram, WithoutItsPackItReportsAFatalErrorAndExitsWithOne) {
     EXPECT_EQ(saver.Wait(kLimitMs), 1);
     const std::string output = TestSupport::TempDir::Read(m_dir / "output.txt");
     EXPECT_NE(output.find("Fatal Error: "), std::string::npos) << output;
+}
+
+TEST_F(ScreenSaverProgram, TheDemoPlaysUntilSigtermAndWritesOnlyItsSettings) {
+    const std::string path = WriteProgram(TestSupport::TempDir::Read(DEMO_SCREENSAVER));
+    std::filesystem::create_directories(m_dir / "home");
+    std::filesystem::create_directories(m_dir / "work");
+    auto environment = Environment();
+    environment.emplace_back("HOME", m_dir / "home");
+    const auto before = Listing(m_dir / "program");
+    Program saver(path, {"/s"}, environment, m_dir / "output.txt", m_dir / "work");
+    ASSERT_GT(saver.Pid(), 0);
+    ASSERT_TRUE(saver.WaitUntilCatching(SIGTERM, kLimitMs));
+    // Frames run on the real clock here: let the scene play for a while, and still be running.
+    usleep(1'500'000);
+    ASSERT_FALSE(saver.Wait(0).has_value()) << TestSupport::TempDir::Read(m_dir / "output.txt");
+    kill(saver.Pid(), SIGTERM);
+    EXPECT_EQ(saver.Wait(kLimitMs), 0) << TestSupport::TempDir::Read(m_dir / "output.txt");
+    const std::string output = TestSupport::TempDir::Read(m_dir / "output.txt");
+    EXPECT_EQ(output.find("Fatal Error"), std::string::npos) << output;
+    EXPECT_TRUE(std::filesystem::exists(m_dir / "config/halvorn/ScreenSaver.ini"));
+    // Its settings are all it writes: nothing beside the program, in the home folder or where it ran.
+    EXPECT_EQ(Listing(m_dir / "program"), before);
+    EXPECT_TRUE(Listing(m_dir / "home").empty());
+    EXPECT_TRUE(Listing(m_dir / "work").empty());
+}
+
+TEST_F(ScreenSaverProgram, TheDemoWithItsPackCutInHalfReportsAFatalErrorAndExitsWithOne) {
+    const std::string program = TestSupport::TempDir::Read(SCREENSAVER_PROGRAM);
+    const std::string demo = TestSupport::TempDir::Read(DEMO_SCREENSAVER);
+    constexpr std::size_t kTrailer = 7;  // the pack's length and "APC"
+    ASSERT_GT(demo.size(), program.size() + kTrailer);
+    ASSERT_EQ(demo.compare(0, program.size(), program), 0) << "the demo is the built program with its pack after it";
+    const std::string pack = demo.substr(program.size(), demo.size() - program.size() - kTrailer);
+    const std::string half = pack.substr(0, pack.size() / 2);
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"the file ends halfway through its pack", program + half},
+        {"half the pack behind a trailer that says so", TestSupport::PackWriter::AppendPack(program, half)},
+        {"half the pack behind the whole pack's trailer", program + half + demo.substr(demo.size() - kTrailer)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = WriteProgram(c.bytes);
+        Program saver(path, {"/s"}, Environment(), m_dir / "output.txt");
+        ASSERT_GT(saver.Pid(), 0);
+        EXPECT_EQ(saver.Wait(kLimitMs), 1);
+        const std::string output = TestSupport::TempDir::Read(m_dir / "output.txt");
+        EXPECT_NE(output.find("Fatal Error: "), std::string::npos) << output;
+    }
 }
 
 }  // namespace

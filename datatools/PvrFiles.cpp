@@ -1,8 +1,8 @@
-#include "tests/support/PvrFiles.h"
+#include "datatools/PvrFiles.h"
 
-#include "tests/support/LittleEndian.h"
+#include "datatools/LittleEndian.h"
 
-namespace TestSupport {
+namespace DataTools {
 
 namespace {
 
@@ -78,4 +78,4 @@ std::uint32_t PvrtcFlatModulation4(std::uint32_t value) {
     return word;
 }
 
-}  // namespace TestSupport
+}  // namespace DataTools

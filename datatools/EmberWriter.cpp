@@ -1,8 +1,8 @@
-#include "tests/support/EmberWriter.h"
+#include "datatools/EmberWriter.h"
 
 #include <cstring>
 
-namespace TestSupport {
+namespace DataTools {
 
 namespace {
 
@@ -316,4 +316,4 @@ std::string WriteEmber(const EmberFileLayout& layout) {
     return out.Str();
 }
 
-}  // namespace TestSupport
+}  // namespace DataTools
