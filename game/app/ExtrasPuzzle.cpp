@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "engine/core/base/Error.h"
 #include "engine/core/files/BinaryFields.h"
 #include "engine/core/files/FileBinary.h"
 #include "engine/core/log/MessageManager.h"
@@ -15,7 +14,7 @@
 #include "game/app/PiecesManager.h"
 #include "gametools/resources/DataKeeper.h"
 #include "gametools/sprites/Sprite2D.h"
-#include "gametools/xml/XMLParser.h"
+#include "gametools/xml/XMLDataFile.h"
 #include "scenetools/layers/SceneLayer.h"
 #include "scenetools/player/ScenePlayer.h"
 #include "scenetools/scripts/SceneScriptManager.h"
@@ -93,12 +92,7 @@ void SetEnabled(GUIWindow& window, bool enabled) {
 }
 
 std::unique_ptr<GameTools::XMLNode<char>> ReadPuzzleFile(const std::string& name) {
-    std::unique_ptr<GameTools::XMLNode<char>> root;
-    try {
-        GameTools::XMLParser().LoadFile(name, root);
-    } catch (const Halvorn::FileError& error) {
-        Halvorn::LogFatal(error.GetText());
-    }
+    std::unique_ptr<GameTools::XMLNode<char>> root = GameTools::LoadDataXmlOrFatal(name);
     if (!root) Halvorn::LogFatal(L"ExtrasPuzzle: Can't read '" + ToWide(name) + L"'");
     return root;
 }

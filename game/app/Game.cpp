@@ -1,6 +1,5 @@
 #include "game/app/Game.h"
 
-#include "engine/core/base/Error.h"
 #include "engine/core/files/FileManager.h"
 #include "engine/core/log/MessageManager.h"
 #include "engine/core/strings/StringUtils.h"
@@ -29,8 +28,8 @@
 #include "gametools/framework/GameLogicBase.h"
 #include "gametools/gui/GUITextTool.h"
 #include "gametools/sound/SoundLibrary.h"
+#include "gametools/xml/XMLDataFile.h"
 #include "gametools/xml/XMLNode.h"
-#include "gametools/xml/XMLParser.h"
 #include "scenetools/variables/SceneVariableManager.h"
 
 namespace TheGame {
@@ -43,17 +42,6 @@ constexpr int kTotalDecimals = 6;
 constexpr std::uint32_t kLoadedStepOffset = 102;
 constexpr bool kNow = true;
 constexpr bool kQueue = false;
-
-// The XML tree of a data file; a file error is the log's fatal report.
-std::unique_ptr<GameTools::XMLNode<char>> LoadDataXml(const std::string& name) {
-    std::unique_ptr<GameTools::XMLNode<char>> root;
-    try {
-        GameTools::XMLParser().LoadFile(name, root);
-    } catch (const Halvorn::FileError& error) {
-        Halvorn::LogFatal(error.GetText());
-    }
-    return root;
-}
 
 }  // namespace
 
@@ -206,7 +194,7 @@ void Game::ApplyScreenSize() {
 void Game::LoadGUISounds() {
     const std::string list = "data\\audio\\gui_sounds.xml";
     if (Halvorn::FileManager::Instance()->FileExists(list)) {
-        std::unique_ptr<GameTools::XMLNode<char>> root = LoadDataXml(list);
+        std::unique_ptr<GameTools::XMLNode<char>> root = GameTools::LoadDataXmlOrFatal(list);
         if (root)
             for (const auto& child : root->GetChildren()) {
                 const char* file = child->GetAttribute("file_name");
@@ -230,7 +218,8 @@ std::unique_ptr<GameFramework::ProfileManagerBase> Game::CreateProfileManager() 
 }
 
 void Game::LoadInventorySubscreenResources() {
-    std::unique_ptr<GameTools::XMLNode<char>> root = LoadDataXml("data\\inventory_scenes\\inventory_subscreens.xml");
+    std::unique_ptr<GameTools::XMLNode<char>> root =
+        GameTools::LoadDataXmlOrFatal("data\\inventory_scenes\\inventory_subscreens.xml");
     if (!root) return;
     for (const auto& child : root->GetChildren()) {
         const char* folder = child->GetAttribute("scene_folder");

@@ -2,11 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/core/base/Error.h"
 #include "engine/core/log/MessageManager.h"
 #include "engine/core/strings/StringUtils.h"
 #include "engine/gui_sound/gui/GUIWindow.h"
-#include "gametools/xml/XMLParser.h"
+#include "gametools/xml/XMLDataFile.h"
 #include "questengine/locations/LocationInfo.h"
 #include "scenetools/events/SceneEventManager.h"
 #include "scenetools/player/ScenePlayer.h"
@@ -55,12 +54,7 @@ InventorySubscreenManager::InventorySubscreenManager(Halvorn::GUIWindow* rootWin
     m_group = std::make_unique<SceneTools::ScenePlayersGroup>(m_creator.get(), m_events.get());
     if (m_levelVariables) m_levelVariables->BindVariable(kCloseVariable, m_closeRequest);
 
-    std::unique_ptr<GameTools::XMLNode<char>> root;
-    try {
-        GameTools::XMLParser().LoadFile(folder + kFileName, root);
-    } catch (const Halvorn::FileError& error) {
-        Halvorn::LogFatal(error.GetText());
-    }
+    std::unique_ptr<GameTools::XMLNode<char>> root = GameTools::LoadDataXmlOrFatal(folder + kFileName);
     m_list = std::make_unique<QuestEngine::SubscreenManager>(std::vector<GameTools::XMLNode<char>*>{}, folder, *m_group,
                                                              QuestEngine::SceneCreationSettings{rootWindow, nullptr});
     if (!root) return;

@@ -1,10 +1,9 @@
 #include "game/ui/ScoreManager.h"
 
-#include "engine/core/base/Error.h"
 #include "engine/core/log/MessageManager.h"
 #include "engine/core/strings/StringUtils.h"
 #include "game/app/ProfileRecordStore.h"
-#include "gametools/xml/XMLParser.h"
+#include "gametools/xml/XMLDataFile.h"
 
 namespace TheGame {
 
@@ -12,16 +11,6 @@ namespace {
 
 constexpr const char* kPlateElement = "plate";
 constexpr const char* kDisplacementElement = "popup_displacement";
-
-std::unique_ptr<GameTools::XMLNode<char>> LoadScoreFile(const char* name) {
-    std::unique_ptr<GameTools::XMLNode<char>> root;
-    try {
-        GameTools::XMLParser().LoadFile(name, root);
-    } catch (const Halvorn::FileError& error) {
-        Halvorn::LogFatal(error.GetText());
-    }
-    return root;
-}
 
 }  // namespace
 
@@ -31,7 +20,7 @@ ScoreManager::ScoreManager() {
 }
 
 void ScoreManager::Load() {
-    const std::unique_ptr<GameTools::XMLNode<char>> root = LoadScoreFile(kScoreFile);
+    const std::unique_ptr<GameTools::XMLNode<char>> root = GameTools::LoadDataXmlOrFatal(kScoreFile);
     if (!root) return;
     for (const auto& element : root->GetChildren()) {
         auto entry = std::make_unique<ScoreEntry>();
@@ -46,7 +35,7 @@ void ScoreManager::Load() {
 }
 
 void ScoreManager::LoadSettings() {
-    const std::unique_ptr<GameTools::XMLNode<char>> root = LoadScoreFile(kSettingsFile);
+    const std::unique_ptr<GameTools::XMLNode<char>> root = GameTools::LoadDataXmlOrFatal(kSettingsFile);
     if (!root) return;
     for (const auto& element : root->GetChildren()) {
         if (element->GetName() != kDisplacementElement) continue;

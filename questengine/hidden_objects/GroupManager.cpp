@@ -7,7 +7,7 @@
 #include "engine/core/log/MessageManager.h"
 #include "engine/core/strings/StringUtils.h"
 #include "engine/gui_sound/gui/GUIWindow.h"
-#include "gametools/xml/XMLParser.h"
+#include "gametools/xml/XMLDataFile.h"
 #include "questengine/hidden_objects/ProfileScene.h"
 #include "scenetools/layers/SceneLayer.h"
 #include "scenetools/player/ScenePlayer.h"
@@ -35,11 +35,7 @@ GroupManager::GroupManager(const std::string& path, GUITools::GUITextTool* textT
 GroupManager::~GroupManager() = default;
 
 void GroupManager::Read(const std::string& path) {
-    try {
-        GameTools::XMLParser().LoadFile(path, root);
-    } catch (const Halvorn::FileError& error) {
-        Halvorn::LogFatal(error.GetText());
-    }
+    root = GameTools::LoadDataXmlOrFatal(path);
     if (!root) return;
 
     if (root->HasAttribute("default_color")) {

@@ -8,7 +8,7 @@
 #include "engine/core/files/PathUtils.h"
 #include "engine/core/log/MessageManager.h"
 #include "engine/core/strings/StringUtils.h"
-#include "gametools/xml/XMLParser.h"
+#include "gametools/xml/XMLDataFile.h"
 #include "scenetools/loader/SceneIncludeLibrary.h"
 
 namespace SceneTools {
@@ -47,13 +47,7 @@ SceneLoader::SceneLoader() = default;
 SceneLoader::~SceneLoader() = default;
 
 std::unique_ptr<Node> SceneLoader::ReadSceneFile(const std::string& path) {
-    std::unique_ptr<Node> root;
-    try {
-        GameTools::XMLParser().LoadFile(path, root);
-    } catch (const Halvorn::FileError& error) {
-        Halvorn::LogFatal(error.GetText());
-    }
-    return root;
+    return GameTools::LoadDataXmlOrFatal(path);
 }
 
 std::unique_ptr<Node> SceneLoader::Load(const std::string& path) {
