@@ -9,7 +9,7 @@
 #include "engine/gui_sound/gui/GUIWindow.h"
 #include "engine/render/shader/Shader.h"
 #include "gametools/resources/DataKeeper.h"
-#include "gametools/xml/XMLParser.h"
+#include "gametools/xml/XMLDataFile.h"
 
 namespace TheGame {
 
@@ -54,13 +54,7 @@ GUIGameCursor::~GUIGameCursor() {
 }
 
 void GUIGameCursor::ReadCursorFile() {
-    std::unique_ptr<GameTools::XMLNode<char>> root;
-    try {
-        GameTools::XMLParser parser;
-        parser.LoadFile(kCursorFile, root);
-    } catch (const Halvorn::FileError& error) {
-        Halvorn::LogFatal(error.GetText());
-    }
+    const std::unique_ptr<GameTools::XMLNode<char>> root = GameTools::LoadDataXmlOrFatal(kCursorFile);
     if (!root) return;
     std::int32_t index = 0;
     for (const auto& element : root->GetChildren()) {

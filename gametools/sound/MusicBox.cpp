@@ -3,17 +3,12 @@
 #include "engine/core/base/Error.h"
 #include "engine/core/log/MessageManager.h"
 #include "engine/core/strings/StringUtils.h"
-#include "gametools/xml/XMLParser.h"
+#include "gametools/xml/XMLDataFile.h"
 
 namespace GameTools {
 
 void MusicBox::LoadPlaylists() {
-    std::unique_ptr<XMLNode<char>> root;
-    try {
-        XMLParser().LoadFile("data\\audio\\playlists.xml", root);
-    } catch (const Halvorn::FileError& error) {
-        Halvorn::LogFatal(error.GetText());
-    }
+    const std::unique_ptr<XMLNode<char>> root = LoadDataXmlOrFatal("data\\audio\\playlists.xml");
     if (!root) return;
 
     for (const auto& element : root->GetChildren()) {

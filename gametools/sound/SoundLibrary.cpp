@@ -12,7 +12,7 @@
 #include "engine/core/time/TimerManager.h"
 #include "engine/gui_sound/sound/Sound.h"
 #include "engine/gui_sound/sound/SoundManager.h"
-#include "gametools/xml/XMLParser.h"
+#include "gametools/xml/XMLDataFile.h"
 
 namespace GameTools {
 
@@ -142,12 +142,7 @@ void SoundLibrary::Load() {
         sounds.push_back(std::move(record));
     });
 
-    std::unique_ptr<XMLNode<char>> root;
-    try {
-        XMLParser().LoadFile("data\\audio\\audio.xml", root);
-    } catch (const Halvorn::FileError& error) {
-        Halvorn::LogFatal(error.GetText());
-    }
+    const std::unique_ptr<XMLNode<char>> root = LoadDataXmlOrFatal("data\\audio\\audio.xml");
     if (!root) return;
     for (const auto& child : root->GetChildren()) ReadNode(*child, "");
 }
