@@ -1,0 +1,313 @@
+// The gameplay controller of one location. It owns the scene players of the location, of its
+// close-up subscreens and of the inventory items' subscreens, the hidden-object stages, the drop
+// zones and the hint, glint and rapid-click managers, and turns clicks, held items and the
+// command variables that scripts write into game effects. The game-logic screen handler makes one
+// for the location of the profile's active game-state record, calls Load once per frame until it
+// returns true, then Update every frame; deleting it saves the player's progress and tears down.
+//
+// The work is spread over several sources by concern: construction and loading
+// (GameLogic.cpp), the frame (GameLogicFrame.cpp), clicks and found items (GameLogicClicks.cpp),
+// items in hand (GameLogicItems.cpp), hints and skips (GameLogicHints.cpp), places, subscreens and
+// panel windows (GameLogicPlaces.cpp), dialogs, comments, videos and presentation
+// (GameLogicPresentation.cpp), saving and teardown (GameLogicSave.cpp).
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gametools/framework/GameLogicBase.h"
+
+namespace GameFramework {
+struct StageRecord;
+}
+
+namespace GameTools {
+class DataKeeper;
+class ScriptStorage;
+class SoundLibrary;
+}  // namespace GameTools
+
+namespace GUITools {
+class GUITextTool;
+}
+
+namespace Halvorn {
+class Camera;
+class GUIWindow;
+class Timer;
+}  // namespace Halvorn
+
+namespace QuestEngine {
+class AchievementManager;
+class DropZone;
+class GlintManager;
+class GroupManager;
+class HiddenObjectsHintManager;
+class HintSystem;
+class HoAlternativeMinigame;
+class LocationInfo;
+class MiniGameBase;
+class MiniGamesManager;
+class ProfileScene;
+class RapidClickManager;
+class SubscreenManager;
+}  // namespace QuestEngine
+
+namespace SceneTools {
+class SceneCameraAnimation;
+class SceneEventManager;
+class SceneLayer;
+class ScenePlayer;
+class ScenePlayersGroup;
+class SceneVariableManager;
+}  // namespace SceneTools
+
+namespace TheGame {
+
+class CollectionPieceFly;
+class EffectsFactory;
+class GameData;
+class GameLogicVariableManager;
+class GUIGameCursor;
+class GUIGameUI;
+class HoItemFly;
+class HUDManager;
+class InventorySubscreenManager;
+class LevelManager;
+class LuaEventListeners;
+class LuaScriptInitialiser;
+class MiniGamesFactory;
+class MusicManager;
+class Profile;
+class ScenePlayerCreator;
+
+// What the game logic is made from; none of it is owned and all of it outlives the game logic.
+struct GameLogicServices {
+    GameFramework::LevelRecord* location = nullptr;  // the level's location entry, with its XML node
+    GameFramework::StageRecord* level = nullptr;
+    GUIGameUI* gameUI = nullptr;
+    LevelManager* levelManager = nullptr;
+    GameTools::SoundLibrary* sounds = nullptr;
+    MusicManager* music = nullptr;
+    Profile* profile = nullptr;
+    GUIGameCursor* cursor = nullptr;
+    GameData* gameData = nullptr;
+    GameTools::DataKeeper* locationData = nullptr;  // the location's resource registry
+    GUITools::GUITextTool* texts = nullptr;
+    Halvorn::GUIWindow* firstWindow = nullptr;  // the game UI's two game-logic windows
+    Halvorn::GUIWindow* secondWindow = nullptr;
+    HUDManager* hud = nullptr;
+};
+
+class GameLogic : public GameFramework::GameLogicBase {
+public:
+    // The click outcome of a frame.
+    enum ClickOutcome : std::int32_t {
+        kNoPress = 0,
+        kNothingUsed = 1,
+        kItemUsed = 2,
+        kNoItemHeld = 3,
+        kBeforeFirstFrame = 4,
+    };
+    static constexpr std::int32_t kRunning = 0;
+    static constexpr std::int32_t kPaused = 1;
+    static constexpr std::int32_t kFinished = 2;
+
+    explicit GameLogic(const GameLogicServices& services);
+    // Saves the progress (when Load had finished), finishes what is in flight, stores the play time
+    // and tears down. Throws nothing: a failing save step is logged and the next one runs.
+    ~GameLogic() override;
+    GameLogic(const GameLogic&) = delete;
+    GameLogic& operator=(const GameLogic&) = delete;
+
+    // One loading pass; true on the pass that finishes. Update does nothing before that.
+    bool Load();
+    void Update() override;
+    // The per-scene setup every player of the location gets while loading.
+    void SetupScenePlayer(SceneTools::ScenePlayer& player, const std::string& sceneName);
+
+    bool IsLoaded() const { return m_loaded; }
+    bool IsGameCompleted() const { return m_gameCompleted; }
+    const std::wstring& GetCongratulationsText() const { return m_congratulations; }
+    const std::string& GetPlace() const { return m_place; }
+    bool IsHiddenObjectScene() const { return m_hoScene; }
+    bool AreHiddenObjectsDone() const { return m_hiddenObjectsDone; }
+    std::uint32_t GetActiveStage() const { return m_activeStage; }
+    SceneTools::ScenePlayer* GetLocationPlayer() const { return m_locationPlayer; }
+    SceneTools::ScenePlayer* GetCurrentScenePlayer() const { return m_currentPlayer; }
+    const std::string& GetCurrentSceneName() const { return m_currentSceneName; }
+    SceneTools::SceneVariableManager* GetVariables() const { return m_variables; }
+    const QuestEngine::LocationInfo& GetLocationInfo() const { return *m_locationInfo; }
+    QuestEngine::SubscreenManager* GetSubscreens() const { return m_subscreens.get(); }
+    InventorySubscreenManager* GetInventorySubscreens() const { return m_inventorySubscreens.get(); }
+    const std::vector<std::unique_ptr<QuestEngine::GroupManager>>& GetGroupManagers() const { return m_groups; }
+    SceneTools::ScenePlayersGroup* GetPlayersGroup() const { return m_players.get(); }
+    SceneTools::SceneCameraAnimation* GetCameraAnimation() const { return m_cameraAnimation.get(); }
+    QuestEngine::HoAlternativeMinigame* GetAlternativeMinigame() const { return m_alternativeGame.get(); }
+    std::size_t GetItemFlightCount() const { return m_itemFlights.size(); }
+    std::int32_t GetClickOutcome() const { return m_clickOutcome; }
+
+    // Clicks and found items.
+    void OnSceneClick(SceneTools::ScenePlayer& player);
+    void CollectHiddenObject(SceneTools::SceneLayer& layer, SceneTools::ScenePlayer& player);
+    // "_collected-<scene>-<path>" = "1" unless it holds a value already.
+    void MarkLayerCollected(const std::string& layerPath, const std::string& sceneName);
+    // The subscreen the player shows, else the inventory subscreen, else the place.
+    std::string GetSceneNameOfPlayer(const SceneTools::ScenePlayer* player) const;
+
+    // Items in hand.
+    void FireUseEvent(const std::string& eventName);
+    void UpdateHeldItemOverDropZone();
+
+    // Places and subscreens.
+    void SelectActiveScene();
+    // Walks to another place: the handler makes the game logic of that place next. A place the
+    // level list does not hold is logged and play goes on.
+    void GoToPlace(const std::string& place);
+    void CollectThroughPuzzle(const std::string& item);
+
+private:
+    // ---- construction and loading (GameLogic.cpp)
+    void BindGameVariables();
+    void LoadStages();
+    void LoadLocationPlayer();
+    bool LoadSubscreensPass();
+    void LoadScenesAndLists();
+    void LoadInventoryAndManagers();
+    void LoadItemListState();
+    void LoadRecordsAndStart();
+
+    // ---- the frame (GameLogicFrame.cpp)
+    void UpdateHoverFlags();
+    void UpdateClicksAllowed();
+    bool ClickTestPasses() const;
+    void UpdateSubscreenClosingRights();
+    void UpdateSoundGroupCommands();
+    void UpdatePlayersPause();
+    void UpdatePetNameWindow();
+    void UpdateHiddenObjectVariables();
+
+    // ---- clicks and found items (GameLogicClicks.cpp)
+    void OnHiddenObjectClick(SceneTools::SceneLayer* target);
+    void RunClickTail(SceneTools::ScenePlayer& player, SceneTools::SceneLayer* target);
+    void UpdateRapidClicks();
+    void UpdateHiddenObjectCompletion();
+    void UpdateItemFlights();
+    void UpdateNamedCollection();
+    void ClearRapidClickHistory();
+
+    // ---- items in hand (GameLogicItems.cpp)
+    void OnAdventureClick(SceneTools::SceneLayer* target);
+    void UpdateDropAndBar();
+    void UpdateGivingItems();
+
+    // ---- hints and skips (GameLogicHints.cpp)
+    void UpdateHintsAndSkips();
+
+    // ---- places, subscreens and panel windows (GameLogicPlaces.cpp)
+    void UpdateInventorySubscreens();
+    void UpdateOpenCloseSubscreens();
+    void UpdateAlternativeMinigame();
+    void UpdatePanel();
+
+    // ---- dialogs, comments, videos and presentation (GameLogicPresentation.cpp)
+    void UpdateDialogs();
+    void UpdateFullScreenVideo();
+    void UpdateMenuButtons();
+    void UpdateCameraAnimationCommands();
+    void UpdateCursor();
+    void UpdateComments();
+    void UpdateGlints();
+    void UpdateAchievementText();
+    void UpdateConceptExport();
+
+    // ---- saving and teardown (GameLogicSave.cpp)
+    void SaveProgress();
+    void TearDown();
+
+    // The active game-state record's services, taken at construction.
+    bool m_paused = false;
+    SceneTools::ScenePlayer* m_currentPlayer = nullptr;
+    QuestEngine::MiniGameBase* m_currentMiniGame = nullptr;
+    std::string m_currentSceneName;
+    bool m_hoScene = false;
+    bool m_hiddenObjectsDone = false;
+    bool m_gameCompleted = false;
+    std::wstring m_congratulations;
+
+    GameLogicServices m_services;
+    std::unique_ptr<QuestEngine::LocationInfo> m_locationInfo;
+
+    bool m_loaded = false;
+    std::int32_t m_loadStep = 0;
+    QuestEngine::AchievementManager* m_achievements = nullptr;
+    std::string m_cursorName = "default";
+    std::string m_music = "music/game";
+    std::string m_place;
+
+    // Owned parts, in the order they are made.
+    std::unique_ptr<EffectsFactory> m_effects;
+    std::unique_ptr<SceneTools::SceneEventManager> m_events;
+    std::unique_ptr<LuaEventListeners> m_listeners;
+    std::unique_ptr<GameTools::ScriptStorage> m_scriptStorage;
+    std::unique_ptr<LuaScriptInitialiser> m_scriptInitialiser;
+    std::unique_ptr<ScenePlayerCreator> m_creator;
+    std::unique_ptr<SceneTools::ScenePlayersGroup> m_players;
+    std::unique_ptr<MiniGamesFactory> m_miniGameFactory;
+    std::unique_ptr<QuestEngine::MiniGamesManager> m_miniGames;
+    std::unique_ptr<GameLogicVariableManager> m_gameVariables;
+    std::unique_ptr<QuestEngine::HiddenObjectsHintManager> m_hoHints;
+    std::unique_ptr<QuestEngine::GlintManager> m_glints;
+    std::unique_ptr<QuestEngine::SubscreenManager> m_subscreens;
+    std::unique_ptr<InventorySubscreenManager> m_inventorySubscreens;
+    std::unique_ptr<QuestEngine::RapidClickManager> m_rapidClicks;
+    std::vector<std::unique_ptr<QuestEngine::GroupManager>> m_groups;
+    std::uint32_t m_activeStage = 0;
+    SceneTools::ScenePlayer* m_locationPlayer = nullptr;  // owned through the players group
+    std::unique_ptr<Halvorn::Camera> m_camera;
+    std::unique_ptr<SceneTools::SceneCameraAnimation> m_cameraAnimation;
+    std::unique_ptr<QuestEngine::HoAlternativeMinigame> m_alternativeGame;
+
+    // Not owned: of the active game-state record.
+    QuestEngine::ProfileScene* m_profileScene = nullptr;
+    QuestEngine::HintSystem* m_hintSystem = nullptr;
+    SceneTools::SceneVariableManager* m_variables = nullptr;
+
+    // Per-frame strings.
+    std::string m_pendingSubscreen;
+    std::string m_bothItem;  // a layer that is an inventory item and a hidden object
+
+    std::int32_t m_clickOutcome = kBeforeFirstFrame;
+    bool m_itemUsed = false;
+    bool m_useResult = false;
+
+    Halvorn::Timer* m_playTimer = nullptr;  // owned by the timer manager
+
+    // The layer lists the scene data marks, and the drop zones, in layer order.
+    std::vector<SceneTools::SceneLayer*> m_alwaysAllowClicks;
+    std::vector<SceneTools::SceneLayer*> m_doNotDiscardItem;
+    std::vector<SceneTools::SceneLayer*> m_noRapidClicks;
+    std::vector<std::unique_ptr<QuestEngine::DropZone>> m_dropZones;
+    std::list<std::unique_ptr<HoItemFly>> m_itemFlights;
+    std::unique_ptr<CollectionPieceFly> m_pieceFlight;
+
+    bool m_wrongClick = false;
+    bool m_hoverAlwaysAllowClicks = false;
+    bool m_hoverDoNotDiscardItem = false;
+    bool m_hoverNoRapidClicks = false;
+    bool m_clicksAllowed = false;  // the current scene's layers take input this frame
+    bool m_miniGameSkippable = false;
+
+    // Places and panel windows.
+    bool m_diaryOpen = false;
+    bool m_mapOpen = false;
+
+    // Presentation.
+    bool m_dialogRunning = false;
+    bool m_menuButtonsOut = false;
+};
+
+}  // namespace TheGame
