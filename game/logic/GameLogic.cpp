@@ -30,6 +30,10 @@ namespace TheGame {
 GameLogic::GameLogic(const GameLogicServices& services)
     : GameFramework::GameLogicBase(services.location, nullptr), m_services(services) {}
 
+std::wstring GameLogic::GetCameraAnimationFilePath() const { return {}; }
+
+std::wstring GameLogic::GetVideoStateFilePath() const { return {}; }
+
 void GameLogic::BindGameVariables() {}
 
 void GameLogic::LoadStages() {}

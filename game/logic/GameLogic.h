@@ -149,6 +149,10 @@ public:
     QuestEngine::HoAlternativeMinigame* GetAlternativeMinigame() const { return m_alternativeGame.get(); }
     std::size_t GetItemFlightCount() const { return m_itemFlights.size(); }
     std::int32_t GetClickOutcome() const { return m_clickOutcome; }
+    // The location's raw state files in the level folder of the active game-state record:
+    // place + "_animation.caf" and "full_screen_video_state_" + place + ".fvs".
+    std::wstring GetCameraAnimationFilePath() const;
+    std::wstring GetVideoStateFilePath() const;
 
     // Clicks and found items.
     void OnSceneClick(SceneTools::ScenePlayer& player);
