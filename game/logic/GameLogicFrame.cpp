@@ -81,6 +81,7 @@ void GameLogic::Update() {
     m_diaryOpen = m_services.hud && m_services.hud->GetDiary() && m_services.hud->GetDiary()->IsOpen();
     m_mapOpen = m_services.hud && m_services.hud->GetMap() && m_services.hud->GetMap()->IsOpen();
     UI* ui = m_services.hud ? m_services.hud->GetUI() : nullptr;
+    // Bookkeeping.
     if (m_hoScene && ui) ui->SetSelectedIndex(m_activeStage);
     UpdateAchievements();
     UpdatePlayTimer();
@@ -93,6 +94,7 @@ void GameLogic::Update() {
     UpdateMenuButtons();
     UpdateRapidClicks();
 
+    // The press, against the layers the scenes left hovered in the previous frame.
     m_currentMiniGame = m_miniGames ? m_miniGames->GetCurrentGame() : nullptr;
     SelectActiveScene();
     UpdateHoverFlags();
@@ -104,6 +106,7 @@ void GameLogic::Update() {
     if (ClickTestPasses()) OnSceneClick(*m_currentPlayer);
     UpdateHeldItemOverDropZone();
 
+    // The scenes advance; their scripts write the commands consumed below.
     UpdateSubscreenClosingRights();
     UpdateSubscreenManagers();
     UpdateBlur();
@@ -112,6 +115,7 @@ void GameLogic::Update() {
     UpdateScenePlayers();
     if (!m_paused && !m_diaryOpen && m_listeners) m_listeners->Update();
 
+    // What the scripts asked for, and the hidden-object list.
     UpdateCameraAnimationCommands();
     UpdateInventorySubscreens();
     UpdateOpenCloseSubscreens();
