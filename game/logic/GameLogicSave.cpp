@@ -119,7 +119,10 @@ void GameLogic::FinishItemFlights() {
             const std::string& item = flight->layer->GetName();
             const GroupTitleBase* entry = flight->itemGroup ? list->FindTitleOfGroup(flight->itemGroup) : nullptr;
             if (!entry || entry->state < GroupTitleBase::kStateArrived || !entry->window) continue;
-            if (m_variables->GetVariable("_collected-" + m_place + "-" + item)->empty()) continue;
+            // Collecting marks the layer by its path, which is the item's name for a layer at the
+            // scene's top.
+            if (m_variables->GetVariable("_collected-" + m_place + "-" + flight->layer->GetFullPath())->empty())
+                continue;
             const auto x = static_cast<std::int32_t>(entry->window->GetAbsolutePosition().x);
             m_variables->SetVariable(HoItemFly::kPositionVariable + item, std::to_string(x));
             if (m_locationPlayer)
