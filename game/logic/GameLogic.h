@@ -44,6 +44,7 @@ namespace QuestEngine {
 class AchievementManager;
 class DropZone;
 class GlintManager;
+class Group;
 class GroupManager;
 class HiddenObjectsHintManager;
 class HintSystem;
@@ -71,6 +72,8 @@ class CollectionPieceFly;
 class EffectsFactory;
 class GameData;
 class GameLogicVariableManager;
+class GroupsDisplayList;
+class GroupTitleBase;
 class GUIGameCursor;
 class GUIGameUI;
 class HoItemFly;
@@ -193,15 +196,52 @@ private:
     void UpdatePlayersPause();
     void UpdatePetNameWindow();
     void UpdateHiddenObjectVariables();
+    void UpdateAchievements();
+    void UpdatePlayTimer();
+    void UpdateDiaryOverlay();
+    void UpdateGameOver();
+    void UpdateDifficultyAndMusic();
+    void UpdateSubscreenManagers();
+    void UpdateBlur();
+    void UpdateScenePlayers();
+    void UpdateWindowsAndMiniGames();
+    void UpdateSceneCommands();
+    // What the frame asks of the HUD and the inventory bar; each is false (or empty) without it.
+    bool IsItemHeld() const;
+    std::string GetHeldItemName() const;
+    bool IsGiveItemPopUpShown() const;
+    bool IsItemBeingAdded() const;
+    bool IsSlotArriving() const;
+    bool IsCursorOverBar() const;
+    bool IsCursorOverPanel() const;
+    bool IsDialogActive() const;
+    bool IsPenaltyShowing() const;
+    bool IsMousePressed() const;
+    // A close-up of the location or of an inventory item is open.
+    bool IsSubscreenOpen() const;
+    // The value of a command variable, or an empty string when it has no slot.
+    const std::string& GetCommand(std::int32_t id) const;
+    const std::string& GetVariable(const std::string& name) const;
+    void SetVariable(const std::string& name, const std::string& value);
+    // The group manager and the display list of the active stage, or null.
+    QuestEngine::GroupManager* GetActiveGroupManager() const;
+    GroupsDisplayList* GetActiveDisplayList() const;
 
     // ---- clicks and found items (GameLogicClicks.cpp)
-    void OnHiddenObjectClick(SceneTools::SceneLayer* target);
+    void OnHiddenObjectClick(SceneTools::ScenePlayer& player, SceneTools::SceneLayer* target);
     void RunClickTail(SceneTools::ScenePlayer& player, SceneTools::SceneLayer* target);
     void UpdateRapidClicks();
     void UpdateHiddenObjectCompletion();
     void UpdateItemFlights();
     void UpdateNamedCollection();
     void ClearRapidClickHistory();
+    void CloseHiddenObjectStage();
+    void HandOverHiddenObjectResults();
+    // The item's layer already flies to the list: one flight per sprite.
+    bool HasItemFlight(const SceneTools::SceneLayer& layer) const;
+    void StartItemFlight(SceneTools::SceneLayer& layer, SceneTools::ScenePlayer& player, QuestEngine::Group* group,
+                         GroupTitleBase* entry);
+    void PlayGoodClick();
 
     // ---- items in hand (GameLogicItems.cpp)
     void OnAdventureClick(SceneTools::SceneLayer* target);
