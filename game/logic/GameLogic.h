@@ -251,8 +251,6 @@ private:
     void UpdateGivingItems();
     // The bar slides open or shut from now, staying so for `delay` seconds once the cursor leaves.
     void SetBarSlide(bool open, float delay);
-    // A command variable's value; empty before the commands are bound.
-    const std::string& CommandValue(std::int32_t id) const;
 
     // ---- hints and skips (GameLogicHints.cpp)
     void UpdateHintsAndSkips();

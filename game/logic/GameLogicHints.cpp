@@ -58,7 +58,7 @@ void GameLogic::UpdateHintsAndSkips() {
     QuestEngine::MiniGameBase* game = m_currentMiniGame;
     if (game && !game->IsComplete() && game->IsSkippable() && panel.IsSkipButtonPushed()) {
         if (difficulty.skipEnabled) {
-            m_variables->SetVariable("_mini_game_skipped", "1");
+            SetVariable("_mini_game_skipped", "1");
             game->Complete(true);
             panel.OnSkipUsed();
             if (m_hintSystem) m_hintSystem->OnMiniGameCompleted(game->GetName());
@@ -82,11 +82,10 @@ void GameLogic::ShowAdventureHint() {
     UI& panel = *hud.GetUI();
     QuestEngine::HintTarget target;
     if (m_hintSystem) m_hintSystem->FindHint(m_currentSceneName, target);
-    m_variables->SetVariable("_hint_used_on_quest_scene", "1");
-    m_variables->SetVariable("_hint_used_on_quest_scene_name", m_currentSceneName);
+    SetVariable("_hint_used_on_quest_scene", "1");
+    SetVariable("_hint_used_on_quest_scene_name", m_currentSceneName);
 
-    const bool subscreenOpen =
-        (m_subscreens && m_subscreens->current) || (m_inventorySubscreens && m_inventorySubscreens->current);
+    const bool subscreenOpen = IsSubscreenOpen();
     std::vector<std::string> paths;
     Halvorn::Split(target.layers, '|', paths);
     bool first = true;
@@ -153,7 +152,7 @@ void GameLogic::ShowHiddenObjectHint() {
         if (hint->wastesHint) panel.OnHintUsed(recharge);
     }
     // Counted even when nothing was found to show: the player asked for help in this scene.
-    m_variables->SetVariable("_hint_used_on-" + m_place, "1");
+    SetVariable("_hint_used_on-" + m_place, "1");
 }
 
 }  // namespace TheGame

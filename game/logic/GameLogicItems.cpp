@@ -10,11 +10,8 @@
 #include "game/logic/GameLogic.h"
 #include "game/logic/GameLogicVariableManager.h"
 #include "game/logic/InventorySubscreenManager.h"
-#include "game/ui/Dialog.h"
 #include "game/ui/GiveItemPopUpWindow.h"
-#include "game/ui/HUDDiary.h"
 #include "game/ui/HUDManager.h"
-#include "game/ui/HUDMap.h"
 #include "game/ui/HintArrows.h"
 #include "game/ui/Inventory.h"
 #include "game/ui/InventorySlot.h"
@@ -164,7 +161,7 @@ void GameLogic::UseHeldItem() {
         const QuestEngine::DropZone& zone = **it;
         if (!m_currentPlayer || !zone.IsItemOver(*held.item, *m_currentPlayer)) continue;
         if (zone.AcceptsItem(item) && info.CheckDropZoneCondition(*m_variables, zone.path)) {
-            m_variables->SetVariable("_use-" + item + "-" + zone.path, "check_0");
+            SetVariable("_use-" + item + "-" + zone.path, "check_0");
             const std::string& sound =
                 info.GetDropZoneSound(zone.path).empty() ? info.sound : info.GetDropZoneSound(zone.path);
             if (!sound.empty() && m_services.sounds) m_services.sounds->PlaySound(sound, false, kSoundFade);
@@ -190,18 +187,18 @@ void GameLogic::UseHeldItem() {
         else
             ShowSkippableComment(misuseText);
     }
-    if (!used && !bar.IsCursorOverPanel() && !m_hoverDoNotDiscardItem) m_clickOutcome = kNothingUsed;
+    if (!used && !IsCursorOverBar() && !m_hoverDoNotDiscardItem) m_clickOutcome = kNothingUsed;
 }
 
 void GameLogic::UpdateDropAndBar() {
     HUDManager& hud = *m_services.hud;
     Inventory& bar = *hud.GetInventory();
-    const bool dialogActive = hud.GetDialog()->IsActive();
-    const bool diaryOpen = hud.GetDiary()->IsOpen();
-    const bool mapOpen = hud.GetMap()->IsOpen();
-    const bool stripes = !CommandValue(Vars::kShowBlackStripes).empty();
-    const bool openRequested = !CommandValue(Vars::kOpenInventory).empty();
-    const std::string& dropAfterUse = CommandValue(Vars::kDropItemAfterUse);
+    const bool dialogActive = IsDialogActive();
+    const bool diaryOpen = m_diaryOpen;
+    const bool mapOpen = m_mapOpen;
+    const bool stripes = !GetCommand(Vars::kShowBlackStripes).empty();
+    const bool openRequested = !GetCommand(Vars::kOpenInventory).empty();
+    const std::string& dropAfterUse = GetCommand(Vars::kDropItemAfterUse);
 
     if (Entry* held = HeldEntry(bar); held && !m_paused) {
         const Halvorn::Controls* controls = Halvorn::Controls::Instance();
@@ -211,7 +208,7 @@ void GameLogic::UpdateDropAndBar() {
             bar.DropHeldItem(dropAfterUse.empty(), bar.GetSlotPosition(*held), m_useResult);
         } else if (m_clickOutcome == kNothingUsed) {
             bar.ReturnHeldItem();
-        } else if (m_clickOutcome == kNoPress && !CommandValue(Vars::kDropItem).empty()) {
+        } else if (m_clickOutcome == kNoPress && !GetCommand(Vars::kDropItem).empty()) {
             bar.ReturnHeldItemFrom(held->item->GetPosition());
             m_gameVariables->SetValue(Vars::kDropItem, "");
         }
@@ -226,14 +223,14 @@ void GameLogic::UpdateDropAndBar() {
         else if (openRequested)
             SetBarSlide(true, Inventory::kSlideDelay);
     }
-    const bool popUpShown = bar.popUp->open;
-    bar.panelEnabled = CommandValue(Vars::kLockScene).empty() && !diaryOpen && !mapOpen && !popUpShown;
+    const bool popUpShown = IsGiveItemPopUpShown();
+    bar.panelEnabled = GetCommand(Vars::kLockScene).empty() && !diaryOpen && !mapOpen && !popUpShown;
     bar.autoHide =
         !slideLeftAlone && !dialogActive && !stripes && !diaryOpen && !HeldEntry(bar) && !popUpShown && !openRequested;
     bar.popUp->SetEnabled(!m_paused && !diaryOpen);
     m_miniGameSkippable = m_currentMiniGame && m_currentMiniGame->IsSkippable();
     bar.adventure = !m_hoScene;
-    bar.showRequest = !m_miniGameSkippable && CommandValue(Vars::kHideUi).empty() && !dialogActive && !stripes;
+    bar.showRequest = !m_miniGameSkippable && GetCommand(Vars::kHideUi).empty() && !dialogActive && !stripes;
     bar.Update(m_paused || diaryOpen);
     if (m_paused || !bar.adventure || diaryOpen || mapOpen)
         if (Entry* held = HeldEntry(bar)) held->StartReturn(bar.GetSlotPosition(*held), bar.cursorWindow);
@@ -248,16 +245,15 @@ void GameLogic::SetBarSlide(bool open, float delay) {
 
 void GameLogic::UpdateGivingItems() {
     Inventory& bar = *m_services.hud->GetInventory();
-    const std::string item = CommandValue(Vars::kCollectItem);
+    const std::string item = GetCommand(Vars::kCollectItem);
     if (!item.empty()) {
         if (!bar.FindItemNode(item)) Halvorn::LogFatal(L"Cannot find item '" + ToWide(item) + L"'");
-        const Halvorn::Vector2 from = ReadCollectPosition(CommandValue(Vars::kCollectPosition));
-        const std::string* noPopUp = m_variables->GetVariable(kNoPopUpVariable);
-        if (noPopUp && !noPopUp->empty()) {
+        const Halvorn::Vector2 from = ReadCollectPosition(GetCommand(Vars::kCollectPosition));
+        if (!GetVariable(kNoPopUpVariable).empty()) {
             Entry& entry = *bar.AddItem(item)->entry;
             entry.StartFlyFromScene(item, from, bar.GetSlotPosition(entry), bar.cursorWindow);
             bar.arriving = true;
-            m_variables->SetVariable(kNoPopUpVariable, "");
+            SetVariable(kNoPopUpVariable, "");
         } else {
             bar.AddItemAt(item);
             bar.ShowGiveItemPopUp();
@@ -269,17 +265,11 @@ void GameLogic::UpdateGivingItems() {
         m_gameVariables->SetValue(Vars::kCollectItem, "");
     }
 
-    const std::string removed = CommandValue(Vars::kRemoveItem);
+    const std::string removed = GetCommand(Vars::kRemoveItem);
     if (!removed.empty()) {
         if (bar.FindItemNode(removed)) bar.RemoveItem(removed);
         m_gameVariables->SetValue(Vars::kRemoveItem, "");
     }
-}
-
-const std::string& GameLogic::CommandValue(std::int32_t id) const {
-    static const std::string kUnbound;
-    const std::string* value = m_gameVariables ? m_gameVariables->GetSlot(id) : nullptr;
-    return value ? *value : kUnbound;
 }
 
 }  // namespace TheGame
