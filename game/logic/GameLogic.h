@@ -274,17 +274,37 @@ private:
 
     // ---- items in hand (GameLogicItems.cpp)
     void OnAdventureClick(SceneTools::SceneLayer* target);
+    // The press with an item held: tries the drop zones, the top one first.
+    void UseHeldItem();
     void UpdateDropAndBar();
     void UpdateGivingItems();
+    // The bar slides open or shut from now, staying so for `delay` seconds once the cursor leaves.
+    void SetBarSlide(bool open, float delay);
 
     // ---- hints and skips (GameLogicHints.cpp)
     void UpdateHintsAndSkips();
+    void ShowAdventureHint();
+    void ShowHiddenObjectHint();
+    // Rings the item's slot in the bar and slides the bar open.
+    void ShowInventoryHint(const std::string& item);
+    // For the usual 3 s, and a click cuts it short.
+    void ShowSkippableComment(const std::wstring& text);
 
     // ---- places, subscreens and panel windows (GameLogicPlaces.cpp)
     void UpdateInventorySubscreens();
     void UpdateOpenCloseSubscreens();
     void UpdateAlternativeMinigame();
     void UpdatePanel();
+    void ClearCommand(std::int32_t id);
+    void OpenInventorySubscreen(const std::string& item);
+    // Every subscreen of the location closes and an open inventory subscreen is asked to.
+    void CloseAllSubscreens();
+    void CreateAlternativeMinigame();
+    void CollectNextThroughPuzzle();
+    void UpdateDiaryWindow();
+    void UpdateCollectionPiece();
+    void UpdateMapWindow();
+    void GoToMapEntry();
 
     // ---- dialogs, comments, videos and presentation (GameLogicPresentation.cpp)
     void UpdateDialogs();
@@ -296,6 +316,12 @@ private:
     void UpdateGlints();
     void UpdateAchievementText();
     void UpdateConceptExport();
+    void StartRequestedDialog();
+    void EndDialog();
+    // The cursor kind and whether it shows, by the first rule that applies; the navigation text of
+    // the layer under the cursor, when the current scene takes input.
+    void ChooseCursor(std::string& name, bool& shown, std::string& navigationText) const;
+    void ShowLocationTitle(const std::string& navigationText);
 
     // ---- saving and teardown (GameLogicSave.cpp)
     void SaveProgress();
@@ -396,6 +422,11 @@ private:
     // Presentation.
     bool m_dialogRunning = false;
     bool m_menuButtonsOut = false;
+
+    // Places, subscreens, panel windows and presentation: the last "_map_go_to_place" value that
+    // named no entry (logged once while it stays), and the navigation text of the location title.
+    std::string m_refusedMapEntry;
+    std::string m_shownNavigationText;
 
     // Construction and loading: what the location's players and their scripts keep addresses of.
     SceneTools::SubAnimationContext m_animationContext;
