@@ -25,7 +25,9 @@
 #include "game/ui/GroupsDisplayList.h"
 #include "game/ui/HUDDiary.h"
 #include "game/ui/HUDMap.h"
+#include "game/ui/HintArrows.h"
 #include "game/ui/Inventory.h"
+#include "game/ui/RapidClickPenalty.h"
 #include "game/ui/UI.h"
 #include "gametools/sprites/Sprite2D.h"
 #include "gametools/video/VideoPlayer.h"
@@ -396,6 +398,55 @@ TEST_F(GameLogicSave, ARunningCollectionPieceFlightHandsItsPieceOn) {
     DestroyGameLogic();
     EXPECT_EQ(Level("_collection_new_piece_found"), "7");
     EXPECT_EQ(Level("_collect_collection_piece_index"), "");
+}
+
+TEST_F(GameLogicSave, TheDialogRecordKeepsOnlyADialogStillRunning) {
+    struct Case {
+        const char* what;
+        bool start;
+        bool stop;
+        bool kept;
+    };
+    for (const Case& c :
+         {Case{"running", true, false, true}, Case{"ending", true, true, false}, Case{"none", false, false, false}}) {
+        SCOPED_TRACE(c.what);
+        *m_profile->GetDialogState() = QuestEngine::DialogState{true, true, "old", 3};
+        MakeLoadedGameLogic(kAdventurePlace);
+        TheGame::Dialog& dialog = *m_hud->GetDialog();
+        if (c.start) dialog.Restore(QuestEngine::DialogState{true, true, "talk", 1});
+        if (c.stop) dialog.Stop();
+        DestroyGameLogic();
+        const QuestEngine::DialogState& saved = *m_profile->GetDialogState();
+        EXPECT_EQ(saved.shown, c.kept);
+        EXPECT_EQ(saved.secondFlag, c.kept);
+        EXPECT_EQ(saved.dialogName, c.kept ? "talk" : "");
+        EXPECT_EQ(saved.phraseIndex, c.kept ? 1u : 0u);
+        if (c.start && !c.stop) dialog.Stop();
+    }
+}
+
+TEST_F(GameLogicSave, TheHudKeepsNothingOfTheGameLogicOnScreen) {
+    GameLogic& logic = MakeLoadedGameLogic(kHoPlace);
+    PlayFrame();
+    TheGame::HintArrowsManager& arrows = *m_hud->GetHintArrows();
+    ASSERT_NE(arrows.ShowArrow("arrow_left", {100.0f, 100.0f}), nullptr);
+    TheGame::UI& panel = *m_hud->GetUI();
+    panel.AddHintEffect({100.0f, 100.0f}, 50.0f, logic.GetLocationPlayer()->GetRootWindow());
+    GameTools::Sprite2D& bonus = *panel.GetBonusPoints().at(0).layer->GetSprite();
+    panel.GetBonusPoints()[0].shown = true;
+    bonus.SetAlpha(1.0f);
+    PlayFrame();
+
+    DestroyGameLogic();
+    EXPECT_EQ(arrows.GetCurrent(), nullptr);
+    EXPECT_FALSE(arrows.IsShowing());
+    EXPECT_EQ(arrows.GetArrow(TheGame::HintArrowsManager::kLeft).color.a, 0.0f);
+    EXPECT_TRUE(panel.GetHintEffects().empty());
+    EXPECT_FALSE(panel.GetBonusPoints()[0].shown);
+    EXPECT_EQ(bonus.color.a, 0.0f);
+
+    MakeLoadedGameLogic(kAdventurePlace);
+    EXPECT_NE(arrows.ShowArrow("arrow_up", {50.0f, 50.0f}), nullptr) << "the next game logic may show one at once";
 }
 
 TEST_F(GameLogicSave, TheProfileFileHoldsThePlayTimeOfThisSession) {
