@@ -3,6 +3,7 @@
 // states it restores, and the data and profile faults it meets.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -41,6 +42,7 @@
 #include "scenetools/player/ScenePlayer.h"
 #include "scenetools/player/ScenePlayersGroup.h"
 #include "tests/game/logic/GameLogicFixture.h"
+#include "tests/support/TestLocale.h"
 #include "tests/support/TestStrings.h"
 
 namespace GameLogicTest {
@@ -263,19 +265,28 @@ TEST_F(GameLogicLoad, OnlyAHiddenObjectLocationHasGroupsListsHintsAndRapidClicks
     }
 }
 
+// The number lists read "." as the decimal point also where the process locale has a comma.
 TEST_F(GameLogicLoad, TheItemsFileLaysItsListOut) {
     AddFile("data\\scenes\\hall\\items_1.xml",
             TestSupport::BuildXml(XmlElement{
                 "items",
-                {{"columns_count", "2"}, {"rows_count", "1"}, {"size", "150,5 40"}, {"position", "x12.5 -3"}},
+                {{"columns_count", "2"}, {"rows_count", "1"}, {"size", "150.5 40,5"}, {"position", "x12.5 -3"}},
                 {XmlElement{"clock", {{"group", "clock"}, {"layer_full_name", "objects/clock"}}, {}}}}));
-    MakeLoadedGameLogic(kHoPlace);
+    MakeGameLogic(kHoPlace);
+    const char* previous = std::setlocale(LC_ALL, nullptr);
+    const std::string saved = previous ? previous : "C";
+    if (TestSupport::LocaleAvailable(TestSupport::kCommaLocale)) {
+        ASSERT_NE(std::setlocale(LC_ALL, TestSupport::kCommaLocale), nullptr);
+    }
+    LoadToEnd();
+    std::setlocale(LC_ALL, saved.c_str());
+
     const TheGame::GroupsDisplayList& plain = *m_hud->GetUI()->lists[0];
     const TheGame::GroupsDisplayList& laidOut = *m_hud->GetUI()->lists[1];
     EXPECT_EQ(laidOut.columns, 2u);
     EXPECT_EQ(laidOut.rows, 1u);
-    EXPECT_EQ(laidOut.titlesSize.x, 150.0f) << "a run ends at a character that is no part of a number";
-    EXPECT_EQ(laidOut.titlesSize.y, 5.0f);
+    EXPECT_EQ(laidOut.titlesSize.x, 150.5f);
+    EXPECT_EQ(laidOut.titlesSize.y, 40.0f) << "a run ends at a character that is no part of a number";
     EXPECT_EQ(laidOut.titlesPosition.x, 0.0f) << "a run that is no number reads as 0";
     EXPECT_EQ(laidOut.titlesPosition.y, -3.0f);
     EXPECT_EQ(plain.columns, 4u) << "the list scene's defaults";
