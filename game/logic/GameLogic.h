@@ -274,11 +274,21 @@ private:
 
     // ---- items in hand (GameLogicItems.cpp)
     void OnAdventureClick(SceneTools::SceneLayer* target);
+    // The press with an item held: tries the drop zones, the top one first.
+    void UseHeldItem();
     void UpdateDropAndBar();
     void UpdateGivingItems();
+    // The bar slides open or shut from now, staying so for `delay` seconds once the cursor leaves.
+    void SetBarSlide(bool open, float delay);
 
     // ---- hints and skips (GameLogicHints.cpp)
     void UpdateHintsAndSkips();
+    void ShowAdventureHint();
+    void ShowHiddenObjectHint();
+    // Rings the item's slot in the bar and slides the bar open.
+    void ShowInventoryHint(const std::string& item);
+    // For the usual 3 s, and a click cuts it short.
+    void ShowSkippableComment(const std::wstring& text);
 
     // ---- places, subscreens and panel windows (GameLogicPlaces.cpp)
     void UpdateInventorySubscreens();
