@@ -295,6 +295,18 @@ private:
     void UpdateOpenCloseSubscreens();
     void UpdateAlternativeMinigame();
     void UpdatePanel();
+    // A command variable's value, and emptying it.
+    const std::string& CommandText(std::int32_t id) const;
+    void ClearCommand(std::int32_t id);
+    void OpenInventorySubscreen(const std::string& item);
+    // Every subscreen of the location closes and an open inventory subscreen is asked to.
+    void CloseAllSubscreens();
+    void CreateAlternativeMinigame();
+    void CollectNextThroughPuzzle();
+    void UpdateDiaryWindow();
+    void UpdateCollectionPiece();
+    void UpdateMapWindow();
+    void GoToMapEntry();
 
     // ---- dialogs, comments, videos and presentation (GameLogicPresentation.cpp)
     void UpdateDialogs();
@@ -306,6 +318,12 @@ private:
     void UpdateGlints();
     void UpdateAchievementText();
     void UpdateConceptExport();
+    void StartRequestedDialog();
+    void EndDialog();
+    // The cursor kind and whether it shows, by the first rule that applies; the navigation text of
+    // the layer under the cursor, when the current scene takes input.
+    void ChooseCursor(std::string& name, bool& shown, std::string& navigationText) const;
+    void ShowLocationTitle(const std::string& navigationText);
 
     // ---- saving and teardown (GameLogicSave.cpp)
     void SaveProgress();
@@ -406,6 +424,11 @@ private:
     // Presentation.
     bool m_dialogRunning = false;
     bool m_menuButtonsOut = false;
+
+    // Places, subscreens, panel windows and presentation: the last "_map_go_to_place" value that
+    // named no entry (logged once while it stays), and the navigation text of the location title.
+    std::string m_refusedMapEntry;
+    std::string m_shownNavigationText;
 
     // Construction and loading: what the location's players and their scripts keep addresses of.
     SceneTools::SubAnimationContext m_animationContext;
