@@ -328,6 +328,17 @@ private:
     // ---- saving and teardown (GameLogicSave.cpp)
     void SaveProgress();
     void TearDown();
+    void SaveHiddenObjectProgress();
+    void SaveRecords();
+    void SaveCameraAnimationFile();
+    void SaveVideoStateFile();
+    void SaveSubscreens();
+    void SaveInventorySubscreens();
+    void SaveDialogState();
+    // Brings the play-time timer up to date and stores its time in the active game-state record.
+    void StorePlayTime();
+    void FinishPieceFlight();
+    void FinishItemFlights();
 
     // The active game-state record's services, taken at construction.
     bool m_paused = false;
