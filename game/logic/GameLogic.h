@@ -295,6 +295,16 @@ private:
     void UpdateOpenCloseSubscreens();
     void UpdateAlternativeMinigame();
     void UpdatePanel();
+    void ClearCommand(std::int32_t id);
+    void OpenInventorySubscreen(const std::string& item);
+    // Every subscreen of the location closes and an open inventory subscreen is asked to.
+    void CloseAllSubscreens();
+    void CreateAlternativeMinigame();
+    void CollectNextThroughPuzzle();
+    void UpdateDiaryWindow();
+    void UpdateCollectionPiece();
+    void UpdateMapWindow();
+    void GoToMapEntry();
 
     // ---- dialogs, comments, videos and presentation (GameLogicPresentation.cpp)
     void UpdateDialogs();
@@ -306,10 +316,27 @@ private:
     void UpdateGlints();
     void UpdateAchievementText();
     void UpdateConceptExport();
+    void StartRequestedDialog();
+    void EndDialog();
+    // The cursor kind and whether it shows, by the first rule that applies; the navigation text of
+    // the layer under the cursor, when the current scene takes input.
+    void ChooseCursor(std::string& name, bool& shown, std::string& navigationText) const;
+    void ShowLocationTitle(const std::string& navigationText);
 
     // ---- saving and teardown (GameLogicSave.cpp)
     void SaveProgress();
     void TearDown();
+    void SaveHiddenObjectProgress();
+    void SaveRecords();
+    void SaveCameraAnimationFile();
+    void SaveVideoStateFile();
+    void SaveSubscreens();
+    void SaveInventorySubscreens();
+    void SaveDialogState();
+    // Brings the play-time timer up to date and stores its time in the active game-state record.
+    void StorePlayTime();
+    void FinishPieceFlight();
+    void FinishItemFlights();
 
     // The active game-state record's services, taken at construction.
     bool m_paused = false;
@@ -395,6 +422,11 @@ private:
     // Presentation.
     bool m_dialogRunning = false;
     bool m_menuButtonsOut = false;
+
+    // Places, subscreens, panel windows and presentation: the last "_map_go_to_place" value that
+    // named no entry (logged once while it stays), and the navigation text of the location title.
+    std::string m_refusedMapEntry;
+    std::string m_shownNavigationText;
 
     // Construction and loading: what the location's players and their scripts keep addresses of.
     SceneTools::SubAnimationContext m_animationContext;
