@@ -341,11 +341,19 @@ void GameLogic::RestoreCollectedItems() {
     const bool announce = m_locationPlayer->GetScripts().HasFunction(kItemAnimationComplete);
     for (const auto& group : m_groups[m_activeStage]->groups) {
         for (const auto& item : group->items) {
-            if (Value(*m_variables, "_collected-" + m_place + "-" + item->name).empty()) continue;
             SceneTools::SceneLayer* layer = nullptr;
+            SceneTools::ScenePlayer* holder = nullptr;
             for (const auto& player : m_players->GetPlayers())
-                if ((layer = player->GetLayer(item->layerFullName)) != nullptr) break;
+                if ((layer = player->GetLayer(item->layerFullName)) != nullptr) {
+                    holder = player.get();
+                    break;
+                }
             if (!layer) continue;
+            // A press marks the layer's path in the scene that holds it; a layer nested in a group
+            // has a path other than its item name, and must not come back after a reload.
+            if (Value(*m_variables, "_collected-" + m_place + "-" + item->name).empty() &&
+                Value(*m_variables, "_collected-" + GetSceneNameOfPlayer(holder) + "-" + item->layerFullName).empty())
+                continue;
             const GroupTitleBase* title = list ? list->FindTitleOfGroup(group.get()) : nullptr;
             if (title && title->window)
                 m_variables->SetVariable(

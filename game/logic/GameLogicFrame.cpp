@@ -157,8 +157,9 @@ void GameLogic::UpdateAchievements() {
 }
 
 void GameLogic::UpdatePlayTimer() {
-    if (!m_playTimer || m_playTimer->paused == m_paused) return;
-    // The time up to now still counts as played, or as paused.
+    if (!m_playTimer) return;
+    // Every frame: a timer counts a step over 0.2 s as one nominal frame, so updating it only when
+    // the pause changes would lose almost all of the time played.
     m_playTimer->Update();
     m_playTimer->paused = m_paused;
 }

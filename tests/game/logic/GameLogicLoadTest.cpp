@@ -364,7 +364,8 @@ TEST_F(GameLogicLoad, ItemsFoundInTheActiveStageAreHiddenAndAnnouncedWithTheirLi
     Scene(LocationScene(kHoPlace)).script =
         "function ON_ITEM_ANIMATION_COMPLETE(s, item) note(s, 'landed ' .. item) end\n";
     LevelVariables().SetVariable("_collected-hall-vase", "1");
-    LevelVariables().SetVariable("_collected-hall-plate", "1");
+    // What a press on a nested layer writes: its path, not its item name.
+    LevelVariables().SetVariable("_collected-hall-objects/plate", "1");
     LevelVariables().SetVariable("_collected-hall-clock", "1");  // another stage's item
     GameLogic& logic = MakeLoadedGameLogic(kHoPlace);
     SceneTools::ScenePlayer& room = *logic.GetLocationPlayer();

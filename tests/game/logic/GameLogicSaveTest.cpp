@@ -451,11 +451,12 @@ TEST_F(GameLogicSave, TheHudKeepsNothingOfTheGameLogicOnScreen) {
 TEST_F(GameLogicSave, TheProfileFileHoldsThePlayTimeOfThisSession) {
     Record().gameTime = 100.0f;
     MakeGameLogic(kHoPlace);
-    const int frames = LoadToEnd() + 1;
-    PlayFrame();
-    const double played = frames * ScenePlayerTest::kFrame;
-    // The timer counts a longer step between two of its readings as one frame.
-    ASSERT_LE(played, 0.2);
+    const int loadFrames = LoadToEnd() + 1;
+    // Longer than the timer's 0.2 s stall limit: every frame must count.
+    constexpr int kPlayFrames = 60;
+    PlayFrames(kPlayFrames);
+    const double played = (loadFrames + kPlayFrames - 1) * ScenePlayerTest::kFrame;
+    ASSERT_GT(played, 0.5);
     ReadProfileBack();
     EXPECT_NEAR(Record().gameTime, 100.0 + played, 0.005);
 }
