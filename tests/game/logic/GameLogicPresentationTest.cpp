@@ -2,11 +2,8 @@
 // concept export, driven by the command variables over the fixture's game.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "engine/core/files/FileManager.h"
@@ -29,6 +26,7 @@
 #include "questengine/subscreens/SubscreenManager.h"
 #include "scenetools/camera/SceneCameraAnimation.h"
 #include "tests/game/logic/OpenScreenFixture.h"
+#include "tests/support/EnvironmentScope.h"
 #include "tests/support/ModelFiles.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestStrings.h"
@@ -324,29 +322,16 @@ class ConceptExport : public Presentation {
 protected:
     void SetUp() override {
         Presentation::SetUp();
-        for (const char* name : {"HOME", "XDG_CONFIG_HOME"}) {
-            const char* old = std::getenv(name);
-            m_oldEnvironment.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
-        }
-        setenv("HOME", (m_home / "home").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (m_home / "config").c_str(), 1);
+        m_environment.Set("HOME", m_home / "home");
+        m_environment.Set("XDG_CONFIG_HOME", m_home / "config");
         fs::create_directories(m_home / "home");
-    }
-    void TearDown() override {
-        for (const auto& [name, value] : m_oldEnvironment) {
-            if (value)
-                setenv(name.c_str(), value->c_str(), 1);
-            else
-                unsetenv(name.c_str());
-        }
-        Presentation::TearDown();
     }
     std::string Exported(const std::string& name) const {
         return m_home / ("home/Documents/Quennowen Vorsaline CE/" + name);
     }
 
     TestSupport::TempDir m_home;
-    std::vector<std::pair<std::string, std::optional<std::string>>> m_oldEnvironment;
+    TestSupport::EnvironmentScope m_environment;
 };
 
 TEST_F(ConceptExport, TheDocumentsAreCopiedAndOneThatCannotBeReadIsReported) {
