@@ -235,7 +235,9 @@ TEST_F(GameLogicSave, ANewGameLogicOfThePlaceFindsItAsItWasLeft) {
     EXPECT_EQ(mapPosition.x, 33.0f);
     EXPECT_EQ(mapPosition.y, 44.0f);
     PlayFrame();  // the scripts' start-up
-    EXPECT_EQ(TakeLevelNotes(), (Strings{"visit 2"})) << "the script storage came back";
+    // The found cup is hidden and announced again as the location loads; then the scripts start.
+    EXPECT_FALSE(LayerOf(*logic.GetLocationPlayer(), "objects/cup").GetWindow()->visible);
+    EXPECT_EQ(TakeLevelNotes(), (Strings{"complete cup", "visit 2"})) << "the script storage came back";
 }
 
 TEST_F(GameLogicSave, LeavingDuringTheFirstLoadingPassesWritesNothing) {
