@@ -13,6 +13,7 @@
 #include "engine/gui_sound/gui/GUIEditBox.h"
 #include "engine/gui_sound/gui/GUIWindow.h"
 #include "game/app/DifficultySettings.h"
+#include "game/app/FullScreenVideoCommands.h"
 #include "game/app/GUIGameCursor.h"
 #include "game/app/GUIGameUI.h"
 #include "game/app/MusicManager.h"
@@ -249,7 +250,11 @@ void GameLogic::UpdateSubscreenManagers() {
 void GameLogic::UpdateBlur() {
     Halvorn::GUIWindow* root = m_locationPlayer ? m_locationPlayer->GetRootWindow() : nullptr;
     if (!root) return;
-    const bool shown = GetVariable(kBlurVariable).empty() || !IsSubscreenOpen();
+    // The video step has hidden every scene behind an opaque video; the blur must not show the
+    // location through it.
+    const VideoManager* videos = m_services.hud ? m_services.hud->GetVideo() : nullptr;
+    const bool shown =
+        (GetVariable(kBlurVariable).empty() || !IsSubscreenOpen()) && !(videos && IsVideoCoveringScreen(*videos));
     if (root->visible == shown) return;
     root->visible = shown;
     root->UpdateVisible();

@@ -116,6 +116,7 @@ TEST_F(Presentation, AFullScreenVideoCoversTheScenesWhileItPlays) {
     Set("_open_subscreen", "yard_shed");
     PlayFrame();
     const Halvorn::GUIWindow& shed = *logic.GetSubscreens()->FindSubscreen("yard_shed")->player->GetRootWindow();
+    const Halvorn::GUIWindow& yard = *logic.GetLocationPlayer()->GetRootWindow();
 
     Set("_full_screen_video_file_name", kVideo);
     Set(kVideoState, "start fade loop");
@@ -132,6 +133,7 @@ TEST_F(Presentation, AFullScreenVideoCoversTheScenesWhileItPlays) {
     EXPECT_TRUE(Videos().IsPlaying());
     EXPECT_EQ(Get(kVideoState), "playing");
     EXPECT_FALSE(shed.visible) << "nothing shows through an opaque video";
+    EXPECT_FALSE(yard.visible) << "not even the location under its open subscreen";
 
     // Stopped without "fade" it is gone at once.
     Set(kVideoState, "stop");
@@ -139,6 +141,7 @@ TEST_F(Presentation, AFullScreenVideoCoversTheScenesWhileItPlays) {
     EXPECT_EQ(Videos().player->window->alpha, 0.0f);
     EXPECT_EQ(Get(kVideoState), "stopped");
     EXPECT_TRUE(shed.visible);
+    EXPECT_TRUE(yard.visible);
     EXPECT_TRUE(m_gameUI->AreMenuButtonsAvailable());
 }
 
