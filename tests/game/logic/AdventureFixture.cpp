@@ -103,9 +103,13 @@ void AdventureFixture::WriteTexts(bool chestMisuse, bool defaultMisuse) {
     Texts(texts);
 }
 
-void AdventureFixture::UseQuests(const TestSupport::QuestFileContent& quests) {
-    for (const std::string level : {"se", "ce"})
+void AdventureFixture::UseQuests(const TestSupport::QuestFileContent& quests,
+                                 const std::optional<TestSupport::NavigationFileContent>& navigation) {
+    for (const std::string level : {"se", "ce"}) {
         WriteData("data\\hint_system\\quest_" + level + ".xml", TestSupport::BuildQuestFile(quests));
+        if (navigation)
+            WriteData("data\\hint_system\\navigation_" + level + ".xml", TestSupport::BuildNavigationFile(*navigation));
+    }
     m_profile->GetLevelSE().CreateHintSystem();
     m_profile->GetLevelCE().CreateHintSystem();
 }

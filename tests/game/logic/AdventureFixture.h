@@ -15,6 +15,7 @@
 // that the scene's layers take the cursor.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "engine/core/math/Vector2.h"
@@ -49,8 +50,10 @@ protected:
     // The text table, with or without the key's misuse texts for the chest and the default ones.
     // Before the HUD is made: it keeps the table.
     void WriteTexts(bool chestMisuse, bool defaultMisuse);
-    // Both gameplays' quest file; before the HUD is made, which keeps the hint system.
-    void UseQuests(const TestSupport::QuestFileContent& quests);
+    // Both gameplays' quest file, and their navigation file when given; before the HUD is made,
+    // which keeps the hint system.
+    void UseQuests(const TestSupport::QuestFileContent& quests,
+                   const std::optional<TestSupport::NavigationFileContent>& navigation = std::nullopt);
     // The game logic and the HUD go, and the profile's record starts a new game (its variables,
     // inventory and saved scenes cleared; the hint system read again), for the next case of a test.
     void NewGame();
