@@ -48,6 +48,13 @@ protected:
             m_profile->GetCurrentLevel().GetHintSystem()->GetQuestGraph().FindQuest(quest);
         return item && item->solved;
     }
+    // A new game in the yard with the chest open, the key held at the point.
+    Entry& HoldKeyInANewGame(const Halvorn::Vector2& at) {
+        NewGame();
+        LevelVariables().SetVariable("chest_open", "1");
+        StartYard();
+        return Hold("key", at);
+    }
 };
 
 TEST_F(GameLogicItems, AHeldItemIsUsedOnTheTopZoneItIsOverAndTheUseEndsTheSearch) {
@@ -70,10 +77,8 @@ TEST_F(GameLogicItems, AHeldItemIsUsedOnTheTopZoneItIsOverAndTheUseEndsTheSearch
                 TestSupport::ApplyRow("yard", "open_chest", "key", "chest")}});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        NewGame();
-        LevelVariables().SetVariable("chest_open", "1");
-        GameLogic& logic = StartYard();
-        Entry& key = Hold("key", c.at);
+        Entry& key = HoldKeyInANewGame(c.at);
+        const GameLogic& logic = *m_logic;
         TakeStartedSounds();
         TakeLevelNotes();
         PlayFrame(true);
@@ -153,10 +158,8 @@ TEST_F(GameLogicItems, WhatBecomesOfTheHeldItemAfterAPress) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        NewGame();
-        LevelVariables().SetVariable("chest_open", "1");
-        GameLogic& logic = StartYard();
-        Entry& key = Hold("key", c.at);
+        Entry& key = HoldKeyInANewGame(c.at);
+        const GameLogic& logic = *m_logic;
         if (*c.command) LevelVariables().SetVariable(c.command, "1");
         if (c.press == Press::Right || c.press == Press::LeftAndRight)
             RightClickFrame(c.press == Press::LeftAndRight);
