@@ -11,7 +11,6 @@
 #include "engine/gui_sound/gui/GUIEditBox.h"
 #include "engine/gui_sound/gui/GUITextLabel.h"
 #include "engine/gui_sound/gui/GUIWindow.h"
-#include "engine/render/camera/Camera.h"
 #include "engine/render/particles/ParticleSystemManager.h"
 #include "game/ui/CommentBox.h"
 #include "game/ui/GiveItemPopUpWindow.h"
@@ -30,7 +29,6 @@
 #include "questengine/profile/ProfileHOGLevel.h"
 #include "questengine/quests/QuestGraph.h"
 #include "questengine/quests/QuestItem.h"
-#include "scenetools/camera/SceneCameraAnimation.h"
 #include "scenetools/layers/SceneLayer.h"
 #include "scenetools/player/ScenePlayer.h"
 #include "scenetools/player/ScenePlayersGroup.h"
@@ -108,7 +106,7 @@ protected:
                                    Halvorn::ParticleSystemManager::LoadParticleSystem("data\\trail.psf", false));
     }
 
-    // The panel with its hint and skip buttons, all of it out of the way of the presses.
+    // The panel, its layers out of the way of the presses.
     void WritePanel() {
         std::vector<XmlElement> bonus;
         for (int i = 0; i < 5; ++i)
@@ -158,9 +156,6 @@ protected:
 
     TheGame::GameLogic& Start(const std::string& place) {
         TheGame::GameLogic& logic = MakeLoadedGameLogic(place);
-        // Until a camera model moves it, the game logic's camera carries no point into the GUI's
-        // space, so no layer of the location could be hit; it shows the GUI's space as it is.
-        logic.GetCameraAnimation()->camera->extraTransform = Halvorn::Matrix4::Translation({});
         // The map and the diary scenes have no scripts to hide them while they are closed.
         for (Halvorn::GUIWindow* window :
              {m_hud->GetMap()->GetPlayer().GetRootWindow(), m_hud->GetDiary()->GetPlayer().GetRootWindow()}) {
@@ -180,7 +175,6 @@ protected:
         PlayFrame(true);
     }
 
-    std::string Level(const std::string& name) const { return *LevelVariables().GetVariable(name); }
     void SetLevel(const std::string& name, const std::string& value) { LevelVariables().SetVariable(name, value); }
 
     QuestEngine::GroupManager& Stage(std::size_t index) const { return *m_logic->GetGroupManagers().at(index); }
@@ -233,12 +227,12 @@ TEST_F(GameLogicPlay, APressInTheHallFindsItemsCountsWrongPressesOrNothing) {
         ClickAt(c.at);
         EXPECT_EQ(logic.GetItemFlightCount(), flights + (c.flight ? 1 : 0));
         EXPECT_EQ(TakeStartedSounds(), c.sounds);
-        EXPECT_EQ(Level("_missclicked_on-hall"), c.missed ? "1" : "");
+        EXPECT_EQ(LevelValue("_missclicked_on-hall"), c.missed ? "1" : "");
         EXPECT_EQ(RapidClicks().clickTimes.size(), c.clickTimes);
     }
     EXPECT_TRUE(HoItem("vase").found);
-    EXPECT_EQ(Level("_collected-hall-objects/vase"), "1");
-    EXPECT_EQ(Level("_collected-hall-objects/cup"), "");
+    EXPECT_EQ(LevelValue("_collected-hall-objects/vase"), "1");
+    EXPECT_EQ(LevelValue("_collected-hall-objects/cup"), "");
 }
 
 TEST_F(GameLogicPlay, AFingerOnALayerWithoutRapidClicksStillCounts) {
@@ -250,7 +244,7 @@ TEST_F(GameLogicPlay, AFingerOnALayerWithoutRapidClicksStillCounts) {
     logic.OnSceneClick(*logic.GetCurrentScenePlayer());
     EXPECT_EQ(TakeStartedSounds(), Strings{kBadClick});
     EXPECT_EQ(RapidClicks().clickTimes.size(), 1u);
-    EXPECT_EQ(Level("_missclicked_on-hall"), "1");
+    EXPECT_EQ(LevelValue("_missclicked_on-hall"), "1");
 }
 
 TEST_F(GameLogicPlay, AWrongPressOutsideTheGuiAreaLeavesTheMissAlone) {
@@ -260,7 +254,7 @@ TEST_F(GameLogicPlay, AWrongPressOutsideTheGuiAreaLeavesTheMissAlone) {
     PlayFrame(true);
     EXPECT_EQ(TakeStartedSounds(), Strings{kBadClick});
     EXPECT_EQ(RapidClicks().clickTimes.size(), 1u);
-    EXPECT_EQ(Level("_missclicked_on-hall"), "");
+    EXPECT_EQ(LevelValue("_missclicked_on-hall"), "");
 }
 
 TEST_F(GameLogicPlay, APressOnALayerRunsItsEventOrWalksAway) {
@@ -288,7 +282,7 @@ TEST_F(GameLogicPlay, APressOnALayerRunsItsEventOrWalksAway) {
     SetLevel("lock_next", "1");
     PlayFrame(true);
     EXPECT_EQ(TakeLevelNotes(), Strings{"door"});
-    EXPECT_EQ(Level("_lock_scene"), "1");
+    EXPECT_EQ(LevelValue("_lock_scene"), "1");
     ClickAt(kRoomDoor);
     EXPECT_TRUE(TakeLevelNotes().empty());
     SetLevel("_lock_scene", "");
@@ -297,7 +291,7 @@ TEST_F(GameLogicPlay, APressOnALayerRunsItsEventOrWalksAway) {
     ClickAt(kExit);
     EXPECT_EQ(logic.pauseState, TheGame::GameLogic::kFinished);
     EXPECT_FALSE(logic.IsGameCompleted());
-    EXPECT_EQ(Level("_play_leave_scene_sound"), "sounds/door");
+    EXPECT_EQ(LevelValue("_play_leave_scene_sound"), "sounds/door");
     const Strings sounds = TakeStartedSounds();
     EXPECT_NE(std::find(sounds.begin(), sounds.end(), kDoorSound), sounds.end());
 }
@@ -310,20 +304,20 @@ TEST_F(GameLogicPlay, PausedFramesTestNoPressButKeepTheListVariables) {
     EXPECT_EQ(logic.GetItemFlightCount(), 0u);
     EXPECT_FALSE(HoItem("vase").found);
     EXPECT_TRUE(TakeStartedSounds().empty());
-    EXPECT_EQ(Level("_missclicked_on-hall"), "");
+    EXPECT_EQ(LevelValue("_missclicked_on-hall"), "");
 
     // The groups' names are lower-cased whole; the hidden flag shows from the frame it changes.
-    EXPECT_EQ(Level("_ho_available-hall-vase"), "1");
-    EXPECT_EQ(Level("_ho_available-hall-dishes"), "1");
-    EXPECT_EQ(Level("_ho_available-hall-Dishes"), "");
+    EXPECT_EQ(LevelValue("_ho_available-hall-vase"), "1");
+    EXPECT_EQ(LevelValue("_ho_available-hall-dishes"), "1");
+    EXPECT_EQ(LevelValue("_ho_available-hall-Dishes"), "");
     Stage(0).FindGroupOfItem("cup")->SetHidden(true);
     PlayFrame();
-    EXPECT_EQ(Level("_ho_available-hall-dishes"), "0");
+    EXPECT_EQ(LevelValue("_ho_available-hall-dishes"), "0");
 
     // A script's "finish_" marks the item named like the group found and the entry done.
     SetLevel("finish_hall_vase", "1");
     PlayFrame();
-    EXPECT_EQ(Level("finish_hall_vase"), "");
+    EXPECT_EQ(LevelValue("finish_hall_vase"), "");
     EXPECT_TRUE(HoItem("vase").found);
     ASSERT_NE(Entry(0, "vase"), nullptr);
     EXPECT_EQ(Entry(0, "vase")->state, TheGame::GroupTitleBase::kStateDone);
@@ -341,11 +335,11 @@ TEST_F(GameLogicPlay, AnItemWaitingForItsFinishFliesOnceAndMayOutliveNothing) {
     ClickAt(kVase);
     EXPECT_EQ(logic.GetItemFlightCount(), 1u);
     EXPECT_TRUE(TakeStartedSounds().empty());
-    EXPECT_EQ(Level("_missclicked_on-hall"), "");
+    EXPECT_EQ(LevelValue("_missclicked_on-hall"), "");
     CollectByName({"vase"});
     EXPECT_EQ(logic.GetItemFlightCount(), 1u);
     EXPECT_TRUE(HoItem("vase").found);
-    EXPECT_EQ(Level("_collect_ho_item"), "");
+    EXPECT_EQ(LevelValue("_collect_ho_item"), "");
 
     // The game logic goes while the vase flies.
     DestroyGameLogic();
@@ -357,7 +351,7 @@ TEST_F(GameLogicPlay, ANamedItemFliesFromTheSceneThatHoldsIt) {
     CollectByName({"cup", "cup", "nothing_of_the_kind"});
     EXPECT_EQ(logic.GetItemFlightCount(), 1u);
     EXPECT_TRUE(HoItem("cup").found);
-    EXPECT_EQ(Level("_collected-hall-objects/cup"), "1");
+    EXPECT_EQ(LevelValue("_collected-hall-objects/cup"), "1");
     EXPECT_EQ(TakeStartedSounds(), Strings{kGoodClick});
     for (int i = 0; i < 200 && logic.GetItemFlightCount() > 0; ++i) PlayFrame();
     EXPECT_EQ(logic.GetItemFlightCount(), 0u) << "a finished flight is deleted";
@@ -370,7 +364,7 @@ TEST_F(GameLogicPlay, RapidPressesBringTheCommentAndThePenaltyOnce) {
     for (int i = 0; i < 5; ++i) ClickAt(kNothing);
     PlayFrame();
     EXPECT_EQ(panel.GetCommentBox().GetText().text, L"slow down");
-    EXPECT_EQ(Level("_show_penalty"), "1");
+    EXPECT_EQ(LevelValue("_show_penalty"), "1");
     EXPECT_TRUE(panel.GetPenalty().IsPlaying());
     EXPECT_TRUE(RapidClicks().clickTimes.empty());
     ClickAt(kNothing);  // no press counts while the penalty plays
@@ -379,7 +373,7 @@ TEST_F(GameLogicPlay, RapidPressesBringTheCommentAndThePenaltyOnce) {
     EXPECT_EQ(std::count(sounds.begin(), sounds.end(), kBadClick), 5);
     for (int i = 0; i < 100 && panel.GetPenalty().IsPlaying(); ++i) PlayFrame();
     PlayFrame();
-    EXPECT_EQ(Level("_show_penalty"), "");
+    EXPECT_EQ(LevelValue("_show_penalty"), "");
 }
 
 class GameLogicPlayWithoutComments : public GameLogicPlay {
@@ -396,38 +390,38 @@ TEST_F(GameLogicPlayWithoutComments, RapidPressesBringThePenaltyWithoutAComment)
     for (int i = 0; i < 5; ++i) ClickAt(kNothing);
     PlayFrame();
     EXPECT_TRUE(m_hud->GetUI()->GetCommentBox().GetText().text.empty());
-    EXPECT_EQ(Level("_show_penalty"), "1");
+    EXPECT_EQ(LevelValue("_show_penalty"), "1");
     EXPECT_TRUE(m_hud->GetUI()->GetPenalty().IsPlaying());
 }
 
 TEST_F(GameLogicPlay, TheHallClosesItsStagesOverFramesAndCompletesOnce) {
     TheGame::GameLogic& logic = Start(kHoPlace);
     ClickAt(kNothing);
-    ASSERT_EQ(Level("_missclicked_on-hall"), "1");
+    ASSERT_EQ(LevelValue("_missclicked_on-hall"), "1");
 
     CollectByName({"vase", "cup", "plate"});
     PlayFrame();
-    EXPECT_EQ(Level("_request_close_ho_list_hall"), "0");
-    EXPECT_EQ(Level("_ho_list_close_request_sent_hall"), "1");
+    EXPECT_EQ(LevelValue("_request_close_ho_list_hall"), "0");
+    EXPECT_EQ(LevelValue("_ho_list_close_request_sent_hall"), "1");
     EXPECT_EQ(logic.GetActiveStage(), 0u);
     PlayFrame();  // the hall's script answers, the stage closes
     EXPECT_EQ(logic.GetActiveStage(), 1u);
-    EXPECT_EQ(Level("_is_puzzle_can_be_reset"), "1");
-    EXPECT_EQ(Level("_ho_list_close_request_sent_hall"), "");
-    EXPECT_EQ(Level("_can_close_ho_list_on_hall"), "");
+    EXPECT_EQ(LevelValue("_is_puzzle_can_be_reset"), "1");
+    EXPECT_EQ(LevelValue("_ho_list_close_request_sent_hall"), "");
+    EXPECT_EQ(LevelValue("_can_close_ho_list_on_hall"), "");
     EXPECT_EQ(m_profile->GetCurrentLevel().FindSceneProfile(kHoPlace)->GetCurrentStage(), 1u);
     EXPECT_FALSE(logic.AreHiddenObjectsDone());
 
     CollectByName({"key"});
     PlayFrames(2);
     EXPECT_TRUE(logic.AreHiddenObjectsDone());
-    EXPECT_EQ(Level("_hidden_completed-hall"), "1");
-    EXPECT_EQ(Level("_all_items_collected_on-hall"), "1");
-    EXPECT_EQ(Level("_item_name_after_hidden_completed"), "key");
-    EXPECT_EQ(Level("_achievement_no_hint_on_ho"), "1");
-    EXPECT_EQ(Level("_achievement_no_hint_on_ho_name"), "hall");
-    EXPECT_EQ(Level("_missclicked_on-hall"), "") << "the miss is spent";
-    EXPECT_EQ(Level("_achievement_no_missclick_on_ho"), "");
+    EXPECT_EQ(LevelValue("_hidden_completed-hall"), "1");
+    EXPECT_EQ(LevelValue("_all_items_collected_on-hall"), "1");
+    EXPECT_EQ(LevelValue("_item_name_after_hidden_completed"), "key");
+    EXPECT_EQ(LevelValue("_achievement_no_hint_on_ho"), "1");
+    EXPECT_EQ(LevelValue("_achievement_no_hint_on_ho_name"), "hall");
+    EXPECT_EQ(LevelValue("_missclicked_on-hall"), "") << "the miss is spent";
+    EXPECT_EQ(LevelValue("_achievement_no_missclick_on_ho"), "");
 
     // Done stays done: no second request, no second completion, in this game logic or the next.
     for (bool again : {false, true}) {
@@ -437,8 +431,8 @@ TEST_F(GameLogicPlay, TheHallClosesItsStagesOverFramesAndCompletesOnce) {
         }
         PlayFrames(5);
         EXPECT_TRUE(m_logic->AreHiddenObjectsDone());
-        EXPECT_EQ(Level("_ho_list_close_request_sent_hall"), "");
-        EXPECT_EQ(Level("_achievement_no_missclick_on_ho"), "");
+        EXPECT_EQ(LevelValue("_ho_list_close_request_sent_hall"), "");
+        EXPECT_EQ(LevelValue("_achievement_no_missclick_on_ho"), "");
     }
 
     // Back in an adventure scene the item the hall left is given with the pop-up.
@@ -446,12 +440,12 @@ TEST_F(GameLogicPlay, TheHallClosesItsStagesOverFramesAndCompletesOnce) {
     TheGame::Inventory& bar = *m_hud->GetInventory();
     EXPECT_NE(bar.FindSlotByItemName("key"), nullptr);
     EXPECT_TRUE(bar.popUp->open);
-    EXPECT_EQ(Level("_item_name_after_hidden_completed"), "");
-    EXPECT_EQ(Level("_no_hint_on_ho-hall"), "1");
-    EXPECT_EQ(Level("_achievement-no_hint_on_ho"), "1");
-    EXPECT_EQ(Level("_achievement-no_hint_on_ho-id"), "hall");
-    EXPECT_EQ(Level("_achievement_no_hint_on_ho"), "");
-    EXPECT_EQ(Level("_achievement_no_hint_on_ho_name"), "");
+    EXPECT_EQ(LevelValue("_item_name_after_hidden_completed"), "");
+    EXPECT_EQ(LevelValue("_no_hint_on_ho-hall"), "1");
+    EXPECT_EQ(LevelValue("_achievement-no_hint_on_ho"), "1");
+    EXPECT_EQ(LevelValue("_achievement-no_hint_on_ho-id"), "hall");
+    EXPECT_EQ(LevelValue("_achievement_no_hint_on_ho"), "");
+    EXPECT_EQ(LevelValue("_achievement_no_hint_on_ho_name"), "");
 }
 
 TEST_F(GameLogicPlay, ALastStageLeftBeforeItsListClosedStillClosesWhenPlayedAgain) {
@@ -461,15 +455,15 @@ TEST_F(GameLogicPlay, ALastStageLeftBeforeItsListClosedStillClosesWhenPlayedAgai
     SetLevel("answer", "no");
     CollectByName({"key"});
     PlayFrames(3);
-    EXPECT_EQ(Level("_ho_list_close_request_sent_hall"), "1");
-    EXPECT_EQ(Level("_hidden_completed-hall"), "");
+    EXPECT_EQ(LevelValue("_ho_list_close_request_sent_hall"), "1");
+    EXPECT_EQ(LevelValue("_hidden_completed-hall"), "");
 
     SetLevel("answer", "");
     Start(kHoPlace);
     PlayFrames(3);
     EXPECT_TRUE(m_logic->AreHiddenObjectsDone());
-    EXPECT_EQ(Level("_hidden_completed-hall"), "1");
-    EXPECT_EQ(Level("_achievement_no_missclick_on_ho"), "1");
+    EXPECT_EQ(LevelValue("_hidden_completed-hall"), "1");
+    EXPECT_EQ(LevelValue("_achievement_no_missclick_on_ho"), "1");
 }
 
 TEST_F(GameLogicPlay, SoundGroupCommandsReachEveryScene) {
@@ -495,13 +489,13 @@ TEST_F(GameLogicPlay, SoundGroupCommandsReachEveryScene) {
         SetLevel(c.command, c.value);
         PlayFrame();
         EXPECT_EQ(muted(c.group), c.muted);
-        EXPECT_EQ(Level(c.command), "");
+        EXPECT_EQ(LevelValue(c.command), "");
     }
     for (const char* value : {"4294967296", "2147483648", "-3"}) {
         SCOPED_TRACE(value);
         SetLevel("_mute_sound_groups", value);
         PlayFrame();
-        EXPECT_EQ(Level("_mute_sound_groups"), "");
+        EXPECT_EQ(LevelValue("_mute_sound_groups"), "");
         for (const auto& player : logic.GetPlayersGroup()->GetPlayers())
             EXPECT_EQ(player->GetSounds().GetGroups().size(), 2u) << "only groups 3 and 0 are known";
     }
@@ -525,13 +519,13 @@ TEST_F(GameLogicPlay, ThePetNameWindowGivesTheProfileItsImpsName) {
         SetLevel("_engine_track_imp_name_window", c.request);
         PlayFrame();
         EXPECT_EQ(m_profile->impName, c.name);
-        EXPECT_EQ(Level("_engine_track_imp_name_window"), c.left);
+        EXPECT_EQ(LevelValue("_engine_track_imp_name_window"), c.left);
     }
 
     Start(kAdventurePlace);
     SetLevel("_engine_track_imp_name_window", "ok");
     PlayFrame();
-    EXPECT_EQ(Level("_engine_track_imp_name_window"), "ok") << "no window in the yard: still asked";
+    EXPECT_EQ(LevelValue("_engine_track_imp_name_window"), "ok") << "no window in the yard: still asked";
 }
 
 TEST_F(GameLogicPlay, TheFrameKeepsTheAchievementsAndEndsTheGame) {
@@ -541,14 +535,14 @@ TEST_F(GameLogicPlay, TheFrameKeepsTheAchievementsAndEndsTheGame) {
     achievements.AddAchievement("achievment_10", 1);
     TheGame::GameLogic& logic = Start(kHoPlace);
     EXPECT_TRUE(achievements.FindAchievement("achievment_10")->unlocked);
-    EXPECT_EQ(Level("_all_achievements_received"), "1");
+    EXPECT_EQ(LevelValue("_all_achievements_received"), "1");
 
     SetLevel("_game_is_over", "1");
     PlayFrame();
     EXPECT_EQ(logic.pauseState, TheGame::GameLogic::kFinished);
     EXPECT_TRUE(logic.IsGameCompleted());
     EXPECT_EQ(logic.GetCongratulationsText(), L"se");
-    EXPECT_EQ(Level("_game_is_over"), "check");
+    EXPECT_EQ(LevelValue("_game_is_over"), "check");
     EXPECT_EQ(*m_appVariables.GetVariable("main_menu_init_on_startup"), "1");
     EXPECT_EQ(*m_appVariables.GetVariable("_activate_main_menu"), "1");
     EXPECT_TRUE(m_profile->GetLevelSE().completed);
