@@ -295,8 +295,6 @@ private:
     void UpdateOpenCloseSubscreens();
     void UpdateAlternativeMinigame();
     void UpdatePanel();
-    // A command variable's value, and emptying it.
-    const std::string& CommandText(std::int32_t id) const;
     void ClearCommand(std::int32_t id);
     void OpenInventorySubscreen(const std::string& item);
     // Every subscreen of the location closes and an open inventory subscreen is asked to.

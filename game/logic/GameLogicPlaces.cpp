@@ -60,21 +60,11 @@ constexpr const char* kCollectAnimation = "collect_item_ho_1";
 constexpr const char* kOnOpen = "ON_OPEN";
 constexpr float kSoundFade = 0.2f;
 
-bool IsItemHeld(const Inventory& bar) { return bar.CanInteract(); }
-
-bool IsPopUpShown(const Inventory& bar) { return bar.popUp && bar.popUp->open; }
-
 void SetMouseInput(SceneTools::ScenePlayer* player, bool enabled) {
     if (player) player->GetLayers().mouseInputEnabled = enabled;
 }
 
 }  // namespace
-
-const std::string& GameLogic::CommandText(std::int32_t id) const {
-    static const std::string kUnbound;
-    const std::string* value = m_gameVariables ? m_gameVariables->GetSlot(id) : nullptr;
-    return value ? *value : kUnbound;
-}
 
 void GameLogic::ClearCommand(std::int32_t id) {
     if (m_gameVariables) m_gameVariables->SetValue(id, "");
@@ -124,28 +114,25 @@ void GameLogic::GoToPlace(const std::string& place) {
     // The handler builds the next location's game logic; the game goes on.
     SetPauseState(kFinished);
     m_gameCompleted = false;
-    const std::string& leaveSound = CommandText(Commands::kPlayLeaveSceneSound);
+    const std::string& leaveSound = GetCommand(Commands::kPlayLeaveSceneSound);
     if (!leaveSound.empty() && m_services.sounds) m_services.sounds->PlaySound(leaveSound, false, kSoundFade);
     ClearCommand(Commands::kHoAlternativeMinigameActive);
 }
 
 void GameLogic::CollectThroughPuzzle(const std::string& item) {
-    if (!m_players || m_activeStage >= m_groups.size()) return;
-    GroupManager& stage = *m_groups[m_activeStage];
-    const QuestEngine::Item* found = stage.FindItem(item);
-    if (!found) return;
+    const GroupManager* stage = GetActiveGroupManager();
+    const QuestEngine::Item* found = stage ? stage->FindItem(item) : nullptr;
+    if (!found || !m_players) return;
     for (const auto& player : m_players->GetPlayers()) {
         SceneTools::SceneLayer* layer = player->GetLayer(found->layerFullName);
         if (!layer) continue;
         player->PlayAnimationOnLayer(kCollectAnimation, layer->GetFullPath());
         MarkLayerCollected(layer->GetFullPath(), GetSceneNameOfPlayer(player.get()));
-        const UI* ui = m_services.hud ? m_services.hud->GetUI() : nullptr;
-        if (ui && ui->currentList < ui->lists.size())
-            if (const GroupTitleBase* entry =
-                    ui->lists[ui->currentList]->FindTitleOfGroup(stage.FindGroupOfItem(item))) {
-                const auto x = static_cast<std::int32_t>(entry->window->GetAbsolutePosition().x);
-                m_variables->SetVariable(HoItemFly::kPositionVariable + item, std::to_string(x));
-            }
+        const GroupsDisplayList* list = GetActiveDisplayList();
+        if (const GroupTitleBase* entry = list ? list->FindTitleOfGroup(stage->FindGroupOfItem(item)) : nullptr) {
+            const auto x = static_cast<std::int32_t>(entry->window->GetAbsolutePosition().x);
+            SetVariable(HoItemFly::kPositionVariable + item, std::to_string(x));
+        }
         LuaEventListeners::Dispatch(*player, HoItemFly::kCompleteFunction, item);
         return;
     }
@@ -154,7 +141,7 @@ void GameLogic::CollectThroughPuzzle(const std::string& item) {
 void GameLogic::UpdateInventorySubscreens() {
     if (!m_inventorySubscreens) return;
     Subscreen* open = m_inventorySubscreens->current;
-    m_variables->SetVariable(kInteractiveSubscreenVariable, open && open->opened ? open->name : std::string());
+    SetVariable(kInteractiveSubscreenVariable, open && open->opened ? open->name : std::string());
 
     Inventory* bar = m_services.hud ? m_services.hud->GetInventory() : nullptr;
     if (bar && !bar->interactiveClick.empty()) OpenInventorySubscreen(bar->interactiveClick);
@@ -164,11 +151,11 @@ void GameLogic::OpenInventorySubscreen(const std::string& item) {
     InventorySubscreenManager& manager = *m_inventorySubscreens;
     const std::string name = kInventorySubscreenPrefix + item;
     if (manager.current && manager.current->opened && manager.current->name == name) return;
-    if (!CommandText(Commands::kDisableOpenInventorySubscreen).empty() ||
-        !m_variables->GetVariable(kDisableOpenPrefix + name)->empty())
+    if (!GetCommand(Commands::kDisableOpenInventorySubscreen).empty() ||
+        !GetVariable(kDisableOpenPrefix + name).empty())
         return;
 
-    m_variables->SetVariable(kInteractiveSubscreenVariable, name);
+    SetVariable(kInteractiveSubscreenVariable, name);
     CloseAllSubscreens();
     const Halvorn::Vector2 centre = m_services.hud->GetInventory()->GetItemCentre(item);
     Subscreen* subscreen = manager.FindSubscreen(name);
@@ -194,12 +181,12 @@ void GameLogic::UpdateOpenCloseSubscreens() {
         m_subscreens->OpenSubscreen(name);
         m_pendingSubscreen.clear();
         ClearCommand(Commands::kOpenSubscreen);
-    } else if (const std::string name = CommandText(Commands::kOpenSubscreen); !name.empty()) {
+    } else if (const std::string name = GetCommand(Commands::kOpenSubscreen); !name.empty()) {
         m_subscreens->OpenSubscreen(name);
         ClearCommand(Commands::kOpenSubscreen);
     }
 
-    if (const std::string name = CommandText(Commands::kCloseSubscreen); !name.empty()) {
+    if (const std::string name = GetCommand(Commands::kCloseSubscreen); !name.empty()) {
         Subscreen* subscreen = m_subscreens->FindSubscreen(name);
         if (!subscreen) Halvorn::LogFatal(L"CloseSubscreen: Cannot find subscreen '" + ToWide(name) + L"'!");
         m_subscreens->CloseSubscreen(subscreen);
@@ -208,14 +195,12 @@ void GameLogic::UpdateOpenCloseSubscreens() {
 }
 
 void GameLogic::UpdateAlternativeMinigame() {
-    if (!m_hoScene || m_activeStage >= m_groups.size()) return;
-    const bool windowOpen = m_diaryOpen || m_mapOpen;
-    if (m_alternativeGame) m_alternativeGame->Update(m_paused || windowOpen);
+    const GroupManager* stage = GetActiveGroupManager();
+    if (!m_hoScene || !stage) return;
+    if (m_alternativeGame) m_alternativeGame->Update(m_paused || m_diaryOpen || m_mapOpen);
+    if (!GetActiveDisplayList()) return;
 
-    const UI* ui = m_services.hud ? m_services.hud->GetUI() : nullptr;
-    if (!ui || ui->currentList >= ui->lists.size()) return;
-
-    if (m_groups[m_activeStage]->GetRemainingItemCount() == 0) {
+    if (stage->GetRemainingItemCount() == 0) {
         m_alternativeGame.reset();
         ClearCommand(Commands::kHoAlternativeMinigameActive);
     }
@@ -228,7 +213,7 @@ void GameLogic::UpdateAlternativeMinigame() {
             m_alternativeGame.reset();
             ClearCommand(Commands::kHoAlternativeMinigameActive);
         }
-    } else if (!CommandText(Commands::kHoAlternativeMinigameActive).empty() && !m_paused) {
+    } else if (!GetCommand(Commands::kHoAlternativeMinigameActive).empty() && !m_paused) {
         CreateAlternativeMinigame();
     }
 }
@@ -242,14 +227,14 @@ void GameLogic::CreateAlternativeMinigame() {
     creation.node = m_services.location ? m_services.location->element : nullptr;
     m_alternativeGame = std::make_unique<HoTrianglePuzzle::Puzzle>(creation);
 
-    if (*m_variables->GetVariable(kPuzzleResetVariable) != "1") {
+    if (GetVariable(kPuzzleResetVariable) != "1") {
         if (QuestEngine::ProfileHOGLevel* record = m_services.hud->GetGameState())
             record->LoadHoAlternativeState(*m_alternativeGame, ToWide(m_place));
     } else {
-        m_variables->SetVariable(kPuzzleResetVariable, "");
+        SetVariable(kPuzzleResetVariable, "");
     }
 
-    const GroupManager& stage = *m_groups[m_activeStage];
+    const GroupManager& stage = *GetActiveGroupManager();
     std::uint32_t pieces = 0;
     if (stage.mode == GroupManager::ModeSingleGroup) {
         if (const QuestEngine::Group* group = stage.FindFirstUnfinishedGroup()) pieces = group->GetRemainingItemCount();
@@ -260,9 +245,8 @@ void GameLogic::CreateAlternativeMinigame() {
 }
 
 void GameLogic::CollectNextThroughPuzzle() {
-    GroupManager& stage = *m_groups[m_activeStage];
-    UI& ui = *m_services.hud->GetUI();
-    GroupsDisplayList& list = *ui.lists[ui.currentList];
+    const GroupManager& stage = *GetActiveGroupManager();
+    GroupsDisplayList& list = *GetActiveDisplayList();
 
     QuestEngine::Group* group = nullptr;
     std::vector<QuestEngine::Item*> items;
@@ -296,22 +280,20 @@ void GameLogic::CollectNextThroughPuzzle() {
 
 void GameLogic::UpdatePanel() {
     HUDManager* hud = m_services.hud;
-    if (!hud || !hud->GetUI() || !hud->GetInventory()) return;
+    if (!hud || !hud->GetUI()) return;
     UI& ui = *hud->GetUI();
-    const Inventory& bar = *hud->GetInventory();
-    const bool dialogActive = hud->GetDialog() && hud->GetDialog()->IsActive();
-    const bool stripes = !CommandText(Commands::kShowBlackStripes).empty();
-    const bool held = IsItemHeld(bar);
-    const bool popUp = IsPopUpShown(bar);
+    const bool dialogActive = IsDialogActive();
+    const bool stripes = !GetCommand(Commands::kShowBlackStripes).empty();
+    const bool held = IsItemHeld();
+    const bool popUp = IsGiveItemPopUpShown();
     const bool diaryOpen = hud->GetDiary() && hud->GetDiary()->IsOpen();
     const bool mapOpen = hud->GetMap() && hud->GetMap()->IsOpen();
 
     ui.buttonsActive = !held && !stripes && !dialogActive && !diaryOpen && !mapOpen &&
-                       CommandText(Commands::kDisableHint).empty() && !popUp &&
-                       CommandText(Commands::kLockScene).empty();
+                       GetCommand(Commands::kDisableHint).empty() && !popUp && GetCommand(Commands::kLockScene).empty();
     const bool skipMode = !m_hoScene && m_currentMiniGame && m_currentMiniGame->IsSkippable();
 
-    ui.SetDiarySelection(!dialogActive && !stripes && !popUp && !held && CommandText(Commands::kDisableDiary).empty() &&
+    ui.SetDiarySelection(!dialogActive && !stripes && !popUp && !held && GetCommand(Commands::kDisableDiary).empty() &&
                          !m_paused);
     UpdateDiaryWindow();
     UpdateCollectionPiece();
@@ -324,7 +306,7 @@ void GameLogic::UpdatePanel() {
         description.GetText().SetText(m_currentMiniGame->GetDescription());
     ui.UpdateCharge(skipMode ? UI::kSkipMode : UI::kHintMode);
     ui.ShowItemList(m_hoScene || (m_currentMiniGame && m_currentMiniGame->IsSkippable()));
-    ui.panelShown = CommandText(Commands::kHideUi).empty() && !dialogActive && !stripes;
+    ui.panelShown = GetCommand(Commands::kHideUi).empty() && !dialogActive && !stripes;
     ui.Update(m_paused, m_diaryOpen, m_mapOpen);
     if (HintArrowsManager* arrows = hud->GetHintArrows()) arrows->Update();
 }
@@ -337,7 +319,7 @@ void GameLogic::UpdateDiaryWindow() {
     if (!diary) return;
     const bool mapOpen = m_services.hud->GetMap() && m_services.hud->GetMap()->IsOpen();
     if (diary->IsOpen()) {
-        if ((diary->IsCloseRequested() && !ui.IsCursorOverPanel()) || pushed || mapOpen) diary->Close();
+        if ((diary->IsCloseRequested() && !IsCursorOverPanel()) || pushed || mapOpen) diary->Close();
     } else if (pushed) {
         diary->Open();
     }
@@ -346,7 +328,7 @@ void GameLogic::UpdateDiaryWindow() {
 
 void GameLogic::UpdateCollectionPiece() {
     if (!m_pieceFlight) {
-        const std::string name = CommandText(Commands::kCollectCollectionPieceLayerName);
+        const std::string name = GetCommand(Commands::kCollectCollectionPieceLayerName);
         if (name.empty() || !m_currentPlayer) return;
         SceneTools::SceneLayer* layer = m_currentPlayer->GetLayer(name);
         if (!layer) Halvorn::LogFatal(L"Collecting collection piece: Cannot find layer " + ToWide(name));
@@ -358,17 +340,17 @@ void GameLogic::UpdateCollectionPiece() {
     m_pieceFlight->Update();
     if (!m_pieceFlight->IsDone()) return;
     m_pieceFlight.reset();
-    m_gameVariables->SetValue(Commands::kCollectionNewPieceFound, CommandText(Commands::kCollectCollectionPieceIndex));
+    m_gameVariables->SetValue(Commands::kCollectionNewPieceFound, GetCommand(Commands::kCollectCollectionPieceIndex));
     ClearCommand(Commands::kCollectCollectionPieceIndex);
 }
 
 void GameLogic::UpdateMapWindow() {
     HUDMap* map = m_services.hud->GetMap();
     if (!map) return;
-    const bool pushed = !m_variables->GetVariable(UI::kMapClickVariable)->empty();
+    const bool pushed = !GetVariable(UI::kMapClickVariable).empty();
     if (map->IsOpen()) {
         if (map->IsClosePressed() || pushed || m_diaryOpen) map->Close();
-    } else if (pushed && CommandText(Commands::kLockScene).empty()) {
+    } else if (pushed && GetCommand(Commands::kLockScene).empty()) {
         map->Open();
     }
     const std::string* goTo = map->GetGoToPlaceValue();
@@ -390,7 +372,7 @@ void GameLogic::GoToMapEntry() {
         return;
     }
     GoToPlace(entries[number - 1]);
-    m_variables->SetVariable(HUDMap::kGoToPlaceVariable, "");
+    SetVariable(HUDMap::kGoToPlaceVariable, "");
     map.Close();
 }
 

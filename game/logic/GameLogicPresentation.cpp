@@ -122,7 +122,7 @@ void GameLogic::UpdateDialogs() {
     Dialog* dialog = m_services.hud ? m_services.hud->GetDialog() : nullptr;
     if (!dialog) return;
     if (m_dialogRunning) {
-        if (const std::string stop = CommandText(Commands::kStopDialog); !stop.empty()) {
+        if (const std::string stop = GetCommand(Commands::kStopDialog); !stop.empty()) {
             // The running dialog stops whichever one was named.
             if (stop != dialog->GetName())
                 Halvorn::LogText(L"Stopping dialog " + ToWide(stop) + L" ,but current dialog is " +
@@ -141,9 +141,9 @@ void GameLogic::UpdateDialogs() {
 void GameLogic::StartRequestedDialog() {
     Dialog& dialog = *m_services.hud->GetDialog();
     bool modal = false;
-    std::string name = CommandText(Commands::kStartDialog);
+    std::string name = GetCommand(Commands::kStartDialog);
     if (name.empty()) {
-        name = CommandText(Commands::kStartDialogModal);
+        name = GetCommand(Commands::kStartDialogModal);
         modal = true;
     }
     if (name.empty()) return;
@@ -181,7 +181,7 @@ void GameLogic::UpdateFullScreenVideo() {
     const auto refuse = [&](const Halvorn::FileError& error) {
         Halvorn::LogError(L"VideoManager: " + error.GetText());
         videos->player.reset();
-        m_variables->SetVariable(VideoManager::kStateVariable, VideoManager::kStoppedState);
+        SetVariable(VideoManager::kStateVariable, VideoManager::kStoppedState);
     };
     try {
         ApplyFullScreenVideoCommand(*videos, *m_variables);
@@ -200,17 +200,15 @@ void GameLogic::UpdateFullScreenVideo() {
     const bool scenesShown = !IsVideoCoveringScreen(*videos);
     if (m_players) m_players->SetVisible(scenesShown);
     if (m_inventorySubscreens) m_inventorySubscreens->GetPlayersGroup().SetVisible(scenesShown);
-    if (!videos->IsPlaying() && *m_variables->GetVariable(VideoManager::kStateVariable) != VideoManager::kStoppedState)
-        m_variables->SetVariable(VideoManager::kStateVariable, VideoManager::kStoppedState);
+    if (!videos->IsPlaying() && GetVariable(VideoManager::kStateVariable) != VideoManager::kStoppedState)
+        SetVariable(VideoManager::kStateVariable, VideoManager::kStoppedState);
 }
 
 void GameLogic::UpdateMenuButtons() {
     GUIGameUI* gameUI = m_services.gameUI;
     if (!gameUI) return;
-    const Dialog* dialog = m_services.hud ? m_services.hud->GetDialog() : nullptr;
-    const bool out = (dialog && dialog->IsActive()) ||
-                     CommandText(Commands::kFullscreenVideoState) == VideoManager::kPlayingState ||
-                     !CommandText(Commands::kHideUi).empty();
+    const bool out = IsDialogActive() || GetCommand(Commands::kFullscreenVideoState) == VideoManager::kPlayingState ||
+                     !GetCommand(Commands::kHideUi).empty();
     m_menuButtonsOut = out;
     // Asked of the game UI itself: a game logic before this one may have left the buttons out.
     if (out == !gameUI->AreMenuButtonsAvailable()) return;
@@ -220,15 +218,15 @@ void GameLogic::UpdateMenuButtons() {
 void GameLogic::UpdateCameraAnimationCommands() {
     SceneTools::SceneCameraAnimation* animation = m_cameraAnimation.get();
     if (!animation) return;
-    if (const std::string model = CommandText(Commands::kSceneAnimation); !model.empty()) {
+    if (const std::string model = GetCommand(Commands::kSceneAnimation); !model.empty()) {
         animation->SetModel(model);
         ClearCommand(Commands::kSceneAnimation);
     }
-    if (const std::string command = CommandText(Commands::kSceneAnimationState); !command.empty()) {
+    if (const std::string command = GetCommand(Commands::kSceneAnimationState); !command.empty()) {
         animation->ExecuteCommand(command);
         ClearCommand(Commands::kSceneAnimationState);
     }
-    if (const std::string& text = CommandText(Commands::kSceneAnimationSpeed); !text.empty()) {
+    if (const std::string& text = GetCommand(Commands::kSceneAnimationSpeed); !text.empty()) {
         float speed = 0.0f;
         if (ReadFiniteNumber(text, speed) && speed != animation->speed) {
             animation->speed = speed;
@@ -259,8 +257,8 @@ void GameLogic::UpdateCursor() {
     }
     if (const Halvorn::GUIManager* gui = Halvorn::GUIManager::Instance()) {
         const Halvorn::Vector2 point = gui->GetCursorPosition();
-        m_variables->SetVariable(kCursorXVariable, std::to_string(static_cast<std::int32_t>(point.x)));
-        m_variables->SetVariable(kCursorYVariable, std::to_string(static_cast<std::int32_t>(point.y)));
+        SetVariable(kCursorXVariable, std::to_string(static_cast<std::int32_t>(point.x)));
+        SetVariable(kCursorYVariable, std::to_string(static_cast<std::int32_t>(point.y)));
     }
     if (m_services.hud && m_services.hud->GetSceneNameWindow()) ShowLocationTitle(navigationText);
 }
@@ -270,16 +268,13 @@ void GameLogic::ChooseCursor(std::string& name, bool& shown, std::string& naviga
     shown = true;
     if (m_paused) return;
     const HUDManager* hud = m_services.hud;
-    const UI* ui = hud ? hud->GetUI() : nullptr;
-    const Inventory* bar = hud ? hud->GetInventory() : nullptr;
-    const bool overBar = bar && bar->IsCursorOverPanel();
-    if (overBar || (ui && ui->IsCursorOverPanel())) {
-        if (overBar) {
-            name = bar->GetModeName();
-            shown = bar->cursorOverride;
-        } else {
-            name = ui->GetScene().GetLayers().GetHoveredCursor();
-        }
+    if (IsCursorOverBar()) {
+        name = hud->GetInventory()->GetModeName();
+        shown = hud->GetInventory()->cursorOverride;
+        return;
+    }
+    if (IsCursorOverPanel()) {
+        name = hud->GetUI()->GetScene().GetLayers().GetHoveredCursor();
         return;
     }
     if (const HUDDiary* diary = hud ? hud->GetDiary() : nullptr; diary && diary->IsOpen()) {
@@ -294,11 +289,11 @@ void GameLogic::ChooseCursor(std::string& name, bool& shown, std::string& naviga
         name = m_alternativeGame->GetCursorName();
         return;
     }
-    if (bar && bar->CanInteract()) {
+    if (IsItemHeld()) {
         shown = false;
         return;
     }
-    shown = CommandText(Commands::kHideCursor).empty();
+    shown = GetCommand(Commands::kHideCursor).empty();
     if (!m_currentPlayer || !m_currentPlayer->GetLayers().mouseInputEnabled) return;
     name = m_currentPlayer->GetLayers().GetHoveredCursor();
     if (!hud || !hud->GetSceneNameWindow()) return;
@@ -309,7 +304,7 @@ void GameLogic::ChooseCursor(std::string& name, bool& shown, std::string& naviga
 
 void GameLogic::ShowLocationTitle(const std::string& navigationText) {
     if (navigationText.empty()) {
-        m_variables->SetVariable(kSceneNameVariable, "");
+        SetVariable(kSceneNameVariable, "");
         return;
     }
     auto* label = dynamic_cast<Halvorn::GUITextLabel*>(m_services.hud->GetSceneNameWindow());
@@ -318,9 +313,9 @@ void GameLogic::ShowLocationTitle(const std::string& navigationText) {
         label->SetText(m_services.texts->GetText(kLocationTitles + navigationText));
         m_shownNavigationText = navigationText;
     }
-    m_variables->SetVariable(kSceneNameVariable, navigationText);
+    SetVariable(kSceneNameVariable, navigationText);
     const float width = label ? 2.0f * label->GetTextBounds().halfExtents.x : 0.0f;
-    m_variables->SetVariable(kSceneNameLongVariable, Halvorn::FloatToString(2.0f * width, 6));
+    SetVariable(kSceneNameLongVariable, Halvorn::FloatToString(2.0f * width, 6));
 }
 
 void GameLogic::UpdateComments() {
@@ -329,14 +324,14 @@ void GameLogic::UpdateComments() {
     CommentBox& box = hud->GetUI()->GetCommentBox();
     for (const auto& [command, random] :
          {std::pair{Commands::kShowComment, false}, {Commands::kShowRandomComment, true}}) {
-        const std::string value = CommandText(command);
+        const std::string value = GetCommand(command);
         if (value.empty()) continue;
-        const bool skippable = m_variables->GetVariable(kCommentSkipVariable)->empty();
+        const bool skippable = GetVariable(kCommentSkipVariable).empty();
         float baseTime = kCommentTime;
-        if (const std::string& time = *m_variables->GetVariable(kCommentTimeVariable); !time.empty())
+        if (const std::string& time = GetVariable(kCommentTimeVariable); !time.empty())
             ReadFiniteNumber(time, baseTime);
-        m_variables->SetVariable(kCommentSkipVariable, "");
-        m_variables->SetVariable(kCommentTimeVariable, "");
+        SetVariable(kCommentSkipVariable, "");
+        SetVariable(kCommentTimeVariable, "");
         const std::string key = kSceneComments + value;
         if (random && hud->GetComments())
             box.Show(hud->GetComments()->GetRandomText(key), baseTime, skippable);
@@ -352,28 +347,28 @@ void GameLogic::UpdateComments() {
 
 void GameLogic::UpdateGlints() {
     if (!m_glints) return;
-    if (const std::string name = CommandText(Commands::kShowGlint); !name.empty()) {
+    if (const std::string name = GetCommand(Commands::kShowGlint); !name.empty()) {
         m_glints->ToggleGlint(name, true);
         ClearCommand(Commands::kShowGlint);
     }
-    if (const std::string name = CommandText(Commands::kHideGlint); !name.empty()) {
+    if (const std::string name = GetCommand(Commands::kHideGlint); !name.empty()) {
         m_glints->ToggleGlint(name, false);
         ClearCommand(Commands::kHideGlint);
     }
     const DifficultySettings* difficulty = m_services.hud ? m_services.hud->GetDifficulty() : nullptr;
     const Halvorn::Config* config = Halvorn::Config::Instance();
     const bool hiddenByOption = config && Halvorn::CAtoi(config->GetValueText(kHideGlintsOption).c_str()) != 0;
-    m_glints->enabled = difficulty && difficulty->sceneSparklesEnabled && CommandText(Commands::kHideGlints).empty() &&
+    m_glints->enabled = difficulty && difficulty->sceneSparklesEnabled && GetCommand(Commands::kHideGlints).empty() &&
                         !hiddenByOption && !m_alternativeGame;
     m_glints->UpdateVisibility();
 }
 
 void GameLogic::UpdateAchievementText() {
-    if (m_achievements) m_variables->SetVariable(kAchievementsVariable, m_achievements->GetStatesText());
+    if (m_achievements) SetVariable(kAchievementsVariable, m_achievements->GetStatesText());
 }
 
 void GameLogic::UpdateConceptExport() {
-    if (m_variables->GetVariable(kCopyConceptVariable)->empty()) return;
+    if (GetVariable(kCopyConceptVariable).empty()) return;
     // A document that cannot be copied is reported and the others still are; none ends the game.
     Halvorn::FileManager* files = Halvorn::FileManager::Instance();
     const std::wstring folder = files ? ConceptExportFolder() : std::wstring();
@@ -393,7 +388,7 @@ void GameLogic::UpdateConceptExport() {
             }
         }
     }
-    m_variables->SetVariable(kCopyConceptVariable, "");
+    SetVariable(kCopyConceptVariable, "");
 }
 
 }  // namespace TheGame
