@@ -56,6 +56,11 @@ void GameHandlerGameLogic::Create() {
         Halvorn::LogError(L"GameHandlerGameLogic: there is no current profile to play");
         return;
     }
+    // The scenes take their resources from the location's registry: without one nothing can be made.
+    if (!m_game.gameLogicData) {
+        Halvorn::LogError(L"GameHandlerGameLogic: the location's resources were never loaded");
+        return;
+    }
     m_active = nullptr;
     m_game.SetGameLogic(nullptr);
 

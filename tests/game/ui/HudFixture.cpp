@@ -45,8 +45,9 @@ XmlElement NameLabel(const std::string& name, const std::string& position, const
     return Box(name, position, "100 12", {{"type", "text_label"}, {"font", "main"}, {"maps", animation}});
 }
 
-// The panel: its five bonus layers, the dialog's two layers and, unless left out, the scene-name
-// layer; the profile's name goes into three text labels and not into a plain layer of that name.
+// The panel: its five bonus layers, the dialog's two layers, the hint and skip buttons and, unless
+// left out, the scene-name layer; the profile's name goes into three text labels and not into a plain layer of that
+// name.
 std::vector<XmlElement> PanelLayers(bool withSceneName) {
     std::vector<XmlElement> bonus;
     for (int i = 0; i < 5; ++i)
@@ -57,9 +58,15 @@ std::vector<XmlElement> PanelLayers(bool withSceneName) {
             {Box("dialog_text_area", "0 0", "200 20", {{"type", "text_label"}, {"font", "main"}})}),
         NameLabel("engene_profile_name", "10 200"),
         Box("greeting", "10 180", "200 20", {}, {NameLabel("engene_profile_name_inner", "0 0", "twice")}),
-        NameLabel("top_engene_profile_name_2", "10 160"),
-        Box("engene_profile_name_box", "200 200", "10 10"),
-        NameLabel("plain_label", "10 140")};
+        NameLabel("top_engene_profile_name_2", "10 160"), Box("engene_profile_name_box", "200 200", "10 10"),
+        NameLabel("plain_label", "10 140"),
+        // The hint and skip buttons the game logic's frame asks about.
+        Box("right_part_parent", "220 0", "100 40", {},
+            {Box("hint_skip_button_parent", "0 0", "100 40", {},
+                 {Box("hint_button_parent", "0 0", "50 40", {},
+                      {Box("hint_button", "0 0", "40 40", {{"type", "button"}})}),
+                  Box("skip_button_parent", "50 0", "50 40", {},
+                      {Box("skip_button", "0 0", "40 40", {{"type", "button"}})})})})};
     if (withSceneName)
         layers.push_back(Box("scene_name_parrent", "100 10", "100 20", {},
                              {Box("off_set_parrent", "0 0", "100 20", {},
@@ -143,62 +150,75 @@ void HudFixture::WriteGameUIAndCursor() {
               TestSupport::BuildXml(XmlElement{"cursors", {}, {XmlElement{"default", {{"size", "20 20"}}, {}}}}));
 }
 
-void HudFixture::WriteInterface(bool withSceneName) {
-    WriteData("data\\ingame_ui\\ui_inventory.xml", TestSupport::BuildXml(InventoryPanelTest::InventoryScene()));
-    WriteData("data\\ingame_ui\\ui_inventory.lua", InventoryPanelTest::kInventoryScript);
-    WriteHudScene(TheGame::HUDManager::kDiaryScene, "diary", {Box("page", "0 0", "100 100")}, "");
+void WriteHudInterface(const DataWriter& write, bool withSceneName) {
+    write("data\\ingame_ui\\ui_inventory.xml", TestSupport::BuildXml(InventoryPanelTest::InventoryScene()));
+    write("data\\ingame_ui\\ui_inventory.lua", InventoryPanelTest::kInventoryScript);
+    WriteHudSceneFile(write, TheGame::HUDManager::kDiaryScene, "diary", {Box("page", "0 0", "100 100")}, "");
     for (bool bonus : {false, true}) {
-        WriteHudScene(
-            bonus ? TheGame::HUDMap::kSceneFileCE : TheGame::HUDMap::kSceneFile, "map",
+        WriteHudSceneFile(
+            write, bonus ? TheGame::HUDMap::kSceneFileCE : TheGame::HUDMap::kSceneFile, "map",
             {Box("root_container", "0 0", "320 240", {},
                  {MapSlot("hall_slot", "10 10"), MapSlot("yard_slot", "100 10"), MapSlot("mill_slot", "200 10")})},
             "");
-        WriteData(bonus ? TheGame::HUDMap::kEntryFileCE : TheGame::HUDMap::kEntryFile,
-                  TestSupport::BuildXml(XmlElement{"scenes",
-                                                   {},
-                                                   {XmlElement{"hall_slot", {{"name", "house"}}, {}},
-                                                    XmlElement{"yard_slot", {{"name", "yard"}}, {}},
-                                                    XmlElement{"mill_slot", {{"name", "mill"}}, {}}}}));
+        write(bonus ? TheGame::HUDMap::kEntryFileCE : TheGame::HUDMap::kEntryFile,
+              TestSupport::BuildXml(XmlElement{
+                  "scenes",
+                  {},
+                  {XmlElement{"hall_slot", {{"name", "house"}}, {}}, XmlElement{"yard_slot", {{"name", "yard"}}, {}},
+                   XmlElement{"mill_slot", {{"name", "mill"}}, {}}}}));
     }
-    WriteHudScene(TheGame::MiniGameDescription::kSceneFile, "ui_minigame_description",
-                  {Box("parent", "50 20", "220 60", {},
-                       {Box("background", "0 0", "220 60", {},
-                            {Box("text", "10 10", "200 40", {{"type", "text_label"}, {"font", "main"}})})})},
-                  "");
-    WritePanel(withSceneName);
+    WriteHudSceneFile(write, TheGame::MiniGameDescription::kSceneFile, "ui_minigame_description",
+                      {Box("parent", "50 20", "220 60", {},
+                           {Box("background", "0 0", "220 60", {},
+                                {Box("text", "10 10", "200 40", {{"type", "text_label"}, {"font", "main"}})})})},
+                      "");
+    WriteHudPanel(write, withSceneName);
     TestSupport::TheoraVideoLayout video;
     video.frames.assign(2, TestSupport::Rgb{200, 40, 40});
-    WriteData(TheGame::RapidClickPenalty::kVideoFile, TestSupport::EncodeTheora(video).bytes);
-    WriteData(TheGame::RapidClickPenalty::kAlphaFile, TestSupport::EncodeTheora(video).bytes);
-    WriteData(
+    write(TheGame::RapidClickPenalty::kVideoFile, TestSupport::EncodeTheora(video).bytes);
+    write(TheGame::RapidClickPenalty::kAlphaFile, TestSupport::EncodeTheora(video).bytes);
+    write(
         TheGame::ScoreManager::kScoreFile,
         TestSupport::BuildXml(XmlElement{"score", {}, {XmlElement{"item", {{"name", "vase"}, {"points", "10"}}, {}}}}));
-    WriteData(TheGame::ScoreManager::kSettingsFile,
-              TestSupport::BuildXml(
-                  XmlElement{"score_settings", {}, {XmlElement{"popup_displacement", {{"value", "5 -7"}}, {}}}}));
+    write(TheGame::ScoreManager::kSettingsFile,
+          TestSupport::BuildXml(
+              XmlElement{"score_settings", {}, {XmlElement{"popup_displacement", {{"value", "5 -7"}}, {}}}}));
 }
 
-void HudFixture::WritePanel(bool withSceneName) {
-    WriteHudScene(TheGame::UI::kSceneFile, "ui", PanelLayers(withSceneName), "", PanelMaps(), PanelAnimations());
+void WriteHudPanel(const DataWriter& write, bool withSceneName) {
+    WriteHudSceneFile(write, TheGame::UI::kSceneFile, "ui", PanelLayers(withSceneName), "", PanelMaps(),
+                      PanelAnimations());
 }
+
+void WriteHudHintFiles(const DataWriter& write) {
+    for (const std::string level : {"se", "ce"}) {
+        write("data\\hint_system\\quest_" + level + ".xml",
+              TestSupport::BuildQuestFile({"end", std::nullopt, {TestSupport::ClickRow("hall", "end", "door")}}));
+        write("data\\hint_system\\quest_specialty_" + level + ".xml",
+              TestSupport::BuildQuestFile({std::nullopt, "1", {TestSupport::ClickRow("hall", "spare", "box")}}));
+        write("data\\hint_system\\navigation_" + level + ".xml",
+              TestSupport::BuildNavigationFile({std::nullopt,
+                                                {{"hall", "house", {TestSupport::Way("yard", "door")}},
+                                                 {"yard", "yard", {TestSupport::Way("hall", "gate")}},
+                                                 {"mill", "mill", {}}}}));
+    }
+}
+
+void HudFixture::WriteInterface(bool withSceneName) { WriteHudInterface(Writer(), withSceneName); }
+
+void HudFixture::WritePanel(bool withSceneName) { WriteHudPanel(Writer(), withSceneName); }
 
 void HudFixture::MakeProfile() {
-    for (const std::string level : {"se", "ce"}) {
-        WriteData("data\\hint_system\\quest_" + level + ".xml",
-                  TestSupport::BuildQuestFile({"end", std::nullopt, {TestSupport::ClickRow("hall", "end", "door")}}));
-        WriteData("data\\hint_system\\quest_specialty_" + level + ".xml",
-                  TestSupport::BuildQuestFile({std::nullopt, "1", {TestSupport::ClickRow("hall", "spare", "box")}}));
-        WriteData("data\\hint_system\\navigation_" + level + ".xml",
-                  TestSupport::BuildNavigationFile({std::nullopt,
-                                                    {{"hall", "house", {TestSupport::Way("yard", "door")}},
-                                                     {"yard", "yard", {TestSupport::Way("hall", "gate")}},
-                                                     {"mill", "mill", {}}}}));
-    }
+    WriteHudHintFiles(Writer());
     m_profile = std::make_unique<TheGame::Profile>(TestSupport::W(m_save.Path()),
                                                    GameFramework::ProfileBase::kNewPlayer, L"Anna", false);
     m_profile->Reset(1);
     for (QuestEngine::ProfileHOGLevel* level : {&m_profile->GetLevelSE(), &m_profile->GetLevelCE()})
         level->GetVariables()->SetVariable("_current_place", "hall");
+}
+
+DataWriter HudFixture::Writer() {
+    return [this](const std::string& name, const std::string& bytes) { WriteData(name, bytes); };
 }
 
 TheGame::HUDManager& HudFixture::MakeHud() {
