@@ -343,20 +343,18 @@ TEST_F(GameLogicHandlers, TheBonusGameplayPlaysItsOwnRecordsLocation) {
 TEST_F(GameLogicHandlers, ASavedLocationOutsideTheLevelListPlaysTheStartLocation) {
     // Error lines stand in the log's queue after a line feed.
     const std::wstring error = L"\nThe profile's location (0, 7) is not in levels.xml";
+    const auto requestWithDamagedRecord = [&](const char* variable, const char* value) {
+        Profile().SetCurrentLocation(0, 7);
+        Set(variable, value);
+        Step();
+        EXPECT_EQ(LinesStartingWith(error).size(), 1u) << variable;
+        EXPECT_EQ(Profile().GetCurrentLevel().locationSecond, 0) << variable;
+    };
     Start();
-    Profile().SetCurrentLocation(0, 7);
-    Set("_engine_loading_game_logic_data_state", "can_load");
-    Step();
-    EXPECT_EQ(LinesStartingWith(error).size(), 1u);
-    EXPECT_EQ(Profile().GetCurrentLevel().locationSecond, 0);
+    requestWithDamagedRecord("_engine_loading_game_logic_data_state", "can_load");
     StepUntil("_engine_loading_game_logic_data_state", "loaded");
     EXPECT_EQ(game->gameLogicData->shaders.count("hall_floor"), 1u);
-
-    Profile().SetCurrentLocation(0, 7);
-    Set("_engine_create_game_logic", "1");
-    Step();
-    EXPECT_EQ(LinesStartingWith(error).size(), 1u);
-    EXPECT_EQ(Profile().GetCurrentLevel().locationSecond, 0);
+    requestWithDamagedRecord("_engine_create_game_logic", "1");
     StepUntil("_engine_game_logic_state", "game");
     EXPECT_EQ(Logic()->GetPlace(), "hall");
 }
