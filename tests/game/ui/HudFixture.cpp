@@ -59,14 +59,7 @@ std::vector<XmlElement> PanelLayers(bool withSceneName) {
         NameLabel("engene_profile_name", "10 200"),
         Box("greeting", "10 180", "200 20", {}, {NameLabel("engene_profile_name_inner", "0 0", "twice")}),
         NameLabel("top_engene_profile_name_2", "10 160"), Box("engene_profile_name_box", "200 200", "10 10"),
-        NameLabel("plain_label", "10 140"),
-        // The hint and skip buttons the game logic's frame asks about.
-        Box("right_part_parent", "220 0", "100 40", {},
-            {Box("hint_skip_button_parent", "0 0", "100 40", {},
-                 {Box("hint_button_parent", "0 0", "50 40", {},
-                      {Box("hint_button", "0 0", "40 40", {{"type", "button"}})}),
-                  Box("skip_button_parent", "50 0", "50 40", {},
-                      {Box("skip_button", "0 0", "40 40", {{"type", "button"}})})})})};
+        NameLabel("plain_label", "10 140")};
     if (withSceneName)
         layers.push_back(Box("scene_name_parrent", "100 10", "100 20", {},
                              {Box("off_set_parrent", "0 0", "100 20", {},
