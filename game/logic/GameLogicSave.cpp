@@ -119,7 +119,10 @@ void GameLogic::FinishItemFlights() {
             const std::string& item = flight->layer->GetName();
             const GroupTitleBase* entry = flight->itemGroup ? list->FindTitleOfGroup(flight->itemGroup) : nullptr;
             if (!entry || entry->state < GroupTitleBase::kStateArrived || !entry->window) continue;
-            if (m_variables->GetVariable("_collected-" + m_place + "-" + item)->empty()) continue;
+            // Collecting marks the layer by its path, which is the item's name for a layer at the
+            // scene's top.
+            if (m_variables->GetVariable("_collected-" + m_place + "-" + flight->layer->GetFullPath())->empty())
+                continue;
             const auto x = static_cast<std::int32_t>(entry->window->GetAbsolutePosition().x);
             m_variables->SetVariable(HoItemFly::kPositionVariable + item, std::to_string(x));
             if (m_locationPlayer)
@@ -153,7 +156,10 @@ void GameLogic::SaveProgress() {
     if (HUDMap* map = hud ? hud->GetMap() : nullptr)
         RunSaveStep(L"map", [&] { profile->SaveSceneState(&map->GetPlayer(), HUDManager::kMapStateName); });
     if (hud) RunSaveStep(L"records", [&] { SaveRecords(); });
-    if (m_cameraAnimation) RunSaveStep(L"camera animation", [&] { SaveCameraAnimationFile(); });
+    // Every location has the object; only one whose scripts gave it a model has a camera animation
+    // to keep (a state without a model restores nothing).
+    if (m_cameraAnimation && !m_cameraAnimation->modelName.empty())
+        RunSaveStep(L"camera animation", [&] { SaveCameraAnimationFile(); });
     RunSaveStep(L"full-screen video", [&] { SaveVideoStateFile(); });
     if (m_scriptStorage) RunSaveStep(L"script storage", [&] { profile->SaveStorage(m_place, *m_scriptStorage); });
     RunSaveStep(L"scene states", [&] { profile->FlushSceneStates(); });
