@@ -63,7 +63,8 @@ std::vector<XmlElement> PanelLayers(bool withSceneName) {
             {Box("dialog_text_area", "0 0", "200 20", {{"type", "text_label"}, {"font", "main"}})}),
         NameLabel("engene_profile_name", "10 200"),
         Box("greeting", "10 180", "200 20", {}, {NameLabel("engene_profile_name_inner", "0 0", "twice")}),
-        NameLabel("top_engene_profile_name_2", "10 160"), Box("engene_profile_name_box", "200 200", "10 10"),
+        NameLabel("top_engene_profile_name_2", "10 160"),
+        Box("engene_profile_name_box", "200 200", "10 10"),
         NameLabel("plain_label", "10 140")};
     if (withSceneName)
         layers.push_back(Box("scene_name_parrent", "100 10", "100 20", {},
