@@ -33,7 +33,6 @@ GameHandlerGameLogic::GameHandlerGameLogic(Game& game)
       m_texts(game.textTool.get()),
       m_gameData(game.gameData.get()),
       m_gameUI(game.gameUI.get()),
-      m_mainMenu(game.mainMenu.get()),
       m_cursor(game.cursor.get()),
       m_variables(game.mainMenu->Variables()) {
     m_variables.BindVariable("_engine_create_game_logic", m_create);
