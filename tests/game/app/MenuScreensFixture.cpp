@@ -4,8 +4,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "engine/core/config/Config.h"
+#include "engine/core/files/FileManager.h"
 #include "engine/core/input/Controls.h"
 #include "engine/core/window/Window_WinOS.h"
 #include "engine/gui_sound/font/GUIFont.h"
@@ -50,9 +54,19 @@ XmlElement LevelElement(const std::string& place) {
 
 }  // namespace
 
-std::vector<XmlElement> MenuScreenLayers() {
+XmlElement OptionsWindowLayer() {
     const ScenePlayerTest::Attributes slider{{"type", "slider"}};
     const ScenePlayerTest::Attributes checkBox{{"type", "check_box"}};
+    return MenuWindow(
+        "window_options",
+        {Box("slider_music", "0 0", "100 10", slider), Box("slider_environment", "0 20", "100 10", slider),
+         Box("slider_sound", "0 40", "100 10", slider), Box("slider_voice", "0 60", "100 10", slider),
+         Box("fullscreen_check_box", "0 80", "10 10", checkBox),
+         Box("custom_cursor_check_box", "0 100", "10 10", checkBox), Box("button_0", "0 120", "20 10", kButton),
+         Box("button_1", "30 120", "20 10", kButton), Box("button_2", "60 120", "20 10", kButton)});
+}
+
+std::vector<XmlElement> MenuScreenLayers() {
     return {MenuWindow("window_welcome", {Box("edit_box", "0 0", "200 20", {}, {Box("text", "0 0", "200 20", kEdit)})}),
             MenuWindow("window_create_profile",
                        {Box("edit_box", "0 0", "200 20", {}, {Box("text", "0 0", "200 20", kEdit)}),
@@ -64,13 +78,7 @@ std::vector<XmlElement> MenuScreenLayers() {
                        {Box("button_0", "250 0", "40 20", kButton),
                         Box("scroll", "0 0", "200 200", {{"type", "scroll_area"}},
                             {Box("window_users", "0 0", "200 200", {}, {Entry(0), Entry(1), Entry(2), Entry(3)})})}),
-            MenuWindow(
-                "window_options",
-                {Box("slider_music", "0 0", "100 10", slider), Box("slider_environment", "0 20", "100 10", slider),
-                 Box("slider_sound", "0 40", "100 10", slider), Box("slider_voice", "0 60", "100 10", slider),
-                 Box("fullscreen_check_box", "0 80", "10 10", checkBox),
-                 Box("custom_cursor_check_box", "0 100", "10 10", checkBox), Box("button_0", "0 120", "20 10", kButton),
-                 Box("button_1", "30 120", "20 10", kButton), Box("button_2", "60 120", "20 10", kButton)})};
+            OptionsWindowLayer()};
 }
 
 void MenuScreensFixture::SetUp() {
@@ -165,8 +173,35 @@ void MenuScreensFixture::Step(const std::string& typed) {
     if (optionsHandler) optionsHandler->Update();
     profilesHandler->Update();
     menu->Update();
+    if (moreHandlers) moreHandlers();
     Gui().UpdateVisuals();
     Input().ResetPressed();
+}
+
+void MenuScreensFixture::RegisterOptionsSettings() {
+    Halvorn::Config& config = *Halvorn::Config::Instance();
+    config.RegisterBool(&m_customCursors, "1", "ui_custom_cursors", true, false);
+    config.RegisterCommand("g_update_video_mode");
+    config.SetCommandIdle("g_update_video_mode", true);
+    *config.GetEngineVariables()->fullScreen = false;
+}
+
+float MenuScreensFixture::Volume(const char* group) const {
+    return library->groups[static_cast<std::size_t>(library->FindGroup(group))]->volume;
+}
+
+bool MenuScreensFixture::VideoModeAsked() const {
+    return !Halvorn::Config::Instance()->IsCommandIdle("g_update_video_mode");
+}
+
+bool MenuScreensFixture::FullScreen() const { return *Halvorn::Config::Instance()->GetEngineVariables()->fullScreen; }
+
+std::string MenuScreensFixture::IniText() const {
+    const Halvorn::Config& config = *Halvorn::Config::Instance();
+    std::ifstream in(std::filesystem::path(Halvorn::FileManager::Instance()->GetFullPath(config.GetIniPath())));
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 void MenuScreensFixture::Type(const std::string& text) {
