@@ -1,8 +1,8 @@
-#include "tests/support/ModelFiles.h"
+#include "datatools/ModelFiles.h"
 
-#include "tests/support/LittleEndian.h"
+#include "datatools/LittleEndian.h"
 
-namespace TestSupport {
+namespace DataTools {
 
 namespace {
 
@@ -114,4 +114,4 @@ ModelFileContent AnimatedQuadModel(std::uint32_t frameCount, float left, float b
     return content;
 }
 
-}  // namespace TestSupport
+}  // namespace DataTools
