@@ -1,0 +1,135 @@
+// The demo game as the program runs it: the loader over the data that make_demo_data builds beside
+// the game program, frames on the test's clock, read back from the window, and a player's mouse and
+// keys as SDL events. Every screen of the demo has a flat colour of its own, so a pixel tells which
+// one shows.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game/app/Game.h"
+#include "game/app/GameLoader.h"
+#include "platform/d3d8/D3D8Types.h"
+#include "tests/game/app/GameAppFixture.h"
+
+namespace Halvorn {
+class GUIWindow;
+}
+
+namespace DemoGame {
+
+constexpr D3DCOLOR Rgb(unsigned r, unsigned g, unsigned b) { return (r << 16) | (g << 8) | b; }
+// The colours assets.xml gives the screens.
+inline constexpr D3DCOLOR kVideoLogo = Rgb(230, 140, 40);
+inline constexpr D3DCOLOR kMainMenuBackground = Rgb(46, 84, 140);
+// Video frames pass through YCbCr; pictures through JPEG and the texture formats.
+inline constexpr int kTolerance = 12;
+// Longer than every logo with its fades and every step of the menus.
+inline constexpr int kMaxFrames = 1500;
+inline constexpr int kFrameMs = 50;
+
+// Where make_demo_data wrote the demo beside the game program.
+const std::filesystem::path& DemoRoot();
+
+// The back buffer as the last frame left it.
+class Screen {
+public:
+    Screen();
+    D3DCOLOR Pixel(int x, int y) const;
+    // The pixel under a GUI point (GUI units are the window's pixels, counted from the bottom left).
+    D3DCOLOR GuiPixel(float x, float y) const;
+    // The middle of the window, where the logos show, and a corner that only the main menu's
+    // background covers.
+    D3DCOLOR Middle() const { return Pixel(static_cast<int>(m_width / 2), static_cast<int>(m_height / 2)); }
+    D3DCOLOR Corner() const { return Pixel(static_cast<int>(m_width) - 10, static_cast<int>(m_height) - 10); }
+
+private:
+    std::vector<D3DCOLOR> m_pixels;
+    UINT m_width = 0;
+    UINT m_height = 0;
+};
+
+// The loader over a demo root; `frame` runs after every frame with its number, and the loop ends
+// when the game asks to exit (or, failing the test, after `maxFrames`).
+class DemoLoader : public TheGame::GameLoader {
+public:
+    DemoLoader(const std::wstring& root, std::int64_t& clockNs, std::function<void(TheGame::Game&, int)> frame,
+               int maxFrames = kMaxFrames);
+
+    GameFramework::GameBase* CreateGame() override;
+    bool MainLoop() override;
+
+private:
+    std::int64_t& m_clockNs;
+    std::function<void(TheGame::Game&, int)> m_frame;
+    int m_maxFrames;
+};
+
+// What the player does, one SDL event batch per frame, and what the test waits for in between: a
+// step waits until `ready` holds, then `act` checks what shows and hands the player more to do.
+struct Waypoint {
+    std::string name;
+    std::function<bool()> ready;
+    std::function<void()> act;
+};
+
+class DemoGameFixture : public GameAppTest::GameAppFixture {
+public:
+    // The window's pixel under a GUI point (GUI units are the window's pixels, from the bottom left).
+    static std::pair<int, int> ToPixel(float x, float y);
+
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    static std::string Var(TheGame::Game& game, const std::string& name);
+    // A layer of the main menu's scene.
+    static Halvorn::GUIWindow& Layer(TheGame::Game& game, const std::string& path);
+    static std::wstring Text(TheGame::Game& game, const std::string& path);
+    static std::wstring Typed(TheGame::Game& game, const std::string& path);
+    // Fully shown: the window's fade-in is over.
+    static bool Shown(TheGame::Game& game, const std::string& path);
+    static bool Shown(const Halvorn::GUIWindow& window);
+    static float MusicVolume(TheGame::Game& game);
+    // The profile files in the folder, each by the part of its name before the "_" and the digits
+    // the profile adds to make it unique, in order.
+    static std::vector<std::string> ProfileFiles(const std::filesystem::path& folder);
+    static std::wstring CurrentProfile(TheGame::Game& game);
+    static std::pair<int, int> CentreOf(const Halvorn::GUIWindow& window);
+    static std::pair<int, int> CentreOf(TheGame::Game& game, const std::string& path) {
+        return CentreOf(Layer(game, path));
+    }
+
+    // The player's hands: each entry is the input of one frame.
+    void Move(std::pair<int, int> pixel);
+    void Button(bool down);
+    void ClickAt(std::pair<int, int> pixel);
+    void Click(TheGame::Game& game, const std::string& path) { ClickAt(CentreOf(game, path)); }
+    void Click(const Halvorn::GUIWindow& window) { ClickAt(CentreOf(window)); }
+    void Key(SDL_Keycode key, SDL_Scancode position, const char* text = nullptr);
+    void Type(const std::string& text);
+    // Frames with no input.
+    void Wait(int frames);
+
+    // One frame of the steps: the hands first, then the step that waits.
+    void RunSteps(std::vector<Waypoint>& steps);
+    std::string WaitingFor(const std::vector<Waypoint>& steps) const;
+
+    // The lines of kinds 3 and 4 in the log file that the game wrote.
+    std::string ErrorLines();
+
+    std::deque<std::function<void()>> m_hands;
+    std::size_t m_step = 0;
+
+private:
+    std::vector<std::pair<std::string, std::string>> m_old;
+};
+
+}  // namespace DemoGame
