@@ -16,6 +16,7 @@
 #include "engine/gui_sound/gui/GUIWindow.h"
 #include "engine/render/device/RenderSystem_D3D8.h"
 #include "game/app/GameMainMenu.h"
+#include "gametools/framework/GameHandlerBase.h"
 #include "gametools/framework/ProfileBase.h"
 #include "gametools/framework/ProfileManagerBase.h"
 #include "gametools/script/LuaScript.h"
@@ -34,6 +35,16 @@ namespace {
 
 constexpr const char* kRuntime = "XDG_RUNTIME_DIR";
 constexpr const char* kConfig = "XDG_CONFIG_HOME";
+
+// A screen handler of the test's own, last in the game's update order.
+class FrameHook : public GameFramework::GameHandlerBase {
+public:
+    explicit FrameHook(std::function<void()> update) : m_update(std::move(update)) {}
+    void Update() override { m_update(); }
+
+private:
+    std::function<void()> m_update;
+};
 
 HWND WindowHandle() { return static_cast<Halvorn::Window_WinOS*>(Halvorn::Window::Instance())->handle; }
 
@@ -79,13 +90,16 @@ GameFramework::GameBase* DemoLoader::CreateGame() {
 }
 
 bool DemoLoader::MainLoop() {
-    for (int frame = 0; frame < m_maxFrames; ++frame) {
+    auto& running = static_cast<TheGame::Game&>(*game);
+    bool ended = false;
+    for (int frame = 0; frame < m_maxFrames && !ended; ++frame) {
         m_clockNs += std::int64_t{kFrameMs} * 1'000'000;
         game->Frame();
-        m_frame(static_cast<TheGame::Game&>(*game), frame);
-        if (game->engine->IsExitRequested()) return false;
+        m_frame(running, frame);
+        ended = game->engine->IsExitRequested();
     }
-    ADD_FAILURE() << "the game did not end";
+    if (!ended) ADD_FAILURE() << "the game did not end";
+    if (beforeEnd) beforeEnd(running);
     return false;
 }
 
@@ -196,6 +210,10 @@ void DemoGameFixture::Wait(int frames) {
     for (int i = 0; i < frames; ++i) m_hands.push_back([] {});
 }
 
+void DemoGameFixture::AddFrameHook(TheGame::Game& game, std::function<void()> update) {
+    game.handlers.push_back(std::make_unique<FrameHook>(std::move(update)));
+}
+
 void DemoGameFixture::RunSteps(std::vector<Waypoint>& steps) {
     if (!m_hands.empty()) {
         m_hands.front()();
@@ -211,6 +229,16 @@ void DemoGameFixture::RunSteps(std::vector<Waypoint>& steps) {
 
 std::string DemoGameFixture::WaitingFor(const std::vector<Waypoint>& steps) const {
     return m_step < steps.size() ? steps[m_step].name : std::string("nothing");
+}
+
+std::filesystem::path DemoGameFixture::SkipMenusRoot() {
+    const std::filesystem::path root = m_dir / "demo";
+    std::filesystem::create_directories(root);
+    for (const char* folder : {"data", "logos"})
+        std::filesystem::copy(DemoRoot() / folder, root / folder, std::filesystem::copy_options::recursive);
+    std::filesystem::create_directories(root / "data/ui");  // loose beside the packs
+    std::ofstream(root / "data/ui/skip_menus.txt") << "1\n";
+    return root;
 }
 
 std::string DemoGameFixture::ErrorLines() {

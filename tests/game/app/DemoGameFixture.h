@@ -66,6 +66,10 @@ public:
     GameFramework::GameBase* CreateGame() override;
     bool MainLoop() override;
 
+    // Runs once the loop is over, whether the game asked to exit or ran out of frames, while the
+    // game still stands: what a test built inside it goes here.
+    std::function<void(TheGame::Game&)> beforeEnd;
+
 private:
     std::int64_t& m_clockNs;
     std::function<void(TheGame::Game&, int)> m_frame;
@@ -117,10 +121,17 @@ protected:
     void Type(const std::string& text);
     // Frames with no input.
     void Wait(int frames);
+    // Runs `update` every frame from now on, inside the frame after the game's own screen handlers,
+    // where the frame's clicks and keys are still to be seen.
+    static void AddFrameHook(TheGame::Game& game, std::function<void()> update);
 
     // One frame of the steps: the hands first, then the step that waits.
     void RunSteps(std::vector<Waypoint>& steps);
     std::string WaitingFor(const std::vector<Waypoint>& steps) const;
+
+    // A copy of the demo whose "data\ui\skip_menus.txt" starts the main menu in the first frame, with
+    // the default player.
+    std::filesystem::path SkipMenusRoot();
 
     // The lines of kinds 3 and 4 in the log file that the game wrote.
     std::string ErrorLines();

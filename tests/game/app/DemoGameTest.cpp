@@ -170,12 +170,7 @@ TEST_F(DemoGameTest, APlayerGoesFromTheLogosThroughTheProfilesAndOptionsToTheExi
 }
 
 TEST_F(DemoGameTest, SkipMenusStartsTheMainMenuInTheFirstFrame) {
-    const std::filesystem::path root = m_dir / "demo";
-    std::filesystem::create_directories(root);
-    for (const char* folder : {"data", "logos"})
-        std::filesystem::copy(kDemoRoot / folder, root / folder, std::filesystem::copy_options::recursive);
-    std::filesystem::create_directories(root / "data/ui");  // loose beside the packs
-    std::ofstream(root / "data/ui/skip_menus.txt") << "1\n";
+    const std::filesystem::path root = SkipMenusRoot();
 
     bool firstFrameChecked = false;
     DemoLoader loader(TestSupport::W(root), clockNs, [&](TheGame::Game& game, int frame) {
