@@ -88,6 +88,9 @@ class DemoGameFixture : public GameAppTest::GameAppFixture {
 public:
     // The window's pixel under a GUI point (GUI units are the window's pixels, from the bottom left).
     static std::pair<int, int> ToPixel(float x, float y);
+    // Runs `update` every frame from now on, inside the frame after the game's own screen handlers,
+    // where the frame's clicks and keys are still to be seen.
+    static void AddFrameHook(TheGame::Game& game, std::function<void()> update);
 
 protected:
     void SetUp() override;
@@ -121,9 +124,6 @@ protected:
     void Type(const std::string& text);
     // Frames with no input.
     void Wait(int frames);
-    // Runs `update` every frame from now on, inside the frame after the game's own screen handlers,
-    // where the frame's clicks and keys are still to be seen.
-    static void AddFrameHook(TheGame::Game& game, std::function<void()> update);
 
     // One frame of the steps: the hands first, then the step that waits.
     void RunSteps(std::vector<Waypoint>& steps);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/gui_sound/gui/GUITextLabel.h"
 #include "engine/gui_sound/gui/GUIWindow.h"
 #include "game/app/GUIGameCursor.h"
 #include "game/app/GUIGameUI.h"
@@ -16,6 +17,8 @@
 #include "game/app/LevelManager.h"
 #include "game/app/Profile.h"
 #include "game/logic/MiniGamesFactory.h"
+#include "game/ui/GiveItemPopUpWindow.h"
+#include "game/ui/GroupsDisplayList.h"
 #include "game/ui/HUDDiary.h"
 #include "game/ui/HUDManager.h"
 #include "game/ui/HUDMap.h"
@@ -29,6 +32,7 @@
 #include "questengine/hidden_objects/Group.h"
 #include "questengine/hidden_objects/GroupManager.h"
 #include "questengine/hints/HintSystem.h"
+#include "questengine/ho_hints/HiddenObjectsHintManager.h"
 #include "questengine/locations/LocationInfo.h"
 #include "questengine/minigames/MiniGamesManager.h"
 #include "questengine/profile/ProfileHOGLevel.h"
@@ -52,6 +56,9 @@ const D3DCOLOR kMap = Rgb(60, 130, 150);
 const D3DCOLOR kDiary = Rgb(170, 140, 100);
 const D3DCOLOR kHintArrow = Rgb(250, 60, 200);
 const D3DCOLOR kMusicBox = Rgb(100, 30, 90);
+const D3DCOLOR kStudy = Rgb(70, 110, 96);
+const D3DCOLOR kItemList = Rgb(60, 50, 40);
+const D3DCOLOR kPopUp = Rgb(90, 80, 60);
 
 TheGame::Profile& PlayerProfile(TheGame::Game& game) {
     return *static_cast<TheGame::Profile*>(game.profileManager->GetCurrentProfile());
@@ -140,6 +147,9 @@ struct PlayParts {
     std::unique_ptr<SceneTools::ScenePlayer> musicBox;
     std::unique_ptr<TheGame::MiniGamesFactory> factory;
     std::unique_ptr<QuestEngine::MiniGamesManager> miniGames;
+    std::unique_ptr<SceneTools::ScenePlayer> study;
+    std::unique_ptr<QuestEngine::GroupManager> stage;
+    std::unique_ptr<QuestEngine::HiddenObjectsHintManager> hints;
 
     void Update() {
         if (hud) {
@@ -155,10 +165,15 @@ struct PlayParts {
         }
         if (hall) hall->Update();
         if (musicBox) musicBox->Update();
+        if (study) study->Update();
         if (miniGames) miniGames->Update(false, false, false);
     }
 
     void Clear() {
+        hints.reset();
+        if (hud) hud->GetUI()->lists.clear();
+        study.reset();
+        stage.reset();
         miniGames.reset();
         factory.reset();
         musicBox.reset();
@@ -167,6 +182,39 @@ struct PlayParts {
         hud.reset();
     }
 };
+
+// The main menu goes and the HUD is built for the player standing in the hall, updated every frame
+// with what the test builds.
+void BuildHud(TheGame::Game& game, PlayParts& parts) {
+    DemoGameFixture::AddFrameHook(game, [&parts] { parts.Update(); });
+    game.variables->SetVariable("_engine_destroy_main_menu", "1");
+    TheGame::Profile& profile = PlayerProfile(game);
+    profile.GetCurrentLevel().GetVariables()->SetVariable("_current_place", "hall");
+    parts.hud = std::make_unique<TheGame::HUDManager>(game.gameUI.get(), game.cursor.get(), &profile,
+                                                      game.soundLibrary.get(), game.gameData.get(), game.textTool.get(),
+                                                      game.gameUI->windowGameLogicUpper);
+    parts.hud->LoadStep();
+    EXPECT_EQ(parts.hud->GetLoadStep(), TheGame::HUDManager::kLoadedStep);
+}
+
+// The location's own registry, as the loading handler fills it from the level's resource lists.
+void LoadLocationData(TheGame::Game& game, TheGame::LevelId level, PlayParts& parts) {
+    parts.locationData = std::make_unique<GameTools::DataKeeper>();
+    std::vector<std::string> lists;
+    Levels(game).GetLevelResourceFiles(level, lists);
+    for (const std::string& list : lists) parts.locationData->LoadResourcesFile(list, true);
+    parts.context.textTool = game.textTool.get();
+    parts.context.resources = parts.locationData.get();
+    parts.context.variables = PlayerProfile(game).GetCurrentLevel().GetVariables();
+}
+
+std::unique_ptr<SceneTools::ScenePlayer> MakeScene(TheGame::Game& game, PlayParts& parts, const std::string& file) {
+    auto player = std::make_unique<SceneTools::ScenePlayer>(
+        file, parts.locationData.get(), game.gameUI->windowGameLogicBottom, &parts.context, game.soundLibrary.get(),
+        PlayerProfile(game).GetCurrentLevel().GetVariables(), nullptr, nullptr, false);
+    player->Start();
+    return player;
+}
 
 TEST_F(DemoLocationTest, TheHudTheHallAndTheMusicBoxPlayOverTheDemoData) {
     PlayParts parts;
@@ -181,15 +229,7 @@ TEST_F(DemoLocationTest, TheHudTheHallAndTheMusicBoxPlayOverTheDemoData) {
     std::vector<Waypoint> steps = {
         {"the main menu goes and the HUD is built", [] { return true; },
          [&] {
-             AddFrameHook(*g, [&] { parts.Update(); });
-             g->variables->SetVariable("_engine_destroy_main_menu", "1");
-             TheGame::Profile& profile = PlayerProfile(*g);
-             profile.GetCurrentLevel().GetVariables()->SetVariable("_current_place", "hall");
-             parts.hud = std::make_unique<TheGame::HUDManager>(g->gameUI.get(), g->cursor.get(), &profile,
-                                                               g->soundLibrary.get(), g->gameData.get(),
-                                                               g->textTool.get(), g->gameUI->windowGameLogicUpper);
-             parts.hud->LoadStep();
-             EXPECT_EQ(parts.hud->GetLoadStep(), TheGame::HUDManager::kLoadedStep);
+             BuildHud(*g, parts);
              EXPECT_NE(parts.hud->GetSceneNameWindow(), nullptr);
              // Both places are on the map and reachable from the hall.
              EXPECT_EQ(levelVariable("_engine_map_per_scene_enter_availabled_scenes"), "11");
@@ -210,19 +250,8 @@ TEST_F(DemoLocationTest, TheHudTheHallAndTheMusicBoxPlayOverTheDemoData) {
          [&] { Click(layerWindow(parts.hud->GetDiary()->GetPlayer(), "book/close")); }},
         {"the diary closes", [&] { return !Shown(layerWindow(parts.hud->GetDiary()->GetPlayer(), "book")); },
          [&] {
-             // The location's own registry, as the loading handler fills it, and the hall in it.
-             parts.locationData = std::make_unique<GameTools::DataKeeper>();
-             std::vector<std::string> lists;
-             Levels(*g).GetLevelResourceFiles({0, 0}, lists);
-             for (const std::string& list : lists) parts.locationData->LoadResourcesFile(list, true);
-             SceneTools::SceneVariableManager* variables = PlayerProfile(*g).GetCurrentLevel().GetVariables();
-             parts.context.textTool = g->textTool.get();
-             parts.context.resources = parts.locationData.get();
-             parts.context.variables = variables;
-             parts.hall = std::make_unique<SceneTools::ScenePlayer>(
-                 "data\\scenes\\hall\\scene.xml", parts.locationData.get(), g->gameUI->windowGameLogicBottom,
-                 &parts.context, g->soundLibrary.get(), variables, nullptr, nullptr, false);
-             parts.hall->Start();
+             LoadLocationData(*g, {0, 0}, parts);
+             parts.hall = MakeScene(*g, parts, "data\\scenes\\hall\\scene.xml");
          }},
         {"the hall shows", [&] { return RenderTest::ColorNear(Screen().GuiPixel(60.0f, 600.0f), kHall, kTolerance); },
          [&] {
@@ -240,10 +269,7 @@ TEST_F(DemoLocationTest, TheHudTheHallAndTheMusicBoxPlayOverTheDemoData) {
          [&] {
              // The music box's close-up with its mini game.
              SceneTools::SceneVariableManager* variables = PlayerProfile(*g).GetCurrentLevel().GetVariables();
-             parts.musicBox = std::make_unique<SceneTools::ScenePlayer>(
-                 "data\\scenes\\hall\\music_box.xml", parts.locationData.get(), g->gameUI->windowGameLogicBottom,
-                 &parts.context, g->soundLibrary.get(), variables, nullptr, nullptr, false);
-             parts.musicBox->Start();
+             parts.musicBox = MakeScene(*g, parts, "data\\scenes\\hall\\music_box.xml");
              // In front of the hall, as a close-up stands.
              parts.musicBox->GetRootWindow()->SetDepthLayer(100);
              parts.factory = std::make_unique<TheGame::MiniGamesFactory>();
@@ -283,6 +309,93 @@ TEST_F(DemoLocationTest, TheHudTheHallAndTheMusicBoxPlayOverTheDemoData) {
                  PlayerProfile(*g).GetLevelSE().GetHintSystem()->GetQuestGraph().FindQuest("play_music_box");
              ASSERT_NE(quest, nullptr);
              EXPECT_TRUE(quest->solved);
+             parts.Clear();
+             g->variables->SetVariable("_engine_game_exit", "1");
+         }},
+    };
+    DemoLoader loader(TestSupport::W(SkipMenusRoot()), clockNs, [&](TheGame::Game& game, int) {
+        running = &game;
+        RunSteps(steps);
+    });
+    loader.beforeEnd = [&](TheGame::Game&) { parts.Clear(); };
+    EXPECT_TRUE(loader.RunGuarded());
+    EXPECT_EQ(m_step, steps.size()) << "waiting for: " << WaitingFor(steps);
+    EXPECT_EQ(ErrorLines(), "");
+}
+
+TEST_F(DemoLocationTest, TheStudyListsItsCuriosAndTheBarTakesTheKeyFromItsPopUp) {
+    PlayParts parts;
+    TheGame::Game* running = nullptr;
+    auto& g = running;
+    TheGame::GroupsDisplayList* list = nullptr;
+    const auto levelVariable = [&](const std::string& name) {
+        return *PlayerProfile(*g).GetCurrentLevel().GetVariables()->GetVariable(name);
+    };
+    std::vector<Waypoint> steps = {
+        {"the study, its list of curios and its hints are built", [] { return true; },
+         [&] {
+             BuildHud(*g, parts);
+             LoadLocationData(*g, {0, 1}, parts);
+             parts.study = MakeScene(*g, parts, "data\\scenes\\study\\scene.xml");
+             const QuestEngine::LocationInfo place(LevelElement(*g, {0, 1}));
+             parts.stage =
+                 std::make_unique<QuestEngine::GroupManager>(place.itemFiles.at(0), g->textTool.get(), place.place);
+             TheGame::UI& panel = *parts.hud->GetUI();
+             panel.lists.push_back(std::make_unique<TheGame::GroupsDisplayList>(
+                 g->soundLibrary.get(), g->textTool.get(), *g->gameData, *parts.locationData, *parts.stage,
+                 PlayerProfile(*g).GetCurrentLevel().GetVariables()));
+             list = panel.lists.back().get();
+             list->CreateScene(parts.hud->GetRootWindow());
+             // The layout the items file gives, as the game logic presets it.
+             list->rows = 1;
+             list->columns = 1;
+             list->titlesSize = {220.0f, 28.0f};
+             list->titlesPosition = {140.0f, 44.0f};
+             list->Load(parts.hud->GetRootWindow(), 0);
+             list->visible = true;
+             panel.ShowItemList(true);
+
+             std::vector<std::unique_ptr<SceneTools::ScenePlayer>> players;
+             players.push_back(std::move(parts.study));
+             parts.hints = std::make_unique<QuestEngine::HiddenObjectsHintManager>(
+                 *PlayerProfile(*g).GetCurrentLevel().GetVariables(), players, std::vector<std::string>{"study"},
+                 QuestEngine::HintSceneDescription{place.place, place.hintsPath, {}});
+             parts.study = std::move(players.front());
+             std::vector<QuestEngine::HiddenObjectHint*> available;
+             parts.hints->SelectAvaliableHints("study", available);
+             EXPECT_EQ(available.size(), 5u) << "a hint for each curio not found yet";
+             // Found in the bonus game only, the feather is still to be found here.
+             PlayerProfile(*g).GetCurrentLevel().GetVariables()->SetVariable("_collected-study-bell", "1");
+             parts.hints->SelectAvaliableHints("study", available);
+             EXPECT_EQ(available.size(), 4u);
+         }},
+        {"the study shows", [&] { return RenderTest::ColorNear(Screen().GuiPixel(60.0f, 600.0f), kStudy, kTolerance); },
+         [] {}},
+        {"the list slides in with its entry",
+         [&] { return RenderTest::ColorNear(Screen().GuiPixel(280.0f, 110.0f), kItemList, kTolerance); },
+         [&] {
+             ASSERT_NE(list->counterLabel, nullptr);
+             EXPECT_EQ(list->counterLabel->text, L"Find: 1 of 1");
+             EXPECT_EQ(parts.stage->groups.at(0)->GetTitleText(), L"Curio x5");
+             EXPECT_NE(list->FindTitleOfGroup(parts.stage->groups.at(0).get()), nullptr);
+             // The key, as the finished search hands it over: the pop-up shows it.
+             TheGame::Inventory& bar = *parts.hud->GetInventory();
+             bar.AddItemAt("key");
+             bar.ShowGiveItemPopUp();
+         }},
+        {"the pop-up shows the key",
+         [&] { return RenderTest::ColorNear(Screen().GuiPixel(380.0f, 320.0f), kPopUp, kTolerance); },
+         [&] {
+             EXPECT_EQ(levelVariable("_is_give_item_popup_window_show"), "1");
+             Click(*parts.hud->GetInventory()->popUp->GetItemPlaceWindow());
+         }},
+        {"a click lets the key go to the bar", [&] { return levelVariable("_is_give_item_popup_window_show").empty(); },
+         [&] { Wait(40); }},
+        {"the key lies in the bar", [] { return true; },
+         [&] {
+             EXPECT_EQ(parts.hud->GetInventory()->SlotCount(), 1);
+             EXPECT_FALSE(RenderTest::ColorNear(Screen().GuiPixel(380.0f, 320.0f), kPopUp, kTolerance))
+                 << "the pop-up has gone";
              parts.Clear();
              g->variables->SetVariable("_engine_game_exit", "1");
          }},
