@@ -18,7 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "game/logic/LuaScenePlayer.h"
 #include "gametools/framework/GameLogicBase.h"
+#include "scenetools/animations/SubAnimationContext.h"
 
 namespace GameFramework {
 struct StageRecord;
@@ -153,6 +155,20 @@ public:
     // place + "_animation.caf" and "full_screen_video_state_" + place + ".fvs".
     std::wstring GetCameraAnimationFilePath() const;
     std::wstring GetVideoStateFilePath() const;
+    // The loading pass's step: 0 to 10 while loading, -1 once loaded.
+    std::int32_t GetLoadStep() const { return m_loadStep; }
+    QuestEngine::MiniGamesManager* GetMiniGames() const { return m_miniGames.get(); }
+    QuestEngine::HiddenObjectsHintManager* GetHiddenObjectHints() const { return m_hoHints.get(); }
+    QuestEngine::GlintManager* GetGlints() const { return m_glints.get(); }
+    QuestEngine::RapidClickManager* GetRapidClicks() const { return m_rapidClicks.get(); }
+    const std::vector<std::unique_ptr<QuestEngine::DropZone>>& GetDropZones() const { return m_dropZones; }
+    // The layers the scene data marks "always_allow_clicks", "do_not_discard_item" and
+    // "no_rapid_clicks", in layer order.
+    const std::vector<SceneTools::SceneLayer*>& GetAlwaysAllowClicks() const { return m_alwaysAllowClicks; }
+    const std::vector<SceneTools::SceneLayer*>& GetDoNotDiscardItem() const { return m_doNotDiscardItem; }
+    const std::vector<SceneTools::SceneLayer*>& GetNoRapidClicks() const { return m_noRapidClicks; }
+    // A layer name that is an inventory item and a hidden object, or "".
+    const std::string& GetBothItem() const { return m_bothItem; }
 
     // Clicks and found items.
     void OnSceneClick(SceneTools::ScenePlayer& player);
@@ -183,6 +199,19 @@ private:
     void LoadInventoryAndManagers();
     void LoadItemListState();
     void LoadRecordsAndStart();
+    // Runs load step `step`; false while it has to run again in the next pass.
+    bool RunLoadStep(std::int32_t step);
+    // The saved open subscreens of the location and of the inventory.
+    void RestoreOpenSubscreens();
+    // The in-game panel's hidden-object lists, one per group manager, laid out by its items file.
+    void LoadDisplayLists();
+    // The items of the active stage found before: their layers hidden, their list places noted.
+    void RestoreCollectedItems();
+    // The location's camera animation and full-screen video as the player left them; a file that
+    // cannot be read is logged and skipped.
+    void LoadCameraAnimationState();
+    void LoadVideoState();
+    bool IsInventoryItem(const std::string& name) const;
 
     // ---- the frame (GameLogicFrame.cpp)
     void UpdateHoverFlags();
@@ -271,7 +300,11 @@ private:
     std::vector<std::unique_ptr<QuestEngine::GroupManager>> m_groups;
     std::uint32_t m_activeStage = 0;
     SceneTools::ScenePlayer* m_locationPlayer = nullptr;  // owned through the players group
-    std::unique_ptr<Halvorn::Camera> m_camera;
+    // Made by the camera manager, which updates it with the others; handed back to it.
+    struct CameraRelease {
+        void operator()(Halvorn::Camera* camera) const;
+    };
+    std::unique_ptr<Halvorn::Camera, CameraRelease> m_camera;
     std::unique_ptr<SceneTools::SceneCameraAnimation> m_cameraAnimation;
     std::unique_ptr<QuestEngine::HoAlternativeMinigame> m_alternativeGame;
 
@@ -312,6 +345,10 @@ private:
     // Presentation.
     bool m_dialogRunning = false;
     bool m_menuButtonsOut = false;
+
+    // Construction and loading: what the location's players and their scripts keep addresses of.
+    SceneTools::SubAnimationContext m_animationContext;
+    std::unique_ptr<LuaScenePlayer> m_listenerHolder;  // "_halvorn" of every scene's scripts
 };
 
 }  // namespace TheGame

@@ -24,7 +24,6 @@ namespace {
 constexpr std::int32_t kLowestDepthBase = 500;
 constexpr char kOnOpen[] = "ON_OPEN";
 constexpr char kOnClose[] = "ON_CLOSE";
-constexpr char kLoadStateText[] = "SubscreenManager::LoadState: Current scene does not contain subscreen ";
 
 // In front of every window directly under the location's root.
 std::int32_t DepthBase(const Halvorn::GUIWindow* rootWindow) {
@@ -130,31 +129,11 @@ void InventorySubscreenManager::SaveState(QuestEngine::SubscreenManagerState& st
 }
 
 void InventorySubscreenManager::LoadState(const QuestEngine::SubscreenManagerState& state) {
-    if (state.currentName.empty() && state.parentName.empty()) return;
-    // The whole record is checked before anything opens, so a refused one leaves nothing half open.
-    Subscreen* subscreen = FindSubscreen(state.currentName);
-    if (!subscreen) {
-        Halvorn::LogError(ToWide(kLoadStateText) + L"'" + ToWide(state.currentName) + L"'!");
-        return;
-    }
-    Subscreen* parent = nullptr;
-    if (!state.parentName.empty()) {
-        parent = FindSubscreen(state.parentName);
-        if (!parent) {
-            Halvorn::LogError(ToWide(kLoadStateText) + L"(parent) '" + ToWide(state.parentName) + L"'!");
-            return;
-        }
-    }
-    if (parent != subscreen->parent) {
-        Halvorn::LogError(L"SubscreenManager::LoadState: Subscreen '" + ToWide(state.parentName) +
-                          L"' is not the parent of subscreen '" + ToWide(state.currentName) + L"'!");
-        return;
-    }
+    QuestEngine::Subscreen* subscreen = m_list->RestoreState(state);
+    if (!subscreen) return;
     current = subscreen;
-    subscreen->SetOpened(true);
     openX = state.positionX;
     openY = state.positionY;
-    if (parent) parent->SetOpened(true);
 }
 
 }  // namespace TheGame

@@ -17,6 +17,7 @@ namespace Halvorn {
 class GUIWindow;
 }
 namespace SceneTools {
+class SceneLayer;
 class ScenePlayer;
 class SceneVariableManager;
 }  // namespace SceneTools
@@ -39,7 +40,7 @@ struct MiniGameCreation {
     SceneTools::SceneVariableManager* variables = nullptr;
     HintSystem* hintSystem = nullptr;  // may be null
     GameTools::XMLNode<char>* node = nullptr;
-    Halvorn::GUIWindow* secondSceneWindow = nullptr;
+    Halvorn::GUIWindow* secondSceneWindow = nullptr;  // the click area layer's window
     // The mini game scene's window, under which the game's own window is made.
     Halvorn::GUIWindow* sceneWindow = nullptr;
 };

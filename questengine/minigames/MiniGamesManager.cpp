@@ -5,7 +5,9 @@
 #include "engine/gui_sound/gui/GUIWindow.h"
 #include "questengine/minigames/MiniGameStateKeeper.h"
 #include "questengine/minigames/MiniGamesFactoryBase.h"
+#include "scenetools/layers/SceneLayer.h"
 #include "scenetools/player/ScenePlayer.h"
+#include "scenetools/player/ScenePlayersGroup.h"
 #include "scenetools/variables/SceneVariableManager.h"
 
 namespace QuestEngine {
@@ -21,6 +23,7 @@ MiniGamesManager::MiniGamesManager(const MiniGamesManagerSetup& setup)
       m_value(setup.value),
       m_variables(setup.variables),
       m_listeners(setup.listeners),
+      m_listenerGroup(setup.listenerGroup),
       m_hintSystem(setup.profile ? setup.profile->GetMiniGameHintSystem() : nullptr) {
     m_variables->BindVariable(kSkippedVariable, m_skipped);
     m_variables->BindVariable(kResetVariable, m_reset);
@@ -31,7 +34,7 @@ MiniGamesManager::~MiniGamesManager() {
 }
 
 void MiniGamesManager::AddMiniGame(const std::string& name, SceneTools::ScenePlayer* scene,
-                                   SceneTools::ScenePlayer* secondScene, void* value) {
+                                   SceneTools::SceneLayer* clickArea, void* value) {
     if (!m_miniGames) Halvorn::LogFatal(L"The level node does not contain mini games sub node in levels.xml!");
     GameTools::XMLNode<char>* node = m_miniGames->GetChild(name);
     if (!node) Halvorn::LogFatal(L"Can't find mini game '" + Halvorn::ToWide(name) + L"' config in levels.xml!");
@@ -39,7 +42,7 @@ void MiniGamesManager::AddMiniGame(const std::string& name, SceneTools::ScenePla
     configuration->name = node->GetName();
     if (const char* kind = node->GetAttribute("type")) configuration->kind = kind;
     configuration->scene = scene;
-    configuration->secondScene = secondScene;
+    configuration->clickArea = clickArea;
     configuration->value = value;
     configuration->node = node;
     m_configurations.push_back(std::move(configuration));
@@ -52,11 +55,13 @@ std::unique_ptr<MiniGameBase> MiniGamesManager::CreateGame(const Configuration& 
     creation.texts = m_texts;
     creation.managerValue = m_value;
     creation.listeners = m_listeners;
+    if (m_listenerGroup)
+        for (const auto& player : m_listenerGroup->GetPlayers()) creation.listeners.push_back(player.get());
     creation.configurationValue = configuration.value;
     creation.variables = m_variables;
     creation.hintSystem = m_hintSystem;
     creation.node = configuration.node;
-    creation.secondSceneWindow = configuration.secondScene ? configuration.secondScene->GetRootWindow() : nullptr;
+    creation.secondSceneWindow = configuration.clickArea ? configuration.clickArea->GetWindow() : nullptr;
     creation.sceneWindow = configuration.scene ? configuration.scene->GetRootWindow() : nullptr;
     return m_factory->Create(configuration.kind, creation);
 }

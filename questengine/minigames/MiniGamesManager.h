@@ -9,6 +9,10 @@
 #include "gametools/xml/XMLNode.h"
 #include "questengine/minigames/MiniGameBase.h"
 
+namespace SceneTools {
+class ScenePlayersGroup;
+}
+
 namespace QuestEngine {
 
 class MiniGamesFactoryBase;
@@ -33,6 +37,9 @@ struct MiniGamesManagerSetup {
     void* value = nullptr;
     SceneTools::SceneVariableManager* variables = nullptr;
     std::vector<SceneTools::ScenePlayer*> listeners;
+    // Its players hear the games' events too, as the group holds them when a game starts: the game
+    // logic makes its manager before the location's scenes.
+    SceneTools::ScenePlayersGroup* listenerGroup = nullptr;
 };
 
 class MiniGamesManager {
@@ -46,7 +53,9 @@ public:
         std::string name;
         std::string kind;  // the element's "type"
         SceneTools::ScenePlayer* scene = nullptr;
-        SceneTools::ScenePlayer* secondScene = nullptr;
+        // The layer the player clicks to play the game: the game logic's choice of a layer of the
+        // scene (the game's own layer unless the data names another).
+        SceneTools::SceneLayer* clickArea = nullptr;
         void* value = nullptr;
         GameTools::XMLNode<char>* node = nullptr;
     };
@@ -60,13 +69,15 @@ public:
 
     // The "mini_games" element `name` of the level node, played in `scene`. A level without
     // "mini_games" or without that element is a fatal report.
-    void AddMiniGame(const std::string& name, SceneTools::ScenePlayer* scene, SceneTools::ScenePlayer* secondScene,
+    void AddMiniGame(const std::string& name, SceneTools::ScenePlayer* scene, SceneTools::SceneLayer* clickArea,
                      void* value);
     // Fatal report when no configuration has that name.
     void StartMiniGame(const std::string& name);
     void Update(bool pausedA, bool pausedB, bool pausedC);
 
     MiniGameBase* GetCurrentGame() const { return m_game.get(); }
+    // In the order they were added.
+    const std::vector<std::unique_ptr<Configuration>>& GetConfigurations() const { return m_configurations; }
     const Configuration* GetCurrentConfiguration() const { return m_current; }
 
 private:
@@ -89,6 +100,7 @@ private:
     void* m_value;
     SceneTools::SceneVariableManager* m_variables;
     std::vector<SceneTools::ScenePlayer*> m_listeners;
+    SceneTools::ScenePlayersGroup* m_listenerGroup;
     HintSystem* m_hintSystem;
     const std::string* m_skipped = nullptr;  // the variable set owns both
     const std::string* m_reset = nullptr;

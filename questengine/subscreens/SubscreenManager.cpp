@@ -104,4 +104,32 @@ void SubscreenManager::GetState(SubscreenManagerState& state) const {
     }
 }
 
+Subscreen* SubscreenManager::RestoreState(const SubscreenManagerState& state) {
+    static const std::wstring kText = L"SubscreenManager::LoadState: Current scene does not contain subscreen ";
+    if (state.currentName.empty() && state.parentName.empty()) return nullptr;
+    // The whole record is checked before anything opens, so a refused one leaves nothing half open.
+    Subscreen* subscreen = FindSubscreen(state.currentName);
+    if (!subscreen) {
+        Halvorn::LogError(kText + L"'" + ToWide(state.currentName) + L"'!");
+        return nullptr;
+    }
+    Subscreen* parent = nullptr;
+    if (!state.parentName.empty()) {
+        parent = FindSubscreen(state.parentName);
+        if (!parent) {
+            Halvorn::LogError(kText + L"(parent) '" + ToWide(state.parentName) + L"'!");
+            return nullptr;
+        }
+    }
+    if (parent != subscreen->parent) {
+        Halvorn::LogError(L"SubscreenManager::LoadState: Subscreen '" + ToWide(state.parentName) +
+                          L"' is not the parent of subscreen '" + ToWide(state.currentName) + L"'!");
+        return nullptr;
+    }
+    current = subscreen;
+    subscreen->SetOpened(true);
+    if (parent) parent->SetOpened(true);
+    return subscreen;
+}
+
 }  // namespace QuestEngine

@@ -49,6 +49,11 @@ public:
     void Update(bool blocked, bool otherBlocked);
     void FireEventOnAll(const std::string& function);
     void GetState(SubscreenManagerState& state) const;
+    // Opens the saved subscreen and its parent without their scripts (the scenes' saved states
+    // restore them) and makes it current; returns it. The state comes from the player's profile: a
+    // name this list no longer has, a parent named without a subscreen, or a parent that is not the
+    // subscreen's parent here is logged, opens nothing and returns null. Two empty names open nothing.
+    Subscreen* RestoreState(const SubscreenManagerState& state);
 
     std::vector<std::unique_ptr<Subscreen>> subscreens;  // a subscreen before its children
     Subscreen* current = nullptr;

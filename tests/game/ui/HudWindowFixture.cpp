@@ -57,15 +57,18 @@ std::vector<std::string> HudWindowFixture::TakeStartedSounds() {
     return started;
 }
 
-std::vector<std::string> HudWindowFixture::TakeNotes() {
+std::vector<std::string> HudWindowFixture::TakeNotes() { return TakeNotes(m_variables); }
+
+std::vector<std::string> HudWindowFixture::TakeNotes(SceneTools::SceneVariableManager& variables) {
     std::vector<std::string> notes;
-    const std::string log = Variable("log");
+    const std::string* value = variables.GetVariable("log");
+    const std::string log = value ? *value : std::string();
     std::size_t start = 0;
     for (std::size_t end = log.find(';'); end != std::string::npos; end = log.find(';', start)) {
         notes.push_back(log.substr(start, end - start));
         start = end + 1;
     }
-    m_variables.SetVariable("log", "");
+    variables.SetVariable("log", "");
     return notes;
 }
 

@@ -36,8 +36,9 @@ protected:
     void PointAt(int x, int y);
     // The sound files started since the last call, in order.
     std::vector<std::string> TakeStartedSounds();
-    // Takes the notes made so far.
+    // Takes the notes made so far (in the fixture's variables, or in those given).
     std::vector<std::string> TakeNotes();
+    static std::vector<std::string> TakeNotes(SceneTools::SceneVariableManager& variables);
     std::string Variable(const std::string& name) const { return *m_variables.GetVariable(name); }
 
     SceneTools::SceneVariableManager m_variables;
