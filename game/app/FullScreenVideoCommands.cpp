@@ -19,7 +19,7 @@ constexpr const char* kFileNameVariable = "_full_screen_video_file_name";
 constexpr const char* kSoundNameVariable = "_full_screen_video_sound_name";
 constexpr const char* kSizeVariable = "_full_screen_video_size";
 constexpr const char* kPositionVariable = "_full_screen_video_position";
-// Above this the video covers the menu completely.
+// From this alpha on the video covers everything beneath it.
 constexpr float kOpaqueAlpha = 0.9999f;
 
 bool Holds(const std::string& text, const char* word) { return text.find(word) != std::string::npos; }
@@ -33,8 +33,7 @@ float Number(const std::string& text, float empty) {
 
 }  // namespace
 
-void RunFullScreenVideoCommands(VideoManager& videos, SceneTools::SceneVariableManager& variables,
-                                Halvorn::GUIWindow* menuWindow) {
+void ApplyFullScreenVideoCommand(VideoManager& videos, SceneTools::SceneVariableManager& variables) {
     const std::string command = *variables.GetVariable(VideoManager::kStateVariable);
     if (Holds(command, "start")) {
         VideoStartParameters parameters;
@@ -49,10 +48,18 @@ void RunFullScreenVideoCommands(VideoManager& videos, SceneTools::SceneVariableM
         if (!Holds(command, "fade") && videos.player) videos.player->window->SetAlpha(0.0f);
         variables.SetVariable(VideoManager::kStateVariable, VideoManager::kStoppedState);
     }
+}
 
+bool IsVideoCoveringScreen(const VideoManager& videos) {
+    return videos.player && videos.player->window->alpha >= kOpaqueAlpha;
+}
+
+void RunFullScreenVideoCommands(VideoManager& videos, SceneTools::SceneVariableManager& variables,
+                                Halvorn::GUIWindow* menuWindow) {
+    ApplyFullScreenVideoCommand(videos, variables);
     videos.Update();
     if (menuWindow) {
-        menuWindow->visible = !videos.player || videos.player->window->alpha < kOpaqueAlpha;
+        menuWindow->visible = !IsVideoCoveringScreen(videos);
         menuWindow->UpdateVisible();
     }
 

@@ -19,7 +19,14 @@ namespace TheGame {
 class GameMainMenu;
 class VideoManager;
 
-// `menuWindow`, when given, is shown only while the video does not cover it fully.
+// The command in "_fullscreen_video_state", once a frame before the manager's update: a start
+// (answered "playing") or a stop (answered "stopped"); any other value changes nothing. A video file
+// that cannot be read leaves the start as the player's FileError.
+void ApplyFullScreenVideoCommand(VideoManager& videos, SceneTools::SceneVariableManager& variables);
+// A video stands over the whole screen, nothing beneath it showing through.
+bool IsVideoCoveringScreen(const VideoManager& videos);
+// The command, the manager's update and the end of the video. `menuWindow`, when given, is shown
+// only while the video does not cover it fully.
 void RunFullScreenVideoCommands(VideoManager& videos, SceneTools::SceneVariableManager& variables,
                                 Halvorn::GUIWindow* menuWindow);
 // The main menu's video manager, when it has one, over the application-wide variables and the menu

@@ -31,13 +31,18 @@ void LevelManager::GetLevelResourceFiles(const LevelId& id, std::vector<std::str
     for (const auto& child : resources->GetChildren()) out.emplace_back(child->GetAttribute("file_name"));
 }
 
-LevelId LevelManager::FindLevelByPlace(const std::string& place) const {
+std::optional<LevelId> LevelManager::TryFindLevelByPlace(const std::string& place) const {
     for (const auto& stage : GetLevels()) {
         for (const auto& level : stage) {
             const char* value = level->element ? level->element->GetAttribute("place") : nullptr;
             if (value && place == value) return LevelId{level->stageIndex, level->levelIndex};
         }
     }
+    return std::nullopt;
+}
+
+LevelId LevelManager::FindLevelByPlace(const std::string& place) const {
+    if (const std::optional<LevelId> found = TryFindLevelByPlace(place)) return *found;
     Halvorn::LogFatal(L"Can't find level by place name '" + Halvorn::ToWide(place) + L"'!");
 }
 

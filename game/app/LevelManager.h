@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,9 @@ public:
     // The first level, in stage and then level order, whose "place" equals the name exactly; none
     // is a fatal report "Can't find level by place name '<name>'!".
     LevelId FindLevelByPlace(const std::string& place) const;
+    // The same search without the report: nothing when no level carries the place (places that
+    // scripts name).
+    std::optional<LevelId> TryFindLevelByPlace(const std::string& place) const;
     // The start level of the main game or, with `bonus`, of the bonus game: the level of the
     // stage's "start_place", else (0, 0). A missing stage is a fatal report.
     LevelId GetStartLevel(bool bonus) const;

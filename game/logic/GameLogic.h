@@ -46,6 +46,7 @@ namespace QuestEngine {
 class AchievementManager;
 class DropZone;
 class GlintManager;
+class Group;
 class GroupManager;
 class HiddenObjectsHintManager;
 class HintSystem;
@@ -73,6 +74,8 @@ class CollectionPieceFly;
 class EffectsFactory;
 class GameData;
 class GameLogicVariableManager;
+class GroupsDisplayList;
+class GroupTitleBase;
 class GUIGameCursor;
 class GUIGameUI;
 class HoItemFly;
@@ -222,29 +225,86 @@ private:
     void UpdatePlayersPause();
     void UpdatePetNameWindow();
     void UpdateHiddenObjectVariables();
+    void UpdateAchievements();
+    void UpdatePlayTimer();
+    void UpdateDiaryOverlay();
+    void UpdateGameOver();
+    void UpdateDifficultyAndMusic();
+    void UpdateSubscreenManagers();
+    void UpdateBlur();
+    void UpdateScenePlayers();
+    void UpdateWindowsAndMiniGames();
+    void UpdateSceneCommands();
+    // What the frame asks of the HUD and the inventory bar; each is false (or empty) without it.
+    bool IsItemHeld() const;
+    std::string GetHeldItemName() const;
+    bool IsGiveItemPopUpShown() const;
+    bool IsItemBeingAdded() const;
+    bool IsSlotArriving() const;
+    bool IsCursorOverBar() const;
+    bool IsCursorOverPanel() const;
+    bool IsDialogActive() const;
+    bool IsPenaltyShowing() const;
+    bool IsMousePressed() const;
+    // A close-up of the location or of an inventory item is open.
+    bool IsSubscreenOpen() const;
+    // The value of a command variable, or an empty string when it has no slot.
+    const std::string& GetCommand(std::int32_t id) const;
+    const std::string& GetVariable(const std::string& name) const;
+    void SetVariable(const std::string& name, const std::string& value);
+    // The group manager and the display list of the active stage, or null.
+    QuestEngine::GroupManager* GetActiveGroupManager() const;
+    GroupsDisplayList* GetActiveDisplayList() const;
 
     // ---- clicks and found items (GameLogicClicks.cpp)
-    void OnHiddenObjectClick(SceneTools::SceneLayer* target);
+    void OnHiddenObjectClick(SceneTools::ScenePlayer& player, SceneTools::SceneLayer* target);
     void RunClickTail(SceneTools::ScenePlayer& player, SceneTools::SceneLayer* target);
     void UpdateRapidClicks();
     void UpdateHiddenObjectCompletion();
     void UpdateItemFlights();
     void UpdateNamedCollection();
     void ClearRapidClickHistory();
+    void CloseHiddenObjectStage();
+    void HandOverHiddenObjectResults();
+    // The item's layer already flies to the list: one flight per sprite.
+    bool HasItemFlight(const SceneTools::SceneLayer& layer) const;
+    void StartItemFlight(SceneTools::SceneLayer& layer, SceneTools::ScenePlayer& player, QuestEngine::Group* group,
+                         GroupTitleBase* entry);
+    void PlayGoodClick();
 
     // ---- items in hand (GameLogicItems.cpp)
     void OnAdventureClick(SceneTools::SceneLayer* target);
+    // The press with an item held: tries the drop zones, the top one first.
+    void UseHeldItem();
     void UpdateDropAndBar();
     void UpdateGivingItems();
+    // The bar slides open or shut from now, staying so for `delay` seconds once the cursor leaves.
+    void SetBarSlide(bool open, float delay);
 
     // ---- hints and skips (GameLogicHints.cpp)
     void UpdateHintsAndSkips();
+    void ShowAdventureHint();
+    void ShowHiddenObjectHint();
+    // Rings the item's slot in the bar and slides the bar open.
+    void ShowInventoryHint(const std::string& item);
+    // For the usual 3 s, and a click cuts it short.
+    void ShowSkippableComment(const std::wstring& text);
 
     // ---- places, subscreens and panel windows (GameLogicPlaces.cpp)
     void UpdateInventorySubscreens();
     void UpdateOpenCloseSubscreens();
     void UpdateAlternativeMinigame();
     void UpdatePanel();
+    void ClearCommand(std::int32_t id);
+    void OpenInventorySubscreen(const std::string& item);
+    // Every subscreen of the location closes and an open inventory subscreen is asked to.
+    void CloseAllSubscreens();
+    void CreateAlternativeMinigame();
+    void CollectNextThroughPuzzle();
+    void UpdateDiaryWindow();
+    void UpdateCollectionPiece();
+    void UpdateMapWindow();
+    void GoToMapEntry();
 
     // ---- dialogs, comments, videos and presentation (GameLogicPresentation.cpp)
     void UpdateDialogs();
@@ -256,10 +316,27 @@ private:
     void UpdateGlints();
     void UpdateAchievementText();
     void UpdateConceptExport();
+    void StartRequestedDialog();
+    void EndDialog();
+    // The cursor kind and whether it shows, by the first rule that applies; the navigation text of
+    // the layer under the cursor, when the current scene takes input.
+    void ChooseCursor(std::string& name, bool& shown, std::string& navigationText) const;
+    void ShowLocationTitle(const std::string& navigationText);
 
     // ---- saving and teardown (GameLogicSave.cpp)
     void SaveProgress();
     void TearDown();
+    void SaveHiddenObjectProgress();
+    void SaveRecords();
+    void SaveCameraAnimationFile();
+    void SaveVideoStateFile();
+    void SaveSubscreens();
+    void SaveInventorySubscreens();
+    void SaveDialogState();
+    // Brings the play-time timer up to date and stores its time in the active game-state record.
+    void StorePlayTime();
+    void FinishPieceFlight();
+    void FinishItemFlights();
 
     // The active game-state record's services, taken at construction.
     bool m_paused = false;
@@ -345,6 +422,11 @@ private:
     // Presentation.
     bool m_dialogRunning = false;
     bool m_menuButtonsOut = false;
+
+    // Places, subscreens, panel windows and presentation: the last "_map_go_to_place" value that
+    // named no entry (logged once while it stays), and the navigation text of the location title.
+    std::string m_refusedMapEntry;
+    std::string m_shownNavigationText;
 
     // Construction and loading: what the location's players and their scripts keep addresses of.
     SceneTools::SubAnimationContext m_animationContext;

@@ -63,6 +63,8 @@ public:
     std::uint32_t GetPhraseIndex() const { return m_phraseIndex; }
     bool IsActive() const { return m_active; }
     bool IsModal() const { return m_modal; }
+    // Set by Stop: the dialog is fading out to its end.
+    bool IsStopRequested() const { return m_stopRequested; }
     const std::string& GetName() const { return m_name; }
     float GetAlpha() const { return m_alpha; }
     const std::vector<std::string>& GetPhrases() const { return m_phrases; }

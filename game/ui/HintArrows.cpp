@@ -124,6 +124,13 @@ void HintArrowsManager::Update() {
     if (alpha < kFadedOut) m_current = nullptr;
 }
 
+void HintArrowsManager::HideArrow() {
+    if (m_current) m_current->SetAlpha(0.0f);
+    m_current = nullptr;
+    m_showing = false;
+    m_timer = 0.0f;
+}
+
 HintRunes::HintRunes(Halvorn::GUIWindow* parent, GameTools::DataKeeper& gameData)
     : m_gameData(&gameData), m_parent(parent) {
     m_ring = Halvorn::GUIManager::Instance()->CreateContainerWindow(parent);

@@ -55,6 +55,8 @@ public:
     GameTools::Sprite2D* ShowArrow(const std::string& name, const Halvorn::Vector2& point);
     // Once a frame, with the timer manager's frame time.
     void Update();
+    // The arrow on screen goes at once, without its fade; the next ShowArrow may show one.
+    void HideArrow();
 
     // The arrow's sprite for a name, or kDirectionCount for a name that selects none.
     static Direction DirectionOfName(const std::string& name);

@@ -89,15 +89,17 @@ void SceneCameraAnimation::LoadState(const SceneCameraAnimationState& state) {
         control->time = state.RestoredTime();
     }
     ExecuteCommand(state.command);
-    if (model && model->skeleton && model->skeleton->boneCount >= 1 && model->skeleton->bones) {
-        model->Update(false);
-        const Halvorn::Matrix4& pose = model->skeleton->bones[0].vertexMatrix;
-        if (camera) {
-            camera->extraTransform = pose;
-            camera->useExtraTransform = !pose.Equals(Halvorn::Matrix4::Translation(Halvorn::Vector3{0, 0, 0}));
-        }
-    }
+    UpdateCamera();
     if (control) control->Update();
+}
+
+void SceneCameraAnimation::UpdateCamera() {
+    if (!model || !model->skeleton || model->skeleton->boneCount < 1 || !model->skeleton->bones) return;
+    model->Update(false);
+    const Halvorn::Matrix4& pose = model->skeleton->bones[0].vertexMatrix;
+    if (!camera) return;
+    camera->extraTransform = pose;
+    camera->useExtraTransform = !pose.Equals(Halvorn::Matrix4::Translation(Halvorn::Vector3{0, 0, 0}));
 }
 
 }  // namespace SceneTools

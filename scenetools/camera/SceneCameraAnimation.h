@@ -42,6 +42,9 @@ public:
     // speed and time are restored, the saved command (an "_on_load" form) continues the animation
     // and the camera takes the pose at once.
     void LoadState(const SceneCameraAnimationState& state);
+    // The model takes its frame and the camera its first bone's pose, marked as an extra transform
+    // unless it is the identity. Nothing without a model whose skeleton has a bone.
+    void UpdateCamera();
 
     GameTools::DataKeeper* resources;
     Halvorn::Camera* camera;
