@@ -75,13 +75,6 @@ void RunSaveStep(const wchar_t* what, Step&& step) noexcept {
     }
 }
 
-// The entry of the group in the panel's shown hidden-object list, or null.
-GroupTitleBase* FindShownListEntry(const HUDManager* hud, const QuestEngine::Group* group) {
-    const UI* ui = hud ? hud->GetUI() : nullptr;
-    if (!ui || !group || ui->currentList >= ui->lists.size() || !ui->lists[ui->currentList]) return nullptr;
-    return ui->lists[ui->currentList]->FindTitleOfGroup(group);
-}
-
 void SaveSubscreenPlayers(QuestEngine::ProfileHOG& profile,
                           const std::vector<std::unique_ptr<QuestEngine::Subscreen>>& subscreens) {
     for (const std::unique_ptr<QuestEngine::Subscreen>& subscreen : subscreens)
@@ -119,13 +112,17 @@ void GameLogic::FinishPieceFlight() {
 }
 
 void GameLogic::FinishItemFlights() {
-    if (m_hoScene && m_variables) {
+    const GroupsDisplayList* list = m_hoScene && m_variables ? GetActiveDisplayList() : nullptr;
+    if (list) {
         for (const std::unique_ptr<HoItemFly>& flight : m_itemFlights) {
             if (!flight || !flight->layer) continue;
             const std::string& item = flight->layer->GetName();
-            const GroupTitleBase* entry = FindShownListEntry(m_services.hud, flight->itemGroup);
+            const GroupTitleBase* entry = flight->itemGroup ? list->FindTitleOfGroup(flight->itemGroup) : nullptr;
             if (!entry || entry->state < GroupTitleBase::kStateArrived || !entry->window) continue;
-            if (m_variables->GetVariable("_collected-" + m_place + "-" + item)->empty()) continue;
+            // Collecting marks the layer by its path, which is the item's name for a layer at the
+            // scene's top.
+            if (m_variables->GetVariable("_collected-" + m_place + "-" + flight->layer->GetFullPath())->empty())
+                continue;
             const auto x = static_cast<std::int32_t>(entry->window->GetAbsolutePosition().x);
             m_variables->SetVariable(HoItemFly::kPositionVariable + item, std::to_string(x));
             if (m_locationPlayer)
@@ -293,6 +290,7 @@ void GameLogic::TearDown() {
     if (ui) ui->ClearHintEffects();
     m_scriptInitialiser.reset();
     m_scriptStorage.reset();
+    m_listenerHolder.reset();
     m_listeners.reset();
 }
 
