@@ -14,12 +14,15 @@
 #include "game/app/GameData.h"
 #include "game/app/GameHandlerGameCredits.h"
 #include "game/app/GameHandlerGameExtras.h"
+#include "game/app/GameHandlerGameLogicLoading.h"
+#include "game/app/GameHandlerGameLogicMenu.h"
 #include "game/app/GameHandlerGameStrategy.h"
 #include "game/app/GameHandlerLogos.h"
 #include "game/app/GameHandlerOptions.h"
 #include "game/app/GameHandlerProfiles.h"
 #include "game/app/GameHandlerSounds.h"
 #include "game/app/GameHandlers.h"
+#include "game/app/GameLogicData.h"
 #include "game/app/GameMainMenu.h"
 #include "game/app/LevelManager.h"
 #include "game/app/MusicManager.h"
@@ -140,25 +143,28 @@ void Game::LoadStartResources() {
 
 void Game::CreateHandlers() {
     GameTools::SoundLibrary* library = soundLibrary.get();
+    auto* levels = static_cast<LevelManager*>(levelManager.get());
+    auto* profiles = static_cast<ProfileManager*>(profileManager.get());
     // Created in this order; the cursor is shown by its handler's construction.
     auto cursorHandler = std::make_unique<GameHandlerGameCursor>(gameUI.get(), cursor.get());
     auto exitHandler = std::make_unique<GameHandlerGameExit>(engine.get(), gameUI.get());
+    std::unique_ptr<GameFramework::GameHandlerBase> gameLogicHandler = CreateGameLogicHandler(*this);
+    auto loadingHandler =
+        std::make_unique<GameHandlerGameLogicLoading>(levels, profiles, &gameLogicData, mainMenu.get());
+    auto gameLogicMenuHandler = std::make_unique<GameHandlerGameLogicMenu>(library, gameUI.get());
     auto gameUIHandler = std::make_unique<GameHandlerGameUI>(gameUI.get());
     auto mainMenuHandler = std::make_unique<GameHandlerMainMenu>(mainMenu.get());
     auto logosHandler = std::make_unique<GameHandlerLogos>(mainMenu.get(), library);
     auto optionsHandler = std::make_unique<GameHandlerOptions>(library, mainMenu.get());
-    auto profilesHandler =
-        std::make_unique<GameHandlerProfiles>(static_cast<LevelManager*>(levelManager.get()), textTool.get(),
-                                              static_cast<ProfileManager*>(profileManager.get()), mainMenu.get());
+    auto profilesHandler = std::make_unique<GameHandlerProfiles>(levels, textTool.get(), profiles, mainMenu.get());
     auto soundsHandler = std::make_unique<GameHandlerSounds>(mainMenu.get(), gameUI.get(), library, musicManager.get());
-    auto creditsHandler = std::make_unique<GameHandlerGameCredits>(
-        gameUI.get(), gameData.get(), library, static_cast<ProfileManager*>(profileManager.get()), textTool.get());
+    auto creditsHandler =
+        std::make_unique<GameHandlerGameCredits>(gameUI.get(), gameData.get(), library, profiles, textTool.get());
     auto videoHandler = std::make_unique<GameHandlerVideo>(gameUI.get());
     auto moreGamesHandler = std::make_unique<GameHandlerMoreGames>(mainMenu.get());
     auto strategyHandler = std::make_unique<GameHandlerGameStrategy>(gameUI.get(), textTool.get(), cursor.get());
-    auto extrasHandler =
-        std::make_unique<GameHandlerGameExtras>(static_cast<ProfileManager*>(profileManager.get()), mainMenu.get(),
-                                                gameData.get(), library, textTool.get(), cursor.get());
+    auto extrasHandler = std::make_unique<GameHandlerGameExtras>(profiles, mainMenu.get(), gameData.get(), library,
+                                                                 textTool.get(), cursor.get());
 
     handlers.resize(kHandlerSlots);
     const auto place = [this](HandlerSlot slot, std::unique_ptr<GameFramework::GameHandlerBase> handler) {
@@ -169,6 +175,9 @@ void Game::CreateHandlers() {
     place(kLogosSlot, std::move(logosHandler));
     place(kOptionsSlot, std::move(optionsHandler));
     place(kProfilesSlot, std::move(profilesHandler));
+    place(kGameLogicLoadingSlot, std::move(loadingHandler));
+    place(kGameLogicMenuSlot, std::move(gameLogicMenuHandler));
+    place(kGameLogicSlot, std::move(gameLogicHandler));
     place(kMainMenuSlot, std::move(mainMenuHandler));
     place(kGameUISlot, std::move(gameUIHandler));
     place(kStrategySlot, std::move(strategyHandler));

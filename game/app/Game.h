@@ -17,6 +17,7 @@ class SceneVariableManager;
 namespace TheGame {
 
 class GameData;
+class GameLogicData;
 class GUIGameUI;
 class GameMainMenu;
 class GUIGameCursor;
@@ -25,8 +26,7 @@ class PlaySlotObject;
 
 class Game : public GameFramework::GameBase {
 public:
-    // Where each handler sits in the update order. The slots of handlers that are not built yet
-    // stay empty; the base skips them.
+    // Where each handler sits in the update order.
     enum HandlerSlot : std::size_t {
         kExitSlot,
         kLogosSlot,
@@ -75,7 +75,7 @@ public:
     void SetGameLogic(std::unique_ptr<GameFramework::GameLogicBase> logic);
 
     std::unique_ptr<GameData> gameData;
-    std::unique_ptr<PlaySlotObject> gameLogicData;
+    std::unique_ptr<GameLogicData> gameLogicData;
     std::unique_ptr<PlaySlotObject> hud;
     std::unique_ptr<SceneTools::SceneVariableManager> variables;
     std::unique_ptr<GUIGameUI> gameUI;
@@ -90,5 +90,10 @@ private:
     void LoadStartResources();
     void CreateHandlers();
 };
+
+// The game-logic handler makes the HUD and the game logic, which stand above the game application:
+// it lives with the game logic, which defines this, and the game places what it returns in
+// kGameLogicSlot.
+std::unique_ptr<GameFramework::GameHandlerBase> CreateGameLogicHandler(Game& game);
 
 }  // namespace TheGame

@@ -83,13 +83,14 @@ void GameAppFixture::SetUp() {
         WriteData("data\\hint_system\\navigation_" + level + ".xml",
                   TestSupport::BuildNavigationFile({std::nullopt, {{"hall", std::nullopt, {}}}}));
     }
-    // The game UI's scene with the five containers it hangs the screens in and the strategy
-    // window, and a menu with the windows of the profiles and options screens.
+    // The game UI's scene with the five containers it hangs the screens in, the strategy window and
+    // the in-game options window, and a menu with the windows of the profiles and options screens.
     std::vector<TestSupport::XmlElement> containers;
     for (const char* layer : {"window_game_logic_bottom", "window_game_logic_upper", "window_cursor",
                               "window_main_menu_bottom", "window_credits"})
         containers.push_back(SceneLayerTest::Box(layer, "0 0", "10 10"));
     containers.push_back(StrategyWindowLayer(2, 2));
+    containers.push_back(OptionsWindowLayer());
     WriteData("data\\ui\\gui_loaded.xml",
               TestSupport::BuildXml(TestSupport::XmlElement{
                   "game_ui",

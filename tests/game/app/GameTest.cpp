@@ -147,12 +147,22 @@ TEST_F(GameTest, TheHandlersRunInTheGamesUpdateOrder) {
     for (const auto& handler : game->handlers)
         if (handler) names.emplace_back(handler->GetName());
     // The strategy guide's handler keeps the base's name.
-    const std::vector<std::string> expected = {
-        "GameHandlerGameExit",  "GameHandlerLogos",       "GameHandlerOptions",
-        "GameHandlerProfiles",  "GameHandlerMainMenu",    "GameHandlerGameUI",
-        "override_me",          "GameHandlerMoreGames",   "GameHandlerGameCursor",
-        "GameHandlerSounds",    "GameHandlerGameCredits", "GameHandlerVideo",
-        "GameHandlerGameExtras"};
+    const std::vector<std::string> expected = {"GameHandlerGameExit",
+                                               "GameHandlerLogos",
+                                               "GameHandlerOptions",
+                                               "GameHandlerProfiles",
+                                               "GameHandlerGameLogicLoading",
+                                               "GameHandlerGameLogicMenu",
+                                               "GameHandlerGameLogic",
+                                               "GameHandlerMainMenu",
+                                               "GameHandlerGameUI",
+                                               "override_me",
+                                               "GameHandlerMoreGames",
+                                               "GameHandlerGameCursor",
+                                               "GameHandlerSounds",
+                                               "GameHandlerGameCredits",
+                                               "GameHandlerVideo",
+                                               "GameHandlerGameExtras"};
     EXPECT_EQ(names, expected);
     ASSERT_EQ(game->handlers.size(), static_cast<std::size_t>(Game::kHandlerSlots));
     for (std::size_t slot = 0; slot < game->handlers.size(); ++slot)

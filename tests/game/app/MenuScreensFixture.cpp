@@ -50,9 +50,19 @@ XmlElement LevelElement(const std::string& place) {
 
 }  // namespace
 
-std::vector<XmlElement> MenuScreenLayers() {
+XmlElement OptionsWindowLayer() {
     const ScenePlayerTest::Attributes slider{{"type", "slider"}};
     const ScenePlayerTest::Attributes checkBox{{"type", "check_box"}};
+    return MenuWindow(
+        "window_options",
+        {Box("slider_music", "0 0", "100 10", slider), Box("slider_environment", "0 20", "100 10", slider),
+         Box("slider_sound", "0 40", "100 10", slider), Box("slider_voice", "0 60", "100 10", slider),
+         Box("fullscreen_check_box", "0 80", "10 10", checkBox),
+         Box("custom_cursor_check_box", "0 100", "10 10", checkBox), Box("button_0", "0 120", "20 10", kButton),
+         Box("button_1", "30 120", "20 10", kButton), Box("button_2", "60 120", "20 10", kButton)});
+}
+
+std::vector<XmlElement> MenuScreenLayers() {
     return {MenuWindow("window_welcome", {Box("edit_box", "0 0", "200 20", {}, {Box("text", "0 0", "200 20", kEdit)})}),
             MenuWindow("window_create_profile",
                        {Box("edit_box", "0 0", "200 20", {}, {Box("text", "0 0", "200 20", kEdit)}),
@@ -64,13 +74,7 @@ std::vector<XmlElement> MenuScreenLayers() {
                        {Box("button_0", "250 0", "40 20", kButton),
                         Box("scroll", "0 0", "200 200", {{"type", "scroll_area"}},
                             {Box("window_users", "0 0", "200 200", {}, {Entry(0), Entry(1), Entry(2), Entry(3)})})}),
-            MenuWindow(
-                "window_options",
-                {Box("slider_music", "0 0", "100 10", slider), Box("slider_environment", "0 20", "100 10", slider),
-                 Box("slider_sound", "0 40", "100 10", slider), Box("slider_voice", "0 60", "100 10", slider),
-                 Box("fullscreen_check_box", "0 80", "10 10", checkBox),
-                 Box("custom_cursor_check_box", "0 100", "10 10", checkBox), Box("button_0", "0 120", "20 10", kButton),
-                 Box("button_1", "30 120", "20 10", kButton), Box("button_2", "60 120", "20 10", kButton)})};
+            OptionsWindowLayer()};
 }
 
 void MenuScreensFixture::SetUp() {

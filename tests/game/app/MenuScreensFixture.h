@@ -23,6 +23,10 @@ class GUIWindow;
 
 namespace GameAppTest {
 
+// The options window with the nine controls its handler looks up, as the menu's and the game UI's
+// scenes hold it.
+XmlElement OptionsWindowLayer();
+
 // The menu scene's layers the profiles and options screens look up: the four profile windows with
 // entries name_00 to name_03, the main menu's profile button and the options window.
 std::vector<XmlElement> MenuScreenLayers();
