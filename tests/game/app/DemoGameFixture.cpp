@@ -214,6 +214,13 @@ void DemoGameFixture::AddFrameHook(TheGame::Game& game, std::function<void()> up
     game.handlers.push_back(std::make_unique<FrameHook>(std::move(update)));
 }
 
+void DemoGameFixture::ParkBetweenRuns() {
+    EngineObjectTest::ParkEngine();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    m_step = 0;
+    m_hands.clear();
+}
+
 void DemoGameFixture::RunSteps(std::vector<Waypoint>& steps) {
     if (!m_hands.empty()) {
         m_hands.front()();

@@ -92,10 +92,6 @@ public:
     // where the frame's clicks and keys are still to be seen.
     static void AddFrameHook(TheGame::Game& game, std::function<void()> update);
 
-protected:
-    void SetUp() override;
-    void TearDown() override;
-
     static std::string Var(TheGame::Game& game, const std::string& name);
     // A layer of the main menu's scene.
     static Halvorn::GUIWindow& Layer(TheGame::Game& game, const std::string& path);
@@ -114,6 +110,10 @@ protected:
         return CentreOf(Layer(game, path));
     }
 
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
     // The player's hands: each entry is the input of one frame.
     void Move(std::pair<int, int> pixel);
     void Button(bool down);
@@ -124,6 +124,10 @@ protected:
     void Type(const std::string& text);
     // Frames with no input.
     void Wait(int frames);
+
+    // Between two runs of the loader in one test, as between two tests: the engine's singletons are
+    // parked, the events dropped, the steps and hands forgotten.
+    void ParkBetweenRuns();
 
     // One frame of the steps: the hands first, then the step that waits.
     void RunSteps(std::vector<Waypoint>& steps);
