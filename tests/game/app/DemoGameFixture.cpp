@@ -248,16 +248,21 @@ std::filesystem::path DemoGameFixture::SkipMenusRoot() {
     return root;
 }
 
-std::string DemoGameFixture::ErrorLines() {
+std::string DemoGameFixture::LogText() {
     std::ifstream in(SaveFolder() + "/Quennowen Vorsaline CE.html");
     std::stringstream text;
     text << in.rdbuf();
     EXPECT_FALSE(text.str().empty()) << "the game wrote no log";
+    return text.str();
+}
+
+std::string DemoGameFixture::ErrorLines() {
+    const std::string text = LogText();
     const std::wstring colour = Halvorn::MessageManager::ColorToHtml(1.0f, 0.0f, 0.0f);
     const std::string red = "<FONT color=\"" + std::string(colour.begin(), colour.end()) + "\">";
     std::string errors;
-    for (std::size_t at = text.str().find(red); at != std::string::npos; at = text.str().find(red, at + 1))
-        errors += text.str().substr(at, text.str().find("</FONT>", at) - at) + "\n";
+    for (std::size_t at = text.find(red); at != std::string::npos; at = text.find(red, at + 1))
+        errors += text.substr(at, text.find("</FONT>", at) - at) + "\n";
     return errors;
 }
 

@@ -137,6 +137,8 @@ protected:
     // the default player.
     std::filesystem::path SkipMenusRoot();
 
+    // The HTML log file that the game wrote, whole; a plain message is its text and "<BR>".
+    std::string LogText();
     // The lines of kinds 3 and 4 in the log file that the game wrote.
     std::string ErrorLines();
 

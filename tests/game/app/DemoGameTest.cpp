@@ -430,6 +430,11 @@ TEST_F(DemoGameTest, APlayerPlaysTheLocationQuitsAndContinuesWhereTheyStopped) {
         EXPECT_EQ(m_step, steps.size()) << "waiting for: " << WaitingFor(steps);
         EXPECT_EQ(loader.ExitCode(), 0);
         EXPECT_EQ(ErrorLines(), "");
+        // A press on a layer writes its path to the log.
+        const std::string log = LogText();
+        for (const auto& [name, point] : kCurios)
+            EXPECT_NE(log.find("<BR>" + name + "<BR>"), std::string::npos) << name;
+        EXPECT_NE(log.find("<BR>door<BR>"), std::string::npos);
     }
 
     // The next start continues where the player stopped.
