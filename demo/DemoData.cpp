@@ -373,10 +373,19 @@ private:
         std::set<std::string> layers;
         CollectLayers(root.child("layers"), "", layers);
         const std::set<std::string> animations = ChildNames(root.child("animations"));
+        // A script and the files it includes run in the scene's one script state.
+        std::vector<std::string> scriptPaths;
+        const auto scriptPath = [&](const char* name) {
+            return *name == '\\' || *name == '/' ? std::string(name) : Folder(path) + "/" + name;
+        };
         for (const pugi::xml_node& script : root.child("scripts").children("script")) {
-            const std::string scriptPath = Folder(path) + "/" + script.attribute("file_name").value();
+            scriptPaths.push_back(scriptPath(script.attribute("file_name").value()));
+            for (const pugi::xml_node& include : script.children("include"))
+                scriptPaths.push_back(scriptPath(include.attribute("file_name").value()));
+        }
+        for (const std::string& file : scriptPaths) {
             const auto found = std::find_if(m_files.begin(), m_files.end(),
-                                            [&](const auto& entry) { return Key(entry.first) == Key(scriptPath); });
+                                            [&](const auto& entry) { return Key(entry.first) == Key(file); });
             if (found == m_files.end()) continue;  // reported as a missing file
             static const std::vector<const char*> kLayerFunctions = {
                 "is_clicked_on_layer", "is_mouse_on_layer",  "is_layer",       "is_button_pushed",

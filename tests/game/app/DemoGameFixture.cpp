@@ -28,6 +28,7 @@
 #include "scenetools/layers/SceneLayer.h"
 #include "scenetools/scripts/SceneScriptBindings.h"
 #include "scenetools/variables/SceneVariableManager.h"
+#include "tests/support/TestStrings.h"
 
 namespace DemoGame {
 
@@ -219,6 +220,22 @@ void DemoGameFixture::ParkBetweenRuns() {
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     m_step = 0;
     m_hands.clear();
+}
+
+int DemoGameFixture::PlaySteps(const std::filesystem::path& root, std::vector<Waypoint>& steps, TheGame::Game*& game,
+                               std::function<void(TheGame::Game&)> beforeEnd, int maxFrames) {
+    DemoLoader loader(
+        TestSupport::W(root), clockNs,
+        [&](TheGame::Game& running, int) {
+            game = &running;
+            RunSteps(steps);
+        },
+        maxFrames);
+    loader.beforeEnd = std::move(beforeEnd);
+    const bool ran = loader.RunGuarded();
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(m_step, steps.size()) << "waiting for: " << WaitingFor(steps);
+    return ran ? loader.ExitCode() : -1;
 }
 
 void DemoGameFixture::RunSteps(std::vector<Waypoint>& steps) {

@@ -129,6 +129,12 @@ protected:
     // parked, the events dropped, the steps and hands forgotten.
     void ParkBetweenRuns();
 
+    // Runs the loader over `root` through the steps, with `game` pointing at the running game, and
+    // checks that every step was reached; `beforeEnd` runs while the game still stands. The loader's
+    // exit code, or -1 when the run failed.
+    int PlaySteps(const std::filesystem::path& root, std::vector<Waypoint>& steps, TheGame::Game*& game,
+                  std::function<void(TheGame::Game&)> beforeEnd = {}, int maxFrames = kMaxFrames);
+
     // One frame of the steps: the hands first, then the step that waits.
     void RunSteps(std::vector<Waypoint>& steps);
     std::string WaitingFor(const std::vector<Waypoint>& steps) const;

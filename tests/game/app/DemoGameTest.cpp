@@ -449,12 +449,7 @@ TEST_F(DemoGameTest, APlayerPlaysTheLocationQuitsAndContinuesWhereTheyStopped) {
              g->variables->SetVariable("_engine_game_exit", "1");
          }},
     };
-    DemoLoader loader(TestSupport::W(root), clockNs, [&](TheGame::Game& running, int) {
-        game = &running;
-        RunSteps(again);
-    });
-    EXPECT_TRUE(loader.RunGuarded());
-    EXPECT_EQ(m_step, again.size()) << "waiting for: " << WaitingFor(again);
+    EXPECT_EQ(PlaySteps(root, again, game), 0);
     EXPECT_EQ(ErrorLines(), "");
 }
 
@@ -490,14 +485,9 @@ TEST_F(DemoGameTest, ACutStateFileOfTheLocationNeitherEndsTheGameNorCostsTheProf
             {"the main menu comes back", [&] { return !pause || Shown(*g, "window_main_menu"); },
              [&] { g->variables->SetVariable("_engine_game_exit", "1"); }},
         };
-        DemoLoader loader(TestSupport::W(root), clockNs, [&](TheGame::Game& running, int) {
-            game = &running;
-            RunSteps(steps);
-        });
-        const bool ran = loader.RunGuarded();
-        EXPECT_EQ(m_step, steps.size()) << "waiting for: " << WaitingFor(steps);
+        const int exitCode = PlaySteps(root, steps, game);
         ParkBetweenRuns();
-        return ran && loader.ExitCode() == 0;
+        return exitCode == 0;
     };
     ASSERT_TRUE(playOnce(true));
     // The hall's full-screen video state and the main game's quest state: raw files without a

@@ -313,13 +313,7 @@ TEST_F(DemoLocationTest, TheHudTheHallAndTheMusicBoxPlayOverTheDemoData) {
              g->variables->SetVariable("_engine_game_exit", "1");
          }},
     };
-    DemoLoader loader(TestSupport::W(SkipMenusRoot()), clockNs, [&](TheGame::Game& game, int) {
-        running = &game;
-        RunSteps(steps);
-    });
-    loader.beforeEnd = [&](TheGame::Game&) { parts.Clear(); };
-    EXPECT_TRUE(loader.RunGuarded());
-    EXPECT_EQ(m_step, steps.size()) << "waiting for: " << WaitingFor(steps);
+    PlaySteps(SkipMenusRoot(), steps, running, [&](TheGame::Game&) { parts.Clear(); });
     EXPECT_EQ(ErrorLines(), "");
 }
 
@@ -400,13 +394,7 @@ TEST_F(DemoLocationTest, TheStudyListsItsCuriosAndTheBarTakesTheKeyFromItsPopUp)
              g->variables->SetVariable("_engine_game_exit", "1");
          }},
     };
-    DemoLoader loader(TestSupport::W(SkipMenusRoot()), clockNs, [&](TheGame::Game& game, int) {
-        running = &game;
-        RunSteps(steps);
-    });
-    loader.beforeEnd = [&](TheGame::Game&) { parts.Clear(); };
-    EXPECT_TRUE(loader.RunGuarded());
-    EXPECT_EQ(m_step, steps.size()) << "waiting for: " << WaitingFor(steps);
+    PlaySteps(SkipMenusRoot(), steps, running, [&](TheGame::Game&) { parts.Clear(); });
     EXPECT_EQ(ErrorLines(), "");
 }
 

@@ -9,13 +9,7 @@ local skip_parent = "right_part_parent/hint_skip_button_parent/skip_button_paren
 local shown = {[hint_parent] = true, [skip_parent] = false}
 
 local function show(layer, visible)
-    if shown[layer] == visible then return end
-    shown[layer] = visible
-    if visible then
-        scene:play_animation_on_layer("show", layer)
-    else
-        scene:play_animation_on_layer("hide", layer)
-    end
+    show_window(shown, layer, visible)
 end
 
 function init()

@@ -5,13 +5,7 @@
 local shown = {}
 
 local function show(layer, visible)
-    if (shown[layer] or false) == visible then return end
-    shown[layer] = visible
-    if visible then
-        scene:play_animation_on_layer("show", layer)
-    else
-        scene:play_animation_on_layer("hide", layer)
-    end
+    show_window(shown, layer, visible)
 end
 
 -- Walking to another place finishes the game logic: it is destroyed (which saves the play), the new

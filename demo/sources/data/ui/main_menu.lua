@@ -15,13 +15,7 @@ local windows = {
 local shown = {}
 
 local function show(layer, visible)
-    if (shown[layer] or false) == visible then return end
-    shown[layer] = visible
-    if visible then
-        scene:play_animation_on_layer("show", layer)
-    else
-        scene:play_animation_on_layer("hide", layer)
-    end
+    show_window(shown, layer, visible)
 end
 
 local function open(tracker)
