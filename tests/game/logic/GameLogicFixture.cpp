@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "engine/gui_sound/sound/SoundManager.h"
+#include "game/logic/InventorySubscreenManager.h"
 #include "game/ui/GroupsDisplayList.h"
 #include "questengine/profile/ProfileHOGLevel.h"
+#include "scenetools/player/ScenePlayer.h"
+#include "scenetools/player/ScenePlayersGroup.h"
 #include "scenetools/variables/SceneVariableManager.h"
 #include "tests/support/XmlFiles.h"
 
@@ -269,6 +274,28 @@ SceneTools::SceneVariableManager& GameLogicFixture::LevelVariables() const {
     return *m_profile->GetCurrentLevel().GetVariables();
 }
 
+std::string GameLogicFixture::LevelValue(const std::string& name) const {
+    const std::string* value = LevelVariables().GetVariable(name);
+    return value ? *value : std::string();
+}
+
 std::vector<std::string> GameLogicFixture::TakeLevelNotes() { return TakeNotes(LevelVariables()); }
+
+SceneTools::ScenePlayer& GameLogicFixture::PlayerNamed(const std::string& name) const {
+    if (!m_logic) throw std::runtime_error("no game logic");
+    const SceneTools::ScenePlayersGroup& group = *m_logic->GetPlayersGroup();
+    for (std::size_t i = 0; i < group.GetNames().size(); ++i)
+        if (group.GetNames()[i] == name) return *group.GetPlayers()[i];
+    if (const TheGame::InventorySubscreenManager* inventory = m_logic->GetInventorySubscreens())
+        for (const auto& subscreen : inventory->GetSubscreens())
+            if (subscreen->name == name) return *subscreen->player;
+    throw std::runtime_error("no scene player '" + name + "'");
+}
+
+SceneTools::SceneLayer& GameLogicFixture::LayerOf(const SceneTools::ScenePlayer& player, const std::string& path) {
+    SceneTools::SceneLayer* layer = player.GetLayer(path);
+    if (!layer) throw std::runtime_error("no layer '" + path + "' in scene '" + player.GetName() + "'");
+    return *layer;
+}
 
 }  // namespace GameLogicTest

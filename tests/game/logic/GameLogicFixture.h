@@ -84,9 +84,16 @@ protected:
     // Deletes the game logic as the handler does; the HUD stays.
     void DestroyGameLogic();
 
-    // The active gameplay record's variables, and the notes its scenes made since the last call.
+    // The active gameplay record's variables, one of them ("" when it does not exist), and the notes
+    // its scenes made since the last call.
     SceneTools::SceneVariableManager& LevelVariables() const;
+    std::string LevelValue(const std::string& name) const;
     std::vector<std::string> TakeLevelNotes();
+    // The game logic's player of the location, a subscreen or an inventory subscreen, by its name;
+    // the test fails without one.
+    SceneTools::ScenePlayer& PlayerNamed(const std::string& name) const;
+    // The layer at the path of a player; the test fails without one.
+    static SceneTools::SceneLayer& LayerOf(const SceneTools::ScenePlayer& player, const std::string& path);
 
     std::unique_ptr<TheGame::LevelManager> m_levels;  // read when the game is written
     TheGame::MusicManager m_music;

@@ -3,6 +3,7 @@
 // states it restores, and the data and profile faults it meets.
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -41,6 +42,7 @@
 #include "scenetools/player/ScenePlayer.h"
 #include "scenetools/player/ScenePlayersGroup.h"
 #include "tests/game/logic/GameLogicFixture.h"
+#include "tests/support/TestLocale.h"
 #include "tests/support/TestStrings.h"
 
 namespace GameLogicTest {
@@ -66,26 +68,6 @@ class GameLogicLoad : public GameLogicFixture {
 protected:
     QuestEngine::ProfileHOGLevel& Record() const { return m_profile->GetCurrentLevel(); }
     QuestEngine::ProfileScene& HallProgress() const { return *Record().GetSceneProfile(kHoPlace); }
-
-    std::string Level(const std::string& name) const {
-        const std::string* value = LevelVariables().GetVariable(name);
-        return value ? *value : std::string();
-    }
-
-    SceneTools::SceneLayer& LayerOf(const SceneTools::ScenePlayer& player, const std::string& path) {
-        SceneTools::SceneLayer* layer = player.GetLayer(path);
-        if (!layer) throw std::runtime_error("no layer " + path);
-        return *layer;
-    }
-
-    SceneTools::ScenePlayer& Player(const std::string& name) const {
-        const SceneTools::ScenePlayersGroup& group = *m_logic->GetPlayersGroup();
-        for (std::size_t i = 0; i < group.GetNames().size(); ++i)
-            if (group.GetNames()[i] == name) return *group.GetPlayers()[i];
-        for (const auto& subscreen : m_logic->GetInventorySubscreens()->GetSubscreens())
-            if (subscreen->name == name) return *subscreen->player;
-        throw std::runtime_error("no player " + name);
-    }
 };
 
 TEST_F(GameLogicLoad, ConstructionTakesTheRecordAndSetsThePlaceVariables) {
@@ -103,11 +85,11 @@ TEST_F(GameLogicLoad, ConstructionTakesTheRecordAndSetsThePlaceVariables) {
     EXPECT_EQ(logic.GetClickOutcome(), GameLogic::kBeforeFirstFrame);
     EXPECT_EQ(logic.GetVariables(), &LevelVariables()) << "the active record's variables";
     EXPECT_EQ(m_hud->GetDifficulty()->skipRecharge, 17.0f) << "the HUD's copy follows the profile";
-    EXPECT_EQ(Level("_current_place"), kHoPlace);
-    EXPECT_EQ(Level("_map_location"), "house") << "the hall's place on the map";
-    EXPECT_EQ(Level("_scene_startup"), "1");
+    EXPECT_EQ(LevelValue("_current_place"), kHoPlace);
+    EXPECT_EQ(LevelValue("_map_location"), "house") << "the hall's place on the map";
+    EXPECT_EQ(LevelValue("_scene_startup"), "1");
     for (const char* name : {"_current_achievements_state", "_new_achievements_state", "_old_achievements_state"})
-        EXPECT_EQ(Level(name), states) << name;
+        EXPECT_EQ(LevelValue(name), states) << name;
     EXPECT_EQ(m_cursor->textLabel->parent, m_gameUI->windowGameLogicUpper);
     EXPECT_EQ(logic.GetLocationInfo().place, kHoPlace);
     EXPECT_EQ(logic.GetLocationInfo().itemFiles.size(), 2u);
@@ -119,7 +101,7 @@ TEST_F(GameLogicLoad, ConstructionTakesTheRecordAndSetsThePlaceVariables) {
     DestroyGameLogic();
     Location(kAdventurePlace).attributes.push_back({"playlist", "yard_tunes"});
     MakeGameLogic(kAdventurePlace);
-    EXPECT_EQ(Level("_map_location"), "yard");
+    EXPECT_EQ(LevelValue("_map_location"), "yard");
     EXPECT_EQ(m_music.requestedPlaylist, "yard_tunes");
     MakeGameLogic(kHoPlace);
     EXPECT_EQ(m_music.requestedPlaylist, "game_playlist_default");
@@ -140,9 +122,9 @@ TEST_F(GameLogicLoad, AHiddenCompletedMarkBecomesAllItemsCollectedOnlyWhenThatIs
         LevelVariables().SetVariable("_all_items_collected_on-hall", c.all);
         LevelVariables().SetVariable("_hidden_completed-yard", "1");
         MakeGameLogic(kHoPlace);
-        EXPECT_EQ(Level("_hidden_completed-hall"), c.hiddenAfter);
-        EXPECT_EQ(Level("_all_items_collected_on-hall"), c.allAfter);
-        EXPECT_EQ(Level("_hidden_completed-yard"), "1") << "another place's mark stays";
+        EXPECT_EQ(LevelValue("_hidden_completed-hall"), c.hiddenAfter);
+        EXPECT_EQ(LevelValue("_all_items_collected_on-hall"), c.allAfter);
+        EXPECT_EQ(LevelValue("_hidden_completed-yard"), "1") << "another place's mark stays";
     }
 }
 
@@ -178,7 +160,7 @@ TEST_F(GameLogicLoad, EachSubscreenAndInventorySubscreenTakesAPass) {
             LevelVariables().SetVariable("_show_comment", "hello");
             logic.Update();
             EXPECT_EQ(logic.GetClickOutcome(), GameLogic::kBeforeFirstFrame);
-            EXPECT_EQ(Level("_show_comment"), "hello");
+            EXPECT_EQ(LevelValue("_show_comment"), "hello");
         }
         EXPECT_EQ(steps, c.steps);
         EXPECT_TRUE(logic.Load()) << "a loaded game logic stays loaded";
@@ -263,19 +245,28 @@ TEST_F(GameLogicLoad, OnlyAHiddenObjectLocationHasGroupsListsHintsAndRapidClicks
     }
 }
 
+// The number lists read "." as the decimal point also where the process locale has a comma.
 TEST_F(GameLogicLoad, TheItemsFileLaysItsListOut) {
     AddFile("data\\scenes\\hall\\items_1.xml",
             TestSupport::BuildXml(XmlElement{
                 "items",
-                {{"columns_count", "2"}, {"rows_count", "1"}, {"size", "150,5 40"}, {"position", "x12.5 -3"}},
+                {{"columns_count", "2"}, {"rows_count", "1"}, {"size", "150.5 40,5"}, {"position", "x12.5 -3"}},
                 {XmlElement{"clock", {{"group", "clock"}, {"layer_full_name", "objects/clock"}}, {}}}}));
-    MakeLoadedGameLogic(kHoPlace);
+    MakeGameLogic(kHoPlace);
+    const char* previous = std::setlocale(LC_ALL, nullptr);
+    const std::string saved = previous ? previous : "C";
+    if (TestSupport::LocaleAvailable(TestSupport::kCommaLocale)) {
+        ASSERT_NE(std::setlocale(LC_ALL, TestSupport::kCommaLocale), nullptr);
+    }
+    LoadToEnd();
+    std::setlocale(LC_ALL, saved.c_str());
+
     const TheGame::GroupsDisplayList& plain = *m_hud->GetUI()->lists[0];
     const TheGame::GroupsDisplayList& laidOut = *m_hud->GetUI()->lists[1];
     EXPECT_EQ(laidOut.columns, 2u);
     EXPECT_EQ(laidOut.rows, 1u);
-    EXPECT_EQ(laidOut.titlesSize.x, 150.0f) << "a run ends at a character that is no part of a number";
-    EXPECT_EQ(laidOut.titlesSize.y, 5.0f);
+    EXPECT_EQ(laidOut.titlesSize.x, 150.5f);
+    EXPECT_EQ(laidOut.titlesSize.y, 40.0f) << "a run ends at a character that is no part of a number";
     EXPECT_EQ(laidOut.titlesPosition.x, 0.0f) << "a run that is no number reads as 0";
     EXPECT_EQ(laidOut.titlesPosition.y, -3.0f);
     EXPECT_EQ(plain.columns, 4u) << "the list scene's defaults";
@@ -309,7 +300,7 @@ TEST_F(GameLogicLoad, TheScenesLayersBecomeDropZonesListsMiniGamesAndTheBothItem
                             XmlElement{"key", {{"group", "clock"}, {"layer_full_name", "key"}}, {}}}}));
     GameLogic& logic = MakeLoadedGameLogic(kHoPlace);
     SceneTools::ScenePlayer& room = *logic.GetLocationPlayer();
-    SceneTools::ScenePlayer& inside = Player(kHoSubscreen);
+    SceneTools::ScenePlayer& inside = PlayerNamed(kHoSubscreen);
 
     std::vector<std::string> zones;
     for (const auto& zone : logic.GetDropZones()) zones.push_back(zone->layer->GetFullPath());
@@ -351,7 +342,7 @@ TEST_F(GameLogicLoad, InventoryItemsAlreadyTakenFromASceneStayHiddenAndDisabled)
     LevelVariables().SetVariable("_collected-yard_shed-tools/box", "yes");
     GameLogic& logic = MakeLoadedGameLogic(kAdventurePlace);
     SceneTools::ScenePlayer& yardPlayer = *logic.GetLocationPlayer();
-    SceneTools::ScenePlayer& shedPlayer = Player("yard_shed");
+    SceneTools::ScenePlayer& shedPlayer = PlayerNamed("yard_shed");
 
     struct Case {
         SceneTools::ScenePlayer* player;
@@ -385,22 +376,22 @@ TEST_F(GameLogicLoad, ItemsFoundInTheActiveStageAreHiddenAndAnnouncedWithTheirLi
         EXPECT_FALSE(LayerOf(room, std::string("objects/") + item).GetWindow()->visible);
         const TheGame::GroupTitleBase* title = list.FindTitleOfGroup(stage.FindGroupOfItem(item));
         ASSERT_NE(title, nullptr);
-        EXPECT_EQ(Level(std::string("_ho_item_position_") + item),
+        EXPECT_EQ(LevelValue(std::string("_ho_item_position_") + item),
                   Halvorn::IntToString(static_cast<std::int32_t>(title->window->GetGlobalPosition().x)));
     }
     EXPECT_TRUE(LayerOf(room, "objects/cup").GetWindow()->visible);
     EXPECT_TRUE(LayerOf(room, "objects/clock").GetWindow()->visible) << "stage 2 is not played yet";
-    EXPECT_EQ(Level("_ho_item_position_cup"), "");
-    EXPECT_EQ(Level("_ho_item_position_clock"), "");
+    EXPECT_EQ(LevelValue("_ho_item_position_cup"), "");
+    EXPECT_EQ(LevelValue("_ho_item_position_clock"), "");
     EXPECT_EQ(TakeLevelNotes(), (std::vector<std::string>{"landed vase", "landed plate"}));
 }
 
 TEST_F(GameLogicLoad, TheSavedSceneStatesAndOpenSubscreensComeBack) {
     GameLogic& first = MakeLoadedGameLogic(kHoPlace);
     LayerOf(*first.GetLocationPlayer(), "door").GetWindow()->SetPosition({10.0f, 20.0f});
-    LayerOf(Player("inv_box"), "noctrel").GetWindow()->SetPosition({3.0f, 4.0f});
+    LayerOf(PlayerNamed("inv_box"), "noctrel").GetWindow()->SetPosition({3.0f, 4.0f});
     m_profile->SaveSceneState(first.GetLocationPlayer(), L"hall");
-    m_profile->SaveSceneState(&Player("inv_box"), L"inv_box");
+    m_profile->SaveSceneState(&PlayerNamed("inv_box"), L"inv_box");
     DestroyGameLogic();
     Record().GetSubscreenStateA()->currentName = kHoSubscreen;
     QuestEngine::SubscreenManagerState& inventory = *Record().GetSubscreenStateB();
@@ -411,7 +402,7 @@ TEST_F(GameLogicLoad, TheSavedSceneStatesAndOpenSubscreensComeBack) {
     GameLogic& logic = MakeLoadedGameLogic(kHoPlace);
     EXPECT_EQ(LayerOf(*logic.GetLocationPlayer(), "door").GetWindow()->position.x, 10.0f);
     EXPECT_EQ(LayerOf(*logic.GetLocationPlayer(), "door").GetWindow()->position.y, 20.0f);
-    EXPECT_EQ(LayerOf(Player("inv_box"), "noctrel").GetWindow()->position.x, 3.0f);
+    EXPECT_EQ(LayerOf(PlayerNamed("inv_box"), "noctrel").GetWindow()->position.x, 3.0f);
     const QuestEngine::SubscreenManager& subscreens = *logic.GetSubscreens();
     ASSERT_NE(subscreens.current, nullptr);
     EXPECT_EQ(subscreens.current->name, kHoSubscreen);
