@@ -188,12 +188,11 @@ void GameLogic::UpdateHiddenObjectCompletion() {
     QuestEngine::GroupManager* stage = GetActiveGroupManager();
     if (!stage) return;
     const bool complete = stage->GetRemainingGroupCount() == 0;
-    const std::string& canClose = GetVariable("_can_close_ho_list_on_" + m_place);
     if (m_hiddenObjectsDone) {
-        // Set while loading a stage that was complete but not yet closed, so the close handshake
-        // still runs for it; a location whose completion has run stays done for good.
-        if (complete && canClose.empty() && GetVariable("_all_items_collected_on-" + m_place).empty())
-            m_hiddenObjectsDone = false;
+        // Loading sets it for a complete last stage. One that was left before its list closed still
+        // goes through the close handshake (the list may have answered already); a location whose
+        // completion has run stays done for good, so it never runs twice.
+        if (complete && GetVariable("_all_items_collected_on-" + m_place).empty()) m_hiddenObjectsDone = false;
         return;
     }
     if (!complete) return;

@@ -2,6 +2,8 @@
 // scene players registered in the previous frame, before they advance; the commands their scripts
 // write while they advance are consumed later in the same frame.
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <limits>
 
 #include "engine/core/input/Controls.h"
@@ -64,11 +66,13 @@ bool Contains(const std::vector<SceneTools::SceneLayer*>& layers, const SceneToo
     return layer && std::find(layers.begin(), layers.end(), layer) != layers.end();
 }
 
-// A sound group number from a script: read as C reads an unsigned decimal (no number reads 0). The
-// scene sound managers key their groups by signed 32-bit numbers, so larger values name none.
+// A sound group number from a script, read as C reads a decimal (text that is no number reads 0).
+// The scene sound managers key their groups by signed 32-bit numbers: a negative or larger number
+// names none (false).
 bool ReadSoundGroup(const std::string& text, std::int32_t& group) {
-    const std::uint32_t value = Halvorn::CStrtoul(text.c_str());
-    if (value > static_cast<std::uint32_t>(std::numeric_limits<std::int32_t>::max())) return false;
+    errno = 0;
+    const long long value = std::strtoll(text.c_str(), nullptr, 10);
+    if (errno == ERANGE || value < 0 || value > std::numeric_limits<std::int32_t>::max()) return false;
     group = static_cast<std::int32_t>(value);
     return true;
 }

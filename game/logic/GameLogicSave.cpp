@@ -156,7 +156,10 @@ void GameLogic::SaveProgress() {
     if (HUDMap* map = hud ? hud->GetMap() : nullptr)
         RunSaveStep(L"map", [&] { profile->SaveSceneState(&map->GetPlayer(), HUDManager::kMapStateName); });
     if (hud) RunSaveStep(L"records", [&] { SaveRecords(); });
-    if (m_cameraAnimation) RunSaveStep(L"camera animation", [&] { SaveCameraAnimationFile(); });
+    // Every location has the object; only one whose scripts gave it a model has a camera animation
+    // to keep (a state without a model restores nothing).
+    if (m_cameraAnimation && !m_cameraAnimation->modelName.empty())
+        RunSaveStep(L"camera animation", [&] { SaveCameraAnimationFile(); });
     RunSaveStep(L"full-screen video", [&] { SaveVideoStateFile(); });
     if (m_scriptStorage) RunSaveStep(L"script storage", [&] { profile->SaveStorage(m_place, *m_scriptStorage); });
     RunSaveStep(L"scene states", [&] { profile->FlushSceneStates(); });

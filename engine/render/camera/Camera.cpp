@@ -34,7 +34,11 @@ struct Camera::Display {
 };
 
 Camera::Camera(bool isOrthographic)
-    : zoomTransform(Identity()), orthographic(isOrthographic), view(Identity()), frustum(std::make_unique<Frustum>()) {}
+    : zoomTransform(Identity()),
+      orthographic(isOrthographic),
+      extraTransform(Identity()),
+      view(Identity()),
+      frustum(std::make_unique<Frustum>()) {}
 
 Camera::~Camera() = default;
 

@@ -39,7 +39,9 @@ public:
     Quaternion rotation;
     Vector3 position;
     bool useExtraTransform = false;
-    Matrix4 extraTransform;  // this camera's space into GUI space
+    // This camera's space into GUI space; the identity until a camera animation moves the camera.
+    // Hit tests of its windows use it whether or not the view does.
+    Matrix4 extraTransform;
     Matrix4 projection;
     Matrix4 farProjection;  // the far plane one unit further
     Matrix4 view;           // the device's row-vector layout, right-handed

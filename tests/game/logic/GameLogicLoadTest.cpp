@@ -490,8 +490,11 @@ TEST_F(GameLogicLoad, ADamagedCameraOrVideoStateIsLoggedAndSkipped) {
             EXPECT_GT(logged, 0u);
         EXPECT_EQ(logic.GetCameraAnimation()->model, nullptr);
         EXPECT_EQ(m_hud->GetVideo()->player, nullptr);
+        // Deleting the game logic writes both files anew.
+        const std::filesystem::path other(camera ? logic.GetVideoStateFilePath() : logic.GetCameraAnimationFilePath());
         DestroyGameLogic();
         std::filesystem::remove_all(path);
+        std::filesystem::remove_all(other);
     }
 }
 

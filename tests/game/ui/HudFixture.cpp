@@ -45,14 +45,20 @@ XmlElement NameLabel(const std::string& name, const std::string& position, const
     return Box(name, position, "100 12", {{"type", "text_label"}, {"font", "main"}, {"maps", animation}});
 }
 
-// The panel: its five bonus layers, the dialog's two layers and, unless left out, the scene-name
-// layer; the profile's name goes into three text labels and not into a plain layer of that name.
+// The panel: its five bonus layers, the dialog's two layers, the hint and skip buttons the game
+// logic's frame asks for and, unless left out, the scene-name layer; the profile's name goes into
+// three text labels and not into a plain layer of that name.
 std::vector<XmlElement> PanelLayers(bool withSceneName) {
     std::vector<XmlElement> bonus;
     for (int i = 0; i < 5; ++i)
         bonus.push_back(Box("bonus_" + std::to_string(i), "0 0", "10 10", {}, {Box("points", "0 0", "10 10")}));
+    const auto button = [](const std::string& name) { return Box(name, "0 0", "1 1", {{"type", "button"}}); };
     std::vector<XmlElement> layers{
         Box("bonus_container", "0 0", "10 10", {}, bonus),
+        Box("right_part_parent", "0 0", "1 1", {},
+            {Box("hint_skip_button_parent", "0 0", "1 1", {},
+                 {Box("hint_button_parent", "0 0", "1 1", {}, {button("hint_button")}),
+                  Box("skip_button_parent", "0 0", "1 1", {}, {button("skip_button")})})}),
         Box("dialog_text_parent", "20 100", "200 20", {},
             {Box("dialog_text_area", "0 0", "200 20", {{"type", "text_label"}, {"font", "main"}})}),
         NameLabel("engene_profile_name", "10 200"),

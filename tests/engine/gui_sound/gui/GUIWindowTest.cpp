@@ -216,6 +216,12 @@ TEST_F(GUIWindows, HitTestsAreStrictAndFollowTransformsCamerasAndClipBoxes) {
     turned->Update({105, 105}, false, false);
     EXPECT_FALSE(turned->hovered);
 
+    // A camera that nothing has moved leaves its windows where they lie.
+    GUIWindow* still = Container(root, {10, 10}, {10, 10});
+    still->SetCamera(Cameras().CreateCamera(true));
+    still->Update({15, 15}, false, false);
+    EXPECT_TRUE(still->hovered);
+
     // Another camera's extra transform carries the rectangle into GUI space.
     Camera* shifted = Cameras().CreateCamera(true);
     shifted->extraTransform = Matrix4::Translation(Vector3{200, 0, 0});
