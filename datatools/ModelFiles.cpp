@@ -114,4 +114,22 @@ ModelFileContent AnimatedQuadModel(std::uint32_t frameCount, float left, float b
     return content;
 }
 
+ModelFileContent WalkerModel(std::uint32_t frameCount) {
+    ModelFileContent content;
+    content.flags = 0x4 | 0x8 | 0x40000;
+    content.frameCount = frameCount;
+    content.bones = {{false, "root", {0, 0, 0}, {{-1, -1, -1}, {1, 1, 1}}, 0, 0}};
+    for (std::uint32_t frame = 0; frame < frameCount; ++frame)
+        content.skeletonKeys.insert(content.skeletonKeys.end(), {static_cast<float>(frame), 0, 0, 0, 0, 0, 1, 1, 1, 1});
+    content.indices = {0, 1, 2, 0, 2, 3};
+    const std::vector<std::array<float, 3>> corners = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
+    for (const auto& corner : corners) {
+        SkinnedVertex vertex;
+        vertex.influences.push_back({0, 1.0f, {0, 0, 1}, corner});
+        content.skinnedVertices.push_back(vertex);
+    }
+    content.boxes = {ModelBox{}};
+    return content;
+}
+
 }  // namespace DataTools

@@ -68,5 +68,8 @@ ModelFileContent QuadModel(float left, float bottom, float right, float top, flo
 // The same quad in each of `frameCount` vertex frames (flags 0x2 | 0x8 | 0x40000), for models whose
 // frame ranges are played.
 ModelFileContent AnimatedQuadModel(std::uint32_t frameCount, float left, float bottom, float right, float top, float z);
+// A skinned quad of one bone "root" that moves one unit along x a frame through `frameCount`
+// frames (flags 0x4 | 0x8 | 0x40000): a camera model whose pose is a translation by its frame.
+ModelFileContent WalkerModel(std::uint32_t frameCount);
 
 }  // namespace DataTools

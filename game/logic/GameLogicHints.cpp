@@ -15,6 +15,7 @@
 #include "game/ui/UI.h"
 #include "gametools/gui/GUITextTool.h"
 #include "gametools/sprites/Sprite2D.h"
+#include "gametools/xml/XMLAttributeReaders.h"
 #include "questengine/hints/HintSystem.h"
 #include "questengine/ho_hints/HiddenObjectsHintManager.h"
 #include "questengine/minigames/HoAlternativeMinigame.h"
@@ -99,11 +100,12 @@ void GameLogic::ShowAdventureHint() {
             point.x += size.x / 2.0f;
             point.y += size.y / 2.0f;
             float radius = HalfDiagonal(size.x, size.y) + kLayerHintMargin;
-            if (layer->GetElement()->HasAttribute("cursor"))
-                if (const GameTools::Sprite2D* arrow =
-                        hud.GetHintArrows()->ShowArrow(layer->GetElement()->GetAttribute("cursor"), point);
-                    arrow && arrow->window)
-                    radius = HalfDiagonal(arrow->window->size.x, arrow->window->size.y);
+            if (layer->GetElement()->HasAttribute("cursor")) {
+                std::string arrowName;
+                GameTools::ReadStringAttribute(*layer->GetElement(), "cursor", arrowName);
+                const GameTools::Sprite2D* arrow = hud.GetHintArrows()->ShowArrow(arrowName, point);
+                if (arrow && arrow->window) radius = HalfDiagonal(arrow->window->size.x, arrow->window->size.y);
+            }
             Halvorn::GUIWindow* parent = subscreenOpen ? m_currentPlayer->GetRootWindow() : hud.GetLayerWindow(2);
             // A hint that costs its charge shows every step; a free one only the last.
             if (target.wastesHint) {

@@ -18,6 +18,7 @@
 #include "gametools/gui/GUITextTool.h"
 #include "gametools/sound/SoundLibrary.h"
 #include "gametools/sprites/Sprite2D.h"
+#include "gametools/xml/XMLAttributeReaders.h"
 #include "questengine/comments/CommentManager.h"
 #include "questengine/hints/HintSystem.h"
 #include "questengine/inventory/InventoryItem.h"
@@ -123,16 +124,18 @@ void GameLogic::OnAdventureClick(SceneTools::SceneLayer* target) {
     GameTools::XMLNode<char>& element = *target->GetElement();
     std::string pickUp;
     if (element.HasAttribute("inventory_item")) {
-        pickUp = element.GetAttribute("inventory_item");
+        GameTools::ReadStringAttribute(element, "inventory_item", pickUp);
         if (!bar.FindItemNode(pickUp))
             Halvorn::LogFatal(L"Layer '" + ToWide(target->GetFullPath()) + L"': Inventory item '" + ToWide(pickUp) +
                               L"' does not exist!");
     }
     if (bar.FindItemNode(target->GetName())) pickUp = target->GetName();
 
-    const std::string comment = element.HasAttribute("comment") ? element.GetAttribute("comment") : std::string();
+    std::string comment;
+    GameTools::ReadStringAttribute(element, "comment", comment);
     if (!comment.empty()) ShowSkippableComment(m_services.texts->GetText(kSceneComments + m_place + "/" + comment));
-    const std::string subscreen = element.HasAttribute("subscreen") ? element.GetAttribute("subscreen") : std::string();
+    std::string subscreen;
+    GameTools::ReadStringAttribute(element, "subscreen", subscreen);
     if (!subscreen.empty()) m_pendingSubscreen = subscreen;
 
     if (pickUp.empty()) return;

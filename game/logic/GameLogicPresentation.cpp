@@ -55,6 +55,7 @@ namespace {
 using Commands = GameLogicVariableManager;
 using Halvorn::ToWide;
 
+constexpr const char* kVideoFileVariable = "_full_screen_video_file_name";
 constexpr const char* kMusicGroup = "music";
 constexpr const char* kSoundsGroup = "sounds";
 constexpr float kDialogVolume = 0.75f;
@@ -183,10 +184,18 @@ void GameLogic::UpdateFullScreenVideo() {
         videos->player.reset();
         SetVariable(VideoManager::kStateVariable, VideoManager::kStoppedState);
     };
-    try {
-        ApplyFullScreenVideoCommand(*videos, *m_variables);
-    } catch (const Halvorn::FileError& error) {
-        refuse(error);
+    const std::string& command = GetVariable(VideoManager::kStateVariable);
+    const std::string& file = GetVariable(kVideoFileVariable);
+    Halvorn::FileManager* files = Halvorn::FileManager::Instance();
+    // A start with a name the data does not hold (or that leaves the data folders) starts nothing.
+    if (command.find("start") != std::string::npos && (!files || !files->FileExists(file))) {
+        refuse(Halvorn::FileError(L"'" + ToWide(file) + L"' names no video file of the game's data"));
+    } else {
+        try {
+            ApplyFullScreenVideoCommand(*videos, *m_variables);
+        } catch (const Halvorn::FileError& error) {
+            refuse(error);
+        }
     }
 
     if (videos->player && videos->player->paused != m_paused) videos->player->SetPaused(m_paused);

@@ -37,6 +37,7 @@
 #include "tests/engine/gui_sound/SoundTestFixture.h"
 #include "tests/game/app/MenuScreensFixture.h"
 #include "tests/platform/bass/BassTestFiles.h"
+#include "tests/support/EnvironmentScope.h"
 #include "tests/support/TestStrings.h"
 
 namespace GameAppTest {
@@ -93,12 +94,8 @@ class Extras : public MenuScreensFixture {
 protected:
     void SetUp() override {
         MenuScreensFixture::SetUp();
-        for (const char* name : {"HOME", "XDG_CONFIG_HOME"}) {
-            const char* old = std::getenv(name);
-            m_oldEnvironment.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
-        }
-        setenv("HOME", (m_dir / "home").c_str(), 1);
-        setenv("XDG_CONFIG_HOME", (m_dir / "config").c_str(), 1);
+        m_environment.Set("HOME", m_dir / "home");
+        m_environment.Set("XDG_CONFIG_HOME", m_dir / "config");
         fs::create_directories(m_dir / "home");
         Platform::SetProgramPathForTest(TestSupport::W(m_dir / "program/game"));
         Platform::SetProgramLauncherForTest([this](const std::vector<std::string>& arguments) {
@@ -118,12 +115,7 @@ protected:
         extras.reset();
         Platform::SetProgramLauncherForTest({});
         Platform::SetProgramPathForTest(L"");
-        for (const auto& [name, value] : m_oldEnvironment) {
-            if (value)
-                setenv(name.c_str(), value->c_str(), 1);
-            else
-                unsetenv(name.c_str());
-        }
+        m_environment.Restore();
         MenuScreensFixture::TearDown();
     }
 
@@ -231,7 +223,7 @@ protected:
     std::vector<std::vector<std::string>> launches;
 
 private:
-    std::vector<std::pair<std::string, std::optional<std::string>>> m_oldEnvironment;
+    TestSupport::EnvironmentScope m_environment;
 };
 
 TEST_F(Extras, OpeningCountsTheCollectedPiecesIntoTheButtonAndTheAllCollectedFlag) {

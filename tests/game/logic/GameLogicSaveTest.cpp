@@ -112,7 +112,6 @@ protected:
 
     QuestEngine::ProfileHOGLevel& Record() const { return m_profile->GetCurrentLevel(); }
     std::string LevelFolder() const { return Narrow(m_profile->GetLevelFolder()); }
-    std::string Level(const std::string& name) const { return *LevelVariables().GetVariable(name); }
     std::string CameraFile() const { return Narrow(Record().GetFilePath(L"hall_animation.caf")); }
     std::string VideoFile(const std::string& place) const {
         return Narrow(Record().GetFilePath(L"full_screen_video_state_" + TestSupport::W(place) + L".fvs"));
@@ -176,7 +175,7 @@ TEST_F(GameLogicSave, ANewGameLogicOfThePlaceFindsItAsItWasLeft) {
         LevelVariables().SetVariable(TheGame::VideoManager::kStateVariable, "start loop");
         PlayFrame();
         ASSERT_TRUE(stage.FindItem("cup")->found);
-        ASSERT_EQ(Level(TheGame::VideoManager::kStateVariable), "playing");
+        ASSERT_EQ(LevelValue(TheGame::VideoManager::kStateVariable), "playing");
 
         TheGame::Inventory& bar = *m_hud->GetInventory();
         for (int i = 0; i < 10; ++i) bar.AddItem("item" + std::to_string(i));
@@ -204,7 +203,7 @@ TEST_F(GameLogicSave, ANewGameLogicOfThePlaceFindsItAsItWasLeft) {
     EXPECT_EQ(GroupNames(stage), (Strings{"dishes", "vase"}));
     EXPECT_TRUE(stage.FindItem("cup")->found);
     EXPECT_FALSE(stage.FindItem("plate")->found);
-    EXPECT_EQ(Level("_collected-hall-objects/cup"), "1");
+    EXPECT_EQ(LevelValue("_collected-hall-objects/cup"), "1");
 
     const TheGame::Inventory& bar = *m_hud->GetInventory();
     ASSERT_EQ(bar.entries.size(), 10u);
@@ -228,7 +227,7 @@ TEST_F(GameLogicSave, ANewGameLogicOfThePlaceFindsItAsItWasLeft) {
     EXPECT_EQ(camera.command, "pause_on_load");
 
     ASSERT_NE(m_hud->GetVideo()->player, nullptr);
-    EXPECT_EQ(Level(TheGame::VideoManager::kStateVariable), "playing");
+    EXPECT_EQ(LevelValue(TheGame::VideoManager::kStateVariable), "playing");
 
     EXPECT_TRUE(m_hud->GetDiary()->IsOpen());
     const Halvorn::Vector2 mapPosition =
@@ -372,17 +371,17 @@ TEST_F(GameLogicSave, AnItemFlightEndedByTheDeletionAnnouncesItsItemOnlyOnceItsE
         LevelVariables().SetVariable("_collect_ho_item", c.item);
         PlayFrame();
         ASSERT_EQ(logic.GetItemFlightCount(), 1u);
-        ASSERT_EQ(Level(std::string("_collected-hall-objects/") + c.item), "1");
+        ASSERT_EQ(LevelValue(std::string("_collected-hall-objects/") + c.item), "1");
         const QuestEngine::Group* group = logic.GetGroupManagers()[0]->FindGroupOfItem(c.item);
         TheGame::GroupTitleBase* entry = m_hud->GetUI()->lists[0]->FindTitleOfGroup(group);
         ASSERT_NE(entry, nullptr);
         entry->state = c.entryState;
         const auto x = static_cast<std::int32_t>(entry->window->GetAbsolutePosition().x);
-        ASSERT_EQ(Level(position), "") << "still on its way";
+        ASSERT_EQ(LevelValue(position), "") << "still on its way";
         TakeLevelNotes();
 
         DestroyGameLogic();
-        EXPECT_EQ(Level(position), c.announced ? std::to_string(x) : "");
+        EXPECT_EQ(LevelValue(position), c.announced ? std::to_string(x) : "");
         EXPECT_EQ(Contains(TakeLevelNotes(), std::string("complete ") + c.item), c.announced);
     }
 }
@@ -393,11 +392,11 @@ TEST_F(GameLogicSave, ARunningCollectionPieceFlightHandsItsPieceOn) {
     LevelVariables().SetVariable("_collect_collection_piece_index", "7");
     LevelVariables().SetVariable("_collect_collection_piece_layer_name", "gate");
     PlayFrame();
-    ASSERT_EQ(Level("_collect_collection_piece_layer_name"), "") << "the flight started";
-    ASSERT_EQ(Level("_collection_new_piece_found"), "");
+    ASSERT_EQ(LevelValue("_collect_collection_piece_layer_name"), "") << "the flight started";
+    ASSERT_EQ(LevelValue("_collection_new_piece_found"), "");
     DestroyGameLogic();
-    EXPECT_EQ(Level("_collection_new_piece_found"), "7");
-    EXPECT_EQ(Level("_collect_collection_piece_index"), "");
+    EXPECT_EQ(LevelValue("_collection_new_piece_found"), "7");
+    EXPECT_EQ(LevelValue("_collect_collection_piece_index"), "");
 }
 
 TEST_F(GameLogicSave, TheDialogRecordKeepsOnlyADialogStillRunning) {

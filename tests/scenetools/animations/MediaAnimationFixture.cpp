@@ -11,20 +11,7 @@
 namespace SceneAnimationTest {
 
 void MediaAnimationFixture::RegisterWalker() {
-    TestSupport::ModelFileContent content;
-    content.flags = 0x4 | 0x8 | 0x40000;
-    content.frameCount = kWalkerFrames;
-    content.bones = {{false, "root", {0, 0, 0}, {{-1, -1, -1}, {1, 1, 1}}, 0, 0}};
-    for (std::uint32_t frame = 0; frame < kWalkerFrames; ++frame)
-        content.skeletonKeys.insert(content.skeletonKeys.end(), {static_cast<float>(frame), 0, 0, 0, 0, 0, 1, 1, 1, 1});
-    content.indices = {0, 1, 2, 0, 2, 3};
-    const std::vector<std::array<float, 3>> corners = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
-    for (const auto& corner : corners) {
-        TestSupport::SkinnedVertex vertex;
-        vertex.influences.push_back({0, 1.0f, {0, 0, 1}, corner});
-        content.skinnedVertices.push_back(vertex);
-    }
-    content.boxes = {TestSupport::ModelBox{}};
+    const TestSupport::ModelFileContent content = TestSupport::WalkerModel(kWalkerFrames);
     WriteData("data\\models\\walker.mlf", TestSupport::BuildModelFile(content));
     Keeper().QueueModel("walker", "data\\models\\walker.mlf", true, false, -1.0f, false, true);
 }
