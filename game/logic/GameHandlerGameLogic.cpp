@@ -33,7 +33,6 @@ GameHandlerGameLogic::GameHandlerGameLogic(Game& game)
       m_texts(game.textTool.get()),
       m_gameData(game.gameData.get()),
       m_gameUI(game.gameUI.get()),
-      m_mainMenu(game.mainMenu.get()),
       m_cursor(game.cursor.get()),
       m_variables(game.mainMenu->Variables()) {
     m_variables.BindVariable("_engine_create_game_logic", m_create);
@@ -54,6 +53,11 @@ void GameHandlerGameLogic::Create() {
     Profile* profile = m_profiles->GetCurrentGameProfile();
     if (!profile) {
         Halvorn::LogError(L"GameHandlerGameLogic: there is no current profile to play");
+        return;
+    }
+    // The scenes take their resources from the location's registry: without one nothing can be made.
+    if (!m_game.gameLogicData) {
+        Halvorn::LogError(L"GameHandlerGameLogic: the location's resources were never loaded");
         return;
     }
     m_active = nullptr;

@@ -33,7 +33,6 @@ class GUIGameCursor;
 class GUIGameUI;
 class HUDManager;
 class LevelManager;
-class MainMenuModel;
 class MusicManager;
 class ProfileManager;
 
@@ -73,7 +72,6 @@ private:
     GUITools::GUITextTool* m_texts;
     GameData* m_gameData;
     GUIGameUI* m_gameUI;
-    MainMenuModel* m_mainMenu;
     GUIGameCursor* m_cursor;
     SceneTools::SceneVariableManager& m_variables;  // the application-wide set, through the menu model
     const std::string* m_create = nullptr;          // "_engine_create_game_logic"

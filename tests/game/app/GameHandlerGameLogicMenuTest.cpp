@@ -4,23 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/core/config/Config.h"
 #include "engine/core/files/FileManager.h"
-#include "engine/core/input/Controls.h"
 #include "engine/gui_sound/gui/GUICheckBox.h"
-#include "engine/gui_sound/gui/GUIManager.h"
 #include "engine/gui_sound/gui/GUISlider.h"
-#include "engine/render/camera/CameraManager.h"
 #include "game/app/GUIGameUI.h"
 #include "game/app/GameHandlerGameLogicMenu.h"
 #include "gametools/framework/GameHandlerOptionsBase.h"
-#include "gametools/sprites/SpriteManager.h"
 #include "scenetools/layers/SceneLayer.h"
 #include "scenetools/player/ScenePlayer.h"
 #include "tests/game/app/MenuScreensFixture.h"
@@ -40,66 +34,41 @@ class InGameOptions : public MenuScreensFixture {
 protected:
     void SetUp() override {
         MenuScreensFixture::SetUp();
-        Halvorn::Config& config = *Halvorn::Config::Instance();
-        config.RegisterBool(&m_customCursors, "1", "ui_custom_cursors", true, false);
-        config.RegisterCommand("g_update_video_mode");
-        config.SetCommandIdle("g_update_video_mode", true);
-        *config.GetEngineVariables()->fullScreen = false;
-
+        RegisterOptionsSettings();
         std::vector<XmlElement> layers;
         for (const char* layer : {"window_game_logic_bottom", "window_game_logic_upper", "window_cursor",
                                   "window_main_menu_bottom", "window_credits"})
             layers.push_back(Box(layer, "0 0", "10 10"));
         layers.push_back(OptionsWindowLayer());
         WriteSceneFile(TheGame::GUIGameUI::kSceneFile, {.name = "game_ui", .layers = layers});
-        library = std::make_unique<GameTools::SoundLibrary>(0.8f, 0.7f, 0.6f, 0.5f);
+        // The menu with the sound library; its options window stays closed.
+        Start(true);
         ui = std::make_unique<TheGame::GUIGameUI>(library.get(), texts.get(), &variables, nullptr, &Keeper());
         handler = std::make_unique<GameHandlerGameLogicMenu>(library.get(), ui.get());
-        Frame();
+        moreHandlers = [this] {
+            handler->Update();
+            ui->Update();
+        };
+        Step();
     }
 
     void TearDown() override {
+        moreHandlers = nullptr;
         handler.reset();
         ui.reset();
         GameFramework::customCursorsEnabled = true;
         MenuScreensFixture::TearDown();
     }
 
-    // One frame in the game's order: the GUI's input pass, the handler, the game UI's scene.
-    void Frame() {
-        Tick(ScenePlayerTest::kFrame);
-        Halvorn::CameraManager::Instance()->Update();
-        Gui().Update();
-        Manager().UpdateHitTests();
-        Manager().Update();
-        library->Update();
-        handler->Update();
-        ui->Update();
-        Gui().UpdateVisuals();
-        Input().ResetPressed();
-    }
-
     template <class Widget>
-    Widget& Control(const std::string& path) const {
+    Widget& UIControl(const std::string& path) const {
         return dynamic_cast<Widget&>(*ui->GetScene()->GetLayer(path)->GetWindow());
     }
-    Halvorn::GUICheckBox& Check(const char* path) const { return Control<Halvorn::GUICheckBox>(path); }
-    Halvorn::GUISlider& Slider(const char* path) const { return Control<Halvorn::GUISlider>(path); }
-    float Volume(const char* group) const {
-        return library->groups[static_cast<std::size_t>(library->FindGroup(group))]->volume;
-    }
+    Halvorn::GUICheckBox& Check(const char* path) const { return UIControl<Halvorn::GUICheckBox>(path); }
+    Halvorn::GUISlider& Slider(const char* path) const { return UIControl<Halvorn::GUISlider>(path); }
     void Command(const char* value) {
         Set(kTracking, value);
-        Frame();
-    }
-    bool VideoModeAsked() const { return !Halvorn::Config::Instance()->IsCommandIdle("g_update_video_mode"); }
-    bool FullScreen() const { return *Halvorn::Config::Instance()->GetEngineVariables()->fullScreen; }
-    std::string IniText() const {
-        const Halvorn::Config& config = *Halvorn::Config::Instance();
-        std::ifstream in(std::filesystem::path(Halvorn::FileManager::Instance()->GetFullPath(config.GetIniPath())));
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
+        Step();
     }
     void ForgetIni() const {
         std::filesystem::remove(
@@ -108,7 +77,6 @@ protected:
 
     std::unique_ptr<TheGame::GUIGameUI> ui;
     std::unique_ptr<GameHandlerGameLogicMenu> handler;
-    bool* m_customCursors = nullptr;
 };
 
 TEST_F(InGameOptions, OpeningShowsTheSettingsAndOkKeepsThem) {
@@ -123,13 +91,13 @@ TEST_F(InGameOptions, OpeningShowsTheSettingsAndOkKeepsThem) {
     EXPECT_TRUE(Check(kCustomCursor).checked);
 
     Slider(kVoice).tick = 600;
-    Frame();
+    Step();
     EXPECT_FLOAT_EQ(Volume("voices"), 0.6f) << "a slider acts in its frame";
     Command("ok");
     EXPECT_EQ(Get(kTracking), "");
     EXPECT_FLOAT_EQ(Volume("voices"), 0.6f);
     Slider(kVoice).tick = 100;
-    Frame();
+    Step();
     EXPECT_FLOAT_EQ(Volume("voices"), 0.6f) << "a closed window moves nothing";
 }
 
@@ -137,16 +105,16 @@ TEST_F(InGameOptions, ACheckBoxChangeAppliesInItsFrame) {
     Command("1");
     ForgetIni();
     Check(kFullScreen).checked = true;
-    Frame();
+    Step();
     EXPECT_TRUE(FullScreen());
     EXPECT_TRUE(VideoModeAsked());
     EXPECT_NE(IniText().find("v_fullscreen 1"), std::string::npos) << IniText();
     Halvorn::Config::Instance()->SetCommandIdle("g_update_video_mode", true);
-    Frame();
+    Step();
     EXPECT_FALSE(VideoModeAsked()) << "asked once";
 
     Check(kCustomCursor).checked = false;
-    Frame();
+    Step();
     EXPECT_FALSE(*m_customCursors);
     EXPECT_FALSE(GameFramework::customCursorsEnabled);
     EXPECT_NE(IniText().find("ui_custom_cursors 0"), std::string::npos) << IniText();
@@ -157,7 +125,7 @@ TEST_F(InGameOptions, AWindowModeChangedElsewhereMovesTheBoxAndNothingElse) {
     Command("1");
     *Halvorn::Config::Instance()->GetEngineVariables()->fullScreen = true;
     Halvorn::Config::Instance()->SetCommandIdle("v_window_change_mode", false);
-    Frame();
+    Step();
     EXPECT_TRUE(Check(kFullScreen).checked);
     EXPECT_FALSE(VideoModeAsked()) << "the mode is already the box's";
     Halvorn::Config::Instance()->SetCommandIdle("v_window_change_mode", true);

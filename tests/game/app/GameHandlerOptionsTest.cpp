@@ -2,12 +2,7 @@
 // volumes at once, full screen applied only by "ok", "default" and "cancel", and the ".ini" file.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
 #include "engine/core/config/Config.h"
-#include "engine/core/files/FileManager.h"
 #include "engine/gui_sound/gui/GUICheckBox.h"
 #include "engine/gui_sound/gui/GUISlider.h"
 #include "gametools/framework/GameHandlerOptionsBase.h"
@@ -26,19 +21,12 @@ class OptionsScreen : public MenuScreensFixture {
 protected:
     void SetUp() override {
         MenuScreensFixture::SetUp();
-        Halvorn::Config& config = *Halvorn::Config::Instance();
-        config.RegisterBool(&m_customCursors, "1", "ui_custom_cursors", true, false);
-        config.RegisterCommand("g_update_video_mode");
-        config.SetCommandIdle("g_update_video_mode", true);
-        *config.GetEngineVariables()->fullScreen = false;
+        RegisterOptionsSettings();
         Start(true);
         ShowOnly("window_options");
         Step();
     }
 
-    float Volume(const char* group) const {
-        return library->groups[static_cast<std::size_t>(library->FindGroup(group))]->volume;
-    }
     Halvorn::GUISlider& Slider(const char* path) const { return Control<Halvorn::GUISlider>(path); }
     Halvorn::GUICheckBox& Check(const char* path) const { return Control<Halvorn::GUICheckBox>(path); }
     void Open() {
@@ -46,17 +34,6 @@ protected:
         Step();
         ASSERT_EQ(Get(kTracking), "track");
     }
-    bool VideoModeAsked() const { return !Halvorn::Config::Instance()->IsCommandIdle("g_update_video_mode"); }
-    bool FullScreen() const { return *Halvorn::Config::Instance()->GetEngineVariables()->fullScreen; }
-    std::string IniText() const {
-        const Halvorn::Config& config = *Halvorn::Config::Instance();
-        std::ifstream in(std::filesystem::path(Halvorn::FileManager::Instance()->GetFullPath(config.GetIniPath())));
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
-    bool* m_customCursors = nullptr;
 };
 
 TEST_F(OptionsScreen, OpeningShowsTheSettingsOnTheSliders) {

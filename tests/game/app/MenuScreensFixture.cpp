@@ -4,8 +4,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "engine/core/config/Config.h"
+#include "engine/core/files/FileManager.h"
 #include "engine/core/input/Controls.h"
 #include "engine/core/window/Window_WinOS.h"
 #include "engine/gui_sound/font/GUIFont.h"
@@ -169,8 +173,35 @@ void MenuScreensFixture::Step(const std::string& typed) {
     if (optionsHandler) optionsHandler->Update();
     profilesHandler->Update();
     menu->Update();
+    if (moreHandlers) moreHandlers();
     Gui().UpdateVisuals();
     Input().ResetPressed();
+}
+
+void MenuScreensFixture::RegisterOptionsSettings() {
+    Halvorn::Config& config = *Halvorn::Config::Instance();
+    config.RegisterBool(&m_customCursors, "1", "ui_custom_cursors", true, false);
+    config.RegisterCommand("g_update_video_mode");
+    config.SetCommandIdle("g_update_video_mode", true);
+    *config.GetEngineVariables()->fullScreen = false;
+}
+
+float MenuScreensFixture::Volume(const char* group) const {
+    return library->groups[static_cast<std::size_t>(library->FindGroup(group))]->volume;
+}
+
+bool MenuScreensFixture::VideoModeAsked() const {
+    return !Halvorn::Config::Instance()->IsCommandIdle("g_update_video_mode");
+}
+
+bool MenuScreensFixture::FullScreen() const { return *Halvorn::Config::Instance()->GetEngineVariables()->fullScreen; }
+
+std::string MenuScreensFixture::IniText() const {
+    const Halvorn::Config& config = *Halvorn::Config::Instance();
+    std::ifstream in(std::filesystem::path(Halvorn::FileManager::Instance()->GetFullPath(config.GetIniPath())));
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
 }
 
 void MenuScreensFixture::Type(const std::string& text) {

@@ -5,6 +5,7 @@
 // profiles handlers, then the menu's own update.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -50,6 +51,14 @@ protected:
     Widget& Control(const std::string& path) const {
         return dynamic_cast<Widget&>(Window(path));
     }
+    // What the options windows read and write: "ui_custom_cursors" (on, in m_customCursors), the
+    // video-mode command (idle) and a window that is not full screen.
+    void RegisterOptionsSettings();
+    // The sound library's group volume.
+    float Volume(const char* group) const;
+    bool VideoModeAsked() const;
+    bool FullScreen() const;
+    std::string IniText() const;
     // Shows only the window of the scene's top layers that is named.
     void ShowOnly(const std::string& window);
     std::wstring ShownName() const;
@@ -61,6 +70,9 @@ protected:
     std::unique_ptr<TheGame::GameMainMenu> menu;
     std::unique_ptr<TheGame::GameHandlerProfiles> profilesHandler;
     std::unique_ptr<TheGame::GameHandlerOptions> optionsHandler;
+    // The test's own handlers, updated in every frame after the menu's.
+    std::function<void()> moreHandlers;
+    bool* m_customCursors = nullptr;
 };
 
 }  // namespace GameAppTest

@@ -149,62 +149,75 @@ void HudFixture::WriteGameUIAndCursor() {
               TestSupport::BuildXml(XmlElement{"cursors", {}, {XmlElement{"default", {{"size", "20 20"}}, {}}}}));
 }
 
-void HudFixture::WriteInterface(bool withSceneName) {
-    WriteData("data\\ingame_ui\\ui_inventory.xml", TestSupport::BuildXml(InventoryPanelTest::InventoryScene()));
-    WriteData("data\\ingame_ui\\ui_inventory.lua", InventoryPanelTest::kInventoryScript);
-    WriteHudScene(TheGame::HUDManager::kDiaryScene, "diary", {Box("page", "0 0", "100 100")}, "");
+void WriteHudInterface(const DataWriter& write, bool withSceneName) {
+    write("data\\ingame_ui\\ui_inventory.xml", TestSupport::BuildXml(InventoryPanelTest::InventoryScene()));
+    write("data\\ingame_ui\\ui_inventory.lua", InventoryPanelTest::kInventoryScript);
+    WriteHudSceneFile(write, TheGame::HUDManager::kDiaryScene, "diary", {Box("page", "0 0", "100 100")}, "");
     for (bool bonus : {false, true}) {
-        WriteHudScene(
-            bonus ? TheGame::HUDMap::kSceneFileCE : TheGame::HUDMap::kSceneFile, "map",
+        WriteHudSceneFile(
+            write, bonus ? TheGame::HUDMap::kSceneFileCE : TheGame::HUDMap::kSceneFile, "map",
             {Box("root_container", "0 0", "320 240", {},
                  {MapSlot("hall_slot", "10 10"), MapSlot("yard_slot", "100 10"), MapSlot("mill_slot", "200 10")})},
             "");
-        WriteData(bonus ? TheGame::HUDMap::kEntryFileCE : TheGame::HUDMap::kEntryFile,
-                  TestSupport::BuildXml(XmlElement{"scenes",
-                                                   {},
-                                                   {XmlElement{"hall_slot", {{"name", "house"}}, {}},
-                                                    XmlElement{"yard_slot", {{"name", "yard"}}, {}},
-                                                    XmlElement{"mill_slot", {{"name", "mill"}}, {}}}}));
+        write(bonus ? TheGame::HUDMap::kEntryFileCE : TheGame::HUDMap::kEntryFile,
+              TestSupport::BuildXml(XmlElement{
+                  "scenes",
+                  {},
+                  {XmlElement{"hall_slot", {{"name", "house"}}, {}}, XmlElement{"yard_slot", {{"name", "yard"}}, {}},
+                   XmlElement{"mill_slot", {{"name", "mill"}}, {}}}}));
     }
-    WriteHudScene(TheGame::MiniGameDescription::kSceneFile, "ui_minigame_description",
-                  {Box("parent", "50 20", "220 60", {},
-                       {Box("background", "0 0", "220 60", {},
-                            {Box("text", "10 10", "200 40", {{"type", "text_label"}, {"font", "main"}})})})},
-                  "");
-    WritePanel(withSceneName);
+    WriteHudSceneFile(write, TheGame::MiniGameDescription::kSceneFile, "ui_minigame_description",
+                      {Box("parent", "50 20", "220 60", {},
+                           {Box("background", "0 0", "220 60", {},
+                                {Box("text", "10 10", "200 40", {{"type", "text_label"}, {"font", "main"}})})})},
+                      "");
+    WriteHudPanel(write, withSceneName);
     TestSupport::TheoraVideoLayout video;
     video.frames.assign(2, TestSupport::Rgb{200, 40, 40});
-    WriteData(TheGame::RapidClickPenalty::kVideoFile, TestSupport::EncodeTheora(video).bytes);
-    WriteData(TheGame::RapidClickPenalty::kAlphaFile, TestSupport::EncodeTheora(video).bytes);
-    WriteData(
+    write(TheGame::RapidClickPenalty::kVideoFile, TestSupport::EncodeTheora(video).bytes);
+    write(TheGame::RapidClickPenalty::kAlphaFile, TestSupport::EncodeTheora(video).bytes);
+    write(
         TheGame::ScoreManager::kScoreFile,
         TestSupport::BuildXml(XmlElement{"score", {}, {XmlElement{"item", {{"name", "vase"}, {"points", "10"}}, {}}}}));
-    WriteData(TheGame::ScoreManager::kSettingsFile,
-              TestSupport::BuildXml(
-                  XmlElement{"score_settings", {}, {XmlElement{"popup_displacement", {{"value", "5 -7"}}, {}}}}));
+    write(TheGame::ScoreManager::kSettingsFile,
+          TestSupport::BuildXml(
+              XmlElement{"score_settings", {}, {XmlElement{"popup_displacement", {{"value", "5 -7"}}, {}}}}));
 }
 
-void HudFixture::WritePanel(bool withSceneName) {
-    WriteHudScene(TheGame::UI::kSceneFile, "ui", PanelLayers(withSceneName), "", PanelMaps(), PanelAnimations());
+void WriteHudPanel(const DataWriter& write, bool withSceneName) {
+    WriteHudSceneFile(write, TheGame::UI::kSceneFile, "ui", PanelLayers(withSceneName), "", PanelMaps(),
+                      PanelAnimations());
 }
+
+void WriteHudHintFiles(const DataWriter& write) {
+    for (const std::string level : {"se", "ce"}) {
+        write("data\\hint_system\\quest_" + level + ".xml",
+              TestSupport::BuildQuestFile({"end", std::nullopt, {TestSupport::ClickRow("hall", "end", "door")}}));
+        write("data\\hint_system\\quest_specialty_" + level + ".xml",
+              TestSupport::BuildQuestFile({std::nullopt, "1", {TestSupport::ClickRow("hall", "spare", "box")}}));
+        write("data\\hint_system\\navigation_" + level + ".xml",
+              TestSupport::BuildNavigationFile({std::nullopt,
+                                                {{"hall", "house", {TestSupport::Way("yard", "door")}},
+                                                 {"yard", "yard", {TestSupport::Way("hall", "gate")}},
+                                                 {"mill", "mill", {}}}}));
+    }
+}
+
+void HudFixture::WriteInterface(bool withSceneName) { WriteHudInterface(Writer(), withSceneName); }
+
+void HudFixture::WritePanel(bool withSceneName) { WriteHudPanel(Writer(), withSceneName); }
 
 void HudFixture::MakeProfile() {
-    for (const std::string level : {"se", "ce"}) {
-        WriteData("data\\hint_system\\quest_" + level + ".xml",
-                  TestSupport::BuildQuestFile({"end", std::nullopt, {TestSupport::ClickRow("hall", "end", "door")}}));
-        WriteData("data\\hint_system\\quest_specialty_" + level + ".xml",
-                  TestSupport::BuildQuestFile({std::nullopt, "1", {TestSupport::ClickRow("hall", "spare", "box")}}));
-        WriteData("data\\hint_system\\navigation_" + level + ".xml",
-                  TestSupport::BuildNavigationFile({std::nullopt,
-                                                    {{"hall", "house", {TestSupport::Way("yard", "door")}},
-                                                     {"yard", "yard", {TestSupport::Way("hall", "gate")}},
-                                                     {"mill", "mill", {}}}}));
-    }
+    WriteHudHintFiles(Writer());
     m_profile = std::make_unique<TheGame::Profile>(TestSupport::W(m_save.Path()),
                                                    GameFramework::ProfileBase::kNewPlayer, L"Anna", false);
     m_profile->Reset(1);
     for (QuestEngine::ProfileHOGLevel* level : {&m_profile->GetLevelSE(), &m_profile->GetLevelCE()})
         level->GetVariables()->SetVariable("_current_place", "hall");
+}
+
+DataWriter HudFixture::Writer() {
+    return [this](const std::string& name, const std::string& bytes) { WriteData(name, bytes); };
 }
 
 TheGame::HUDManager& HudFixture::MakeHud() {

@@ -21,6 +21,13 @@
 
 namespace GameUiTest {
 
+// The interface data the HUD reads (inventory bar, diary, both maps, mini-game description, panel,
+// rapid-click penalty videos, score files), written through `write` under any root.
+void WriteHudInterface(const DataWriter& write, bool withSceneName = true);
+void WriteHudPanel(const DataWriter& write, bool withSceneName);
+// Both gameplays' hint files; the navigation knows the hall ("house" on the map), the yard and the mill.
+void WriteHudHintFiles(const DataWriter& write);
+
 class HudFixture : public HudWindowFixture {
 protected:
     void SetUp() override;
@@ -40,6 +47,8 @@ protected:
     TheGame::HUDManager& MakeHud();
     TheGame::HUDManager& MakeLoadedHud();
     std::string LevelVariable(const std::string& name) const;
+    // WriteData as a DataWriter.
+    DataWriter Writer();
 
     TestSupport::TempDir m_save;
     TheGame::GameData* m_gameData = nullptr;  // the fixture's registry

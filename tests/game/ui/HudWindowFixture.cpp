@@ -29,17 +29,24 @@ void HudWindowFixture::TearDown() {
     InterfaceTextFixture::TearDown();
 }
 
-void HudWindowFixture::WriteHudScene(const std::string& file, const std::string& name,
-                                     const std::vector<XmlElement>& layers, const std::string& script,
-                                     const std::vector<XmlElement>& maps, const std::vector<XmlElement>& animations) {
+void WriteHudSceneFile(const DataWriter& write, const std::string& file, const std::string& name,
+                       const std::vector<XmlElement>& layers, const std::string& script,
+                       const std::vector<XmlElement>& maps, const std::vector<XmlElement>& animations) {
     XmlElement root{name, {}, {XmlElement{"layers", {}, layers}}};
     if (!script.empty()) {
         root.children.push_back(XmlElement{"scripts", {}, {ScenePlayerTest::Script("hud.lua")}});
-        WriteData(file.substr(0, file.rfind('\\') + 1) + "hud.lua", kNoteFunction + script);
+        write(file.substr(0, file.rfind('\\') + 1) + "hud.lua", kNoteFunction + script);
     }
     root.children.push_back(XmlElement{"maps", {}, maps});
     if (!animations.empty()) root.children.push_back(XmlElement{"animations", {}, animations});
-    WriteData(file, TestSupport::BuildXml(root));
+    write(file, TestSupport::BuildXml(root));
+}
+
+void HudWindowFixture::WriteHudScene(const std::string& file, const std::string& name,
+                                     const std::vector<XmlElement>& layers, const std::string& script,
+                                     const std::vector<XmlElement>& maps, const std::vector<XmlElement>& animations) {
+    WriteHudSceneFile([this](const std::string& data, const std::string& bytes) { WriteData(data, bytes); }, file, name,
+                      layers, script, maps, animations);
 }
 
 void HudWindowFixture::HudFrame(const std::function<void()>& update, bool click) {

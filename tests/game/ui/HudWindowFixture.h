@@ -20,13 +20,21 @@ namespace GameUiTest {
 inline constexpr const char* kNoteFunction =
     "function note(s, text) s:set_var('log', s:get_var('log') .. text .. ';') end\n";
 
+// Writes a data file under a root; `name` is a data name.
+using DataWriter = std::function<void(const std::string& name, const std::string& bytes)>;
+
+// Writes the scene file `file` (a data name) with the layers and, when `script` is not empty,
+// the script "<folder of file>\hud.lua" holding note() and `script`.
+void WriteHudSceneFile(const DataWriter& write, const std::string& file, const std::string& name,
+                       const std::vector<XmlElement>& layers, const std::string& script,
+                       const std::vector<XmlElement>& maps = {}, const std::vector<XmlElement>& animations = {});
+
 class HudWindowFixture : public InterfaceTextFixture {
 protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Writes the scene file `file` (a data name) with the layers and, when `script` is not empty,
-    // the script "<folder of file>\hud.lua" holding note() and `script`.
+    // WriteHudSceneFile under the fixture's root.
     void WriteHudScene(const std::string& file, const std::string& name, const std::vector<XmlElement>& layers,
                        const std::string& script, const std::vector<XmlElement>& maps = {},
                        const std::vector<XmlElement>& animations = {});
