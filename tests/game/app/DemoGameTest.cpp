@@ -258,24 +258,11 @@ bool SceneLayerShown(SceneTools::ScenePlayer& player, const std::string& path) {
     return DemoGameFixture::Shown(*player.GetLayer(path)->GetWindow());
 }
 
-// Play needs the game logic's camera to carry its scenes' layers into GUI space: a camera whose extra
-// transform is still all zero hides every layer of a location from the GUI's hit test, and no press
-// reaches the door, a curio or the chest. The road stops there, and the test is skipped, until the
-// game logic's camera maps its layers.
-bool LayerTakesPresses(SceneTools::ScenePlayer& player, const std::string& path) {
-    Halvorn::GUIWindow& window = *player.GetLayer(path)->GetWindow();
-    const Halvorn::Vector2 at = window.GetAbsolutePosition();
-    window.HitTest({at.x + window.size.x * 0.5f, at.y + window.size.y * 0.5f}, false, false);
-    return window.hit;
-}
-constexpr const char* kWaitsFor = "waits for the game logic's camera to map its scenes into GUI space";
-
 TEST_F(DemoGameTest, APlayerPlaysTheLocationQuitsAndContinuesWhereTheyStopped) {
     const std::filesystem::path root = SkipMenusRoot();
     TheGame::Game* game = nullptr;
     auto& g = game;
     const auto click = [this](Point point) { ClickAt(At(point)); };
-    bool pressesBlocked = false;
     std::vector<Waypoint> steps = {
         {"the main menu shows", [&] { return Shown(*g, "window_main_menu"); }, [&] { click(kPlayButton); }},
         {"the hall loads and plays", [&] { return PlayingIn(*g, "hall"); },
@@ -283,10 +270,6 @@ TEST_F(DemoGameTest, APlayerPlaysTheLocationQuitsAndContinuesWhereTheyStopped) {
              EXPECT_EQ(Var(*g, "_engine_is_game_logic_loaded"), "1");
              EXPECT_EQ(Var(*g, "_engine_loading_game_logic_data_state"), "loaded");
              EXPECT_FALSE(Logic(*g)->IsHiddenObjectScene());
-             if (!LayerTakesPresses(*Logic(*g)->GetLocationPlayer(), "door")) {
-                 pressesBlocked = true;
-                 g->variables->SetVariable("_engine_game_exit", "1");
-             }
          }},
         {"the hall shows", [&] { return ShowsColour(kBackground, kHall); }, [&] { click(kHintButton); }},
         // Nothing is to be done in the hall yet: the hint shows the way to the study.
@@ -418,17 +401,7 @@ TEST_F(DemoGameTest, APlayerPlaysTheLocationQuitsAndContinuesWhereTheyStopped) {
          }},
     };
     {
-        DemoLoader loader(
-            TestSupport::W(root), clockNs,
-            [&](TheGame::Game& running, int) {
-                game = &running;
-                RunSteps(steps);
-            },
-            4000);
-        EXPECT_TRUE(loader.RunGuarded());
-        if (pressesBlocked) GTEST_SKIP() << kWaitsFor;
-        EXPECT_EQ(m_step, steps.size()) << "waiting for: " << WaitingFor(steps);
-        EXPECT_EQ(loader.ExitCode(), 0);
+        EXPECT_EQ(PlaySteps(root, steps, game, {}, 4000), 0);
         EXPECT_EQ(ErrorLines(), "");
         // A press on a layer writes its path to the log.
         const std::string log = LogText();
