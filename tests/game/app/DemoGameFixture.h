@@ -29,6 +29,14 @@ constexpr D3DCOLOR Rgb(unsigned r, unsigned g, unsigned b) { return (r << 16) | 
 // The colours assets.xml gives the screens.
 inline constexpr D3DCOLOR kVideoLogo = Rgb(230, 140, 40);
 inline constexpr D3DCOLOR kMainMenuBackground = Rgb(46, 84, 140);
+inline constexpr D3DCOLOR kHall = Rgb(110, 96, 70);
+inline constexpr D3DCOLOR kStudy = Rgb(70, 110, 96);
+inline constexpr D3DCOLOR kDiary = Rgb(170, 140, 100);
+inline constexpr D3DCOLOR kMap = Rgb(60, 130, 150);
+inline constexpr D3DCOLOR kHintArrow = Rgb(250, 60, 200);
+inline constexpr D3DCOLOR kMusicBox = Rgb(100, 30, 90);
+inline constexpr D3DCOLOR kItemList = Rgb(60, 50, 40);
+inline constexpr D3DCOLOR kPopUp = Rgb(90, 80, 60);
 // Video frames pass through YCbCr; pictures through JPEG and the texture formats.
 inline constexpr int kTolerance = 12;
 // Longer than every logo with its fades and every step of the menus.

@@ -199,14 +199,8 @@ TEST_F(DemoGameTest, SkipMenusStartsTheMainMenuInTheFirstFrame) {
     EXPECT_EQ(ErrorLines(), "");
 }
 
-// The location's colours in assets.xml, and where its scene files place what the player clicks (GUI
-// units, from the bottom left of the 1024x768 screen).
-const D3DCOLOR kHall = Rgb(110, 96, 70);
-const D3DCOLOR kStudy = Rgb(70, 110, 96);
-const D3DCOLOR kDiary = Rgb(170, 140, 100);
-const D3DCOLOR kMap = Rgb(60, 130, 150);
-const D3DCOLOR kHintArrow = Rgb(250, 60, 200);
-const D3DCOLOR kMusicBox = Rgb(100, 30, 90);
+// Where the location's scene files place what the player clicks (GUI units, from the bottom left of
+// the 1024x768 screen).
 
 struct Point {
     float x, y;

@@ -50,16 +50,6 @@
 namespace DemoGame {
 namespace {
 
-// The colours assets.xml gives the location and the interface.
-const D3DCOLOR kHall = Rgb(110, 96, 70);
-const D3DCOLOR kMap = Rgb(60, 130, 150);
-const D3DCOLOR kDiary = Rgb(170, 140, 100);
-const D3DCOLOR kHintArrow = Rgb(250, 60, 200);
-const D3DCOLOR kMusicBox = Rgb(100, 30, 90);
-const D3DCOLOR kStudy = Rgb(70, 110, 96);
-const D3DCOLOR kItemList = Rgb(60, 50, 40);
-const D3DCOLOR kPopUp = Rgb(90, 80, 60);
-
 TheGame::Profile& PlayerProfile(TheGame::Game& game) {
     return *static_cast<TheGame::Profile*>(game.profileManager->GetCurrentProfile());
 }
