@@ -16,6 +16,8 @@
 #include "datatools/FontFiles.h"
 #include "datatools/ImageWriter.h"
 #include "datatools/LittleEndian.h"
+#include "datatools/ModelFiles.h"
+#include "datatools/ParticleSystemFiles.h"
 #include "datatools/PvrFiles.h"
 #include "datatools/TextureFiles.h"
 #include "datatools/TheoraWriter.h"
@@ -202,6 +204,42 @@ void AddVideo(const pugi::xml_node& video, Files& files) {
     files[file] = encoded.bytes;
     // The player finds its key frames in the index beside the video, named as the video without its extension.
     files[file.substr(0, file.rfind('.')) + ".vkf"] = DataTools::BuildKeyFrameIndex(encoded.keyFrames);
+}
+
+// Models: one flat quad of `size` units from the origin, in `frames` vertex frames so that a model
+// whose frames are played (an inventory item's, the name plate's scroll) has them to play.
+void AddModels(const pugi::xml_node& list, Files& files) {
+    for (const pugi::xml_node& model : list.children("quad")) {
+        const std::vector<int> size = Numbers(model, "size", 2);
+        const int frames = model.attribute("frames").as_int(1);
+        if (frames < 1 || frames > 1000)
+            throw std::runtime_error("assets.xml: model " + Required(model, "file") + " needs 1 to 1000 frames");
+        const DataTools::ModelFileContent content =
+            DataTools::AnimatedQuadModel(static_cast<std::uint32_t>(frames), 0.0f, 0.0f, static_cast<float>(size[0]),
+                                         static_cast<float>(size[1]), 0.0f);
+        files[PackPath(Required(model, "file"))] = DataTools::BuildModelFile(content);
+    }
+}
+
+// The engine's own particle systems: `rate` particles a second of one colour and `size`, each living
+// `life` seconds, thrown up at `speed` units a second.
+void AddParticleSystems(const pugi::xml_node& list, Files& files) {
+    for (const pugi::xml_node& system : list.children("psf")) {
+        const std::vector<int> rgb = Numbers(system, "color", 3);
+        DataTools::ParticleSystemFileContent content;
+        content.maxParticles = system.attribute("max_particles").as_uint(40);
+        content.duration = 1.0f;
+        content.emissionRate.fill(system.attribute("rate").as_float(20.0f));
+        content.life.fill(system.attribute("life").as_float(0.5f));
+        content.size.fill(system.attribute("size").as_float(8.0f));
+        content.speed.fill(system.attribute("speed").as_float(20.0f));
+        for (auto& direction : content.direction) direction = {0.0f, 1.0f, 0.0f};
+        for (auto& spread : content.directionSpread) spread = {1.0f, 1.0f, 0.0f};
+        for (auto& colour : content.color)
+            colour = {static_cast<float>(rgb[0]) / 255.0f, static_cast<float>(rgb[1]) / 255.0f,
+                      static_cast<float>(rgb[2]) / 255.0f, 1.0f};
+        files[PackPath(Required(system, "file"))] = DataTools::BuildParticleSystemFile(content);
+    }
 }
 
 // FreeType's handles, released in the right order whatever throws.
@@ -392,6 +430,8 @@ void AddAssets(const pugi::xml_node& assets, const std::string& fontFolder, File
         AddFont(font, fontFolder, files, textures);
     AddSounds(assets.child("sounds"), files);
     AddParticles(assets.child("particles"), files);
+    AddModels(assets.child("models"), files);
+    AddParticleSystems(assets.child("particle_systems"), files);
     files["data/textures.tsf"] = textures.Registry();
 }
 

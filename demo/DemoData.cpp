@@ -30,6 +30,8 @@ std::string Folder(const std::string& path) {
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
+constexpr char kInventoryFile[] = "data/inventory/inventory.xml";
+
 bool EndsWith(const std::string& text, const std::string& end) {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
@@ -43,6 +45,8 @@ struct Declared {
     std::set<std::string> fonts;     // names of the font list
     std::set<std::string> sounds;    // names of the sound list ("music/main_menu")
     std::set<std::string> texts;     // text ids ("main_menu/welcome/player")
+    std::set<std::string> cursors;   // cursor kinds of the cursor list ("default")
+    std::set<std::string> items;     // inventory items ("key")
 };
 
 class Checker {
@@ -107,6 +111,10 @@ private:
                 for (const pugi::xml_node& child : root.children()) DeclareSounds(child, "");
             if (path.rfind("data/texts/", 0) == 0 && rootName == "texts")
                 for (const pugi::xml_node& child : root.children()) DeclareTexts(child, "");
+            if (path == "data/cursors/cursors.xml")
+                for (const pugi::xml_node& cursor : root.children()) m_declared.cursors.insert(cursor.name());
+            if (path == kInventoryFile)
+                for (const pugi::xml_node& item : root.children()) m_declared.items.insert(item.name());
         }
     }
 
@@ -171,10 +179,127 @@ private:
             }
 
         CheckNode(path, root, textFile);
+        if (path == "data/levels/levels.xml") CheckLevels(path, root);
+        if (path == kInventoryFile) CheckInventory(path, root);
+        // The map shows a place's title over its slot.
+        if (path.rfind("data/map/scenes_names", 0) == 0)
+            for (const pugi::xml_node& entry : root.children())
+                if (const std::string text =
+                        std::string("gameplay/map/location_titles/") + entry.attribute("name").value();
+                    !m_declared.texts.count(text))
+                    Missing(path, "text", text);
         // A scene without its maps is refused by the player as a whole.
         if (root.child("layers") && !root.child("maps")) Missing(path, "scene node", "maps");
         if (root.child("layers")) CheckAnimations(path, root);
         if (root.child("layers") && root.child("scripts")) CheckScripts(path, root);
+        if (root.child("layers")) CheckPlayLayers(path, root.child("layers"));
+    }
+
+    // What play asks of a scene's layers: the cursor kind a layer shows, the inventory item it gives
+    // and the items a drop zone takes.
+    void CheckPlayLayers(const std::string& path, const pugi::xml_node& node) {
+        for (const pugi::xml_node& layer : node.children()) {
+            if (const char* cursor = layer.attribute("cursor").value(); *cursor && !m_declared.cursors.count(cursor))
+                Missing(path, "cursor", cursor);
+            if (const char* item = layer.attribute("inventory_item").value(); *item && !m_declared.items.count(item))
+                Missing(path, "inventory item", item);
+            std::string accepted;
+            for (const char* c = layer.attribute("accepts_items").value(); *c; ++c)
+                if (std::isgraph(static_cast<unsigned char>(*c))) accepted += *c;
+            std::istringstream list(accepted);
+            for (std::string item; std::getline(list, item, '|');)
+                if (!item.empty() && !m_declared.items.count(item)) Missing(path, "inventory item", item);
+            CheckPlayLayers(path, layer);
+        }
+    }
+
+    // An inventory item shows its picture in the bar and, held, its "_big" picture, and is named by
+    // its text.
+    void CheckInventory(const std::string& path, const pugi::xml_node& root) {
+        for (const pugi::xml_node& item : root.children()) {
+            const std::string shader = item.attribute("shader").value();
+            if (!shader.empty() && !m_declared.shaders.count(shader + "_big")) Missing(path, "shader", shader + "_big");
+            const std::string text = item.attribute("text") ? item.attribute("text").value()
+                                                            : std::string("gameplay/inventory_items/") + item.name();
+            if (!m_declared.texts.count(text)) Missing(path, "text", text);
+        }
+    }
+
+    // The parsed XML file at `path`, or an empty document when there is none (reported elsewhere).
+    bool Parse(const std::string& path, pugi::xml_document& document) const {
+        const auto found = m_files.find(path);
+        return found != m_files.end() && document.load_buffer(found->second.data(), found->second.size());
+    }
+
+    // Each place's scene files, hidden-object stages and close-ups, and the mini games its scenes play.
+    void CheckLevels(const std::string& path, const pugi::xml_node& root) {
+        for (const pugi::xml_node& stage : root.children())
+            for (const pugi::xml_node& level : stage.children()) {
+                const std::string folder = std::string("data/scenes/") + level.attribute("scene_folder").value() + "/";
+                std::vector<std::string> scenes;
+                const auto sceneFile = [&](const pugi::xml_node& node) {
+                    const std::string file = std::string("data/scenes/") + node.attribute("scene_folder").value() +
+                                             "/" + node.attribute("scene_file").value();
+                    if (!HasFile(file)) Missing(path, "file", file);
+                    scenes.push_back(file);
+                };
+                sceneFile(level);
+                for (const pugi::xml_node& subscreen : level.child("subscreens").children()) sceneFile(subscreen);
+                for (const char* attribute : {"hints_file", "glints_file", "items_file", "item_groups_file"})
+                    if (level.attribute(attribute) && !HasFile(folder + level.attribute(attribute).value()))
+                        Missing(path, "file", folder + level.attribute(attribute).value());
+                if (const char* text = level.attribute("description").value(); *text && !m_declared.texts.count(text))
+                    Missing(path, "text", text);
+                for (const pugi::xml_node& game : level.child("mini_games").children())
+                    if (const char* text = game.attribute("description").value();
+                        *text && !m_declared.texts.count(text))
+                        Missing(path, "text", text);
+                CheckMiniGames(level, scenes);
+                std::vector<std::string> itemFiles;
+                if (level.attribute("items_file")) itemFiles.push_back(folder + level.attribute("items_file").value());
+                pugi::xml_document groups;
+                if (!level.attribute("items_file") &&
+                    Parse(folder + level.attribute("item_groups_file").value(), groups))
+                    for (const pugi::xml_node& group : groups.document_element().children())
+                        if (group.attribute("items_file")) {
+                            const std::string file = folder + group.attribute("items_file").value();
+                            if (!HasFile(file))
+                                Missing(folder + level.attribute("item_groups_file").value(), "file", file);
+                            itemFiles.push_back(file);
+                        }
+                for (const std::string& file : itemFiles) CheckItems(file, level.attribute("place").value(), scenes[0]);
+            }
+    }
+
+    // Every layer of a place's scenes that plays a mini game names one of the place's mini games.
+    void CheckMiniGames(const pugi::xml_node& level, const std::vector<std::string>& scenes) {
+        for (const std::string& scene : scenes) {
+            pugi::xml_document document;
+            if (!Parse(scene, document)) continue;
+            for (const pugi::xpath_node& layer :
+                 document.document_element().child("layers").select_nodes(".//*[@mini_game_name]")) {
+                const char* name = layer.node().attribute("mini_game_name").value();
+                if (!level.child("mini_games").child(name)) Missing(scene, "mini game", name);
+            }
+        }
+    }
+
+    // A hidden object is a layer of its place's scene, and its group's entry in the list is named by
+    // the text "gameplay/ho_items/<place>/<group>/_1".
+    void CheckItems(const std::string& file, const std::string& place, const std::string& scene) {
+        pugi::xml_document items;
+        pugi::xml_document sceneDocument;
+        if (!Parse(file, items)) return;
+        std::set<std::string> layers;
+        if (Parse(scene, sceneDocument)) CollectLayers(sceneDocument.document_element().child("layers"), "", layers);
+        for (const pugi::xml_node& item : items.document_element().children()) {
+            if (std::string(item.name()) == "block_keys") continue;
+            const std::string text = "gameplay/ho_items/" + place + "/" + item.attribute("group").value() + "/_1";
+            if (!m_declared.texts.count(text)) Missing(file, "text", text);
+            const std::string layer =
+                item.attribute("layer_full_name") ? item.attribute("layer_full_name").value() : item.name();
+            if (!layers.count(layer)) Missing(file, "layer", layer);
+        }
     }
 
     static std::set<std::string> ChildNames(const pugi::xml_node& node) {
@@ -248,10 +373,19 @@ private:
         std::set<std::string> layers;
         CollectLayers(root.child("layers"), "", layers);
         const std::set<std::string> animations = ChildNames(root.child("animations"));
+        // A script and the files it includes run in the scene's one script state.
+        std::vector<std::string> scriptPaths;
+        const auto scriptPath = [&](const char* name) {
+            return *name == '\\' || *name == '/' ? std::string(name) : Folder(path) + "/" + name;
+        };
         for (const pugi::xml_node& script : root.child("scripts").children("script")) {
-            const std::string scriptPath = Folder(path) + "/" + script.attribute("file_name").value();
+            scriptPaths.push_back(scriptPath(script.attribute("file_name").value()));
+            for (const pugi::xml_node& include : script.children("include"))
+                scriptPaths.push_back(scriptPath(include.attribute("file_name").value()));
+        }
+        for (const std::string& file : scriptPaths) {
             const auto found = std::find_if(m_files.begin(), m_files.end(),
-                                            [&](const auto& entry) { return Key(entry.first) == Key(scriptPath); });
+                                            [&](const auto& entry) { return Key(entry.first) == Key(file); });
             if (found == m_files.end()) continue;  // reported as a missing file
             static const std::vector<const char*> kLayerFunctions = {
                 "is_clicked_on_layer", "is_mouse_on_layer",  "is_layer",       "is_button_pushed",

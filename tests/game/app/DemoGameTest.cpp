@@ -1,272 +1,39 @@
-// The demo game as the program runs it: the loader over the data that make_demo_data builds beside
-// the game program, frames on the test's clock, read back from the window, and a player's mouse and
-// keys as SDL events. Every screen of the demo has a flat colour of its own, so a pixel tells which
-// one shows.
+// The demo game from the logos through the profiles and options screens to the exit, and the
+// shortcut past the menus that "data\ui\skip_menus.txt" asks for.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cctype>
-#include <cstdlib>
-#include <deque>
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <sstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
-#include "engine/core/log/MessageManager.h"
-#include "engine/core/window/Window.h"
-#include "engine/core/window/Window_WinOS.h"
-#include "engine/gui_sound/gui/GUIEditBox.h"
-#include "engine/gui_sound/gui/GUITextLabel.h"
 #include "engine/gui_sound/gui/GUIWindow.h"
-#include "engine/render/device/RenderSystem_D3D8.h"
 #include "game/app/Game.h"
-#include "game/app/GameLoader.h"
-#include "game/app/GameMainMenu.h"
+#include "game/app/Profile.h"
+#include "game/logic/GameLogic.h"
+#include "game/ui/HUDDiary.h"
+#include "game/ui/HUDManager.h"
+#include "game/ui/HUDMap.h"
+#include "game/ui/Inventory.h"
 #include "gametools/framework/ProfileBase.h"
 #include "gametools/framework/ProfileManagerBase.h"
-#include "gametools/script/LuaScript.h"
 #include "gametools/sound/SoundLibrary.h"
-#include "platform/d3d8/D3D8Diagnostics.h"
-#include "platform/win32/base/Win32Module.h"
-#include "platform/win32/window/Win32Window.h"
+#include "questengine/subscreens/Subscreen.h"
+#include "questengine/subscreens/SubscreenManager.h"
 #include "scenetools/layers/SceneLayer.h"
 #include "scenetools/player/ScenePlayer.h"
-#include "scenetools/scripts/SceneScriptBindings.h"
 #include "scenetools/variables/SceneVariableManager.h"
 #include "tests/engine/render/RenderTestFixture.h"
-#include "tests/game/app/GameAppFixture.h"
+#include "tests/game/app/DemoGameFixture.h"
 #include "tests/support/TestStrings.h"
 
+namespace DemoGame {
 namespace {
 
-// The colours assets.xml gives the screens.
-constexpr D3DCOLOR Rgb(unsigned r, unsigned g, unsigned b) { return (r << 16) | (g << 8) | b; }
-const D3DCOLOR kVideoLogo = Rgb(230, 140, 40);
-const D3DCOLOR kMainMenuBackground = Rgb(46, 84, 140);
-// Video frames pass through YCbCr; pictures through JPEG and the texture formats.
-constexpr int kTolerance = 12;
-// Longer than every logo with its fades and every step of the menus.
-constexpr int kMaxFrames = 1500;
-constexpr int kFrameMs = 50;
+using DemoGameTest = DemoGameFixture;
 
-// The back buffer as the last frame left it.
-class Screen {
-public:
-    Screen() {
-        auto& renderSystem = static_cast<Halvorn::RenderSystem_D3D8&>(*Halvorn::RenderSystem::Instance());
-        EXPECT_EQ(D3D8GetDiagnostics(renderSystem.device.get())->ReadBackBuffer(m_pixels, m_width, m_height), D3D_OK);
-    }
-
-    D3DCOLOR Pixel(int x, int y) const {
-        if (x < 0 || y < 0 || static_cast<UINT>(x) >= m_width || static_cast<UINT>(y) >= m_height) return 0;
-        return m_pixels[static_cast<std::size_t>(y) * m_width + static_cast<std::size_t>(x)];
-    }
-    // The middle of the window, where the logos show, and a corner that only the main menu's
-    // background covers.
-    D3DCOLOR Middle() const { return Pixel(static_cast<int>(m_width / 2), static_cast<int>(m_height / 2)); }
-    D3DCOLOR Corner() const { return Pixel(static_cast<int>(m_width) - 10, static_cast<int>(m_height) - 10); }
-
-private:
-    std::vector<D3DCOLOR> m_pixels;
-    UINT m_width = 0;
-    UINT m_height = 0;
-};
-
-// The loader over a demo root; `frame` runs after every frame with its number, and the loop ends
-// when the game asks to exit (or, failing the test, after kMaxFrames).
-class DemoLoader : public TheGame::GameLoader {
-public:
-    DemoLoader(const std::wstring& root, std::int64_t& clockNs, std::function<void(TheGame::Game&, int)> frame)
-        : GameLoader("-window", GetModuleHandleW(nullptr), nullptr, 1), m_clockNs(clockNs), m_frame(std::move(frame)) {
-        rootFolder = root;
-    }
-
-    GameFramework::GameBase* CreateGame() override {
-        Halvorn::SetSoundSystemBackEnds({EngineObjectTest::kOfflineBass});
-        GameTools::LuaScript::SetSceneScriptBindings(&SceneTools::SceneScriptBindings);
-        GameLoader::CreateGame();
-        Halvorn::Window* window = Halvorn::Window::Instance();
-        window->SetVideoMode(window->width, window->height, window->fullScreen, true);
-        SetForegroundWindow(static_cast<Halvorn::Window_WinOS*>(window)->handle);
-        return game.get();
-    }
-
-    bool MainLoop() override {
-        for (int frame = 0; frame < kMaxFrames; ++frame) {
-            m_clockNs += std::int64_t{kFrameMs} * 1'000'000;
-            game->Frame();
-            m_frame(static_cast<TheGame::Game&>(*game), frame);
-            if (game->engine->IsExitRequested()) return false;
-        }
-        ADD_FAILURE() << "the game did not end";
-        return false;
-    }
-
-private:
-    std::int64_t& m_clockNs;
-    std::function<void(TheGame::Game&, int)> m_frame;
-};
-
-// What the player does, one SDL event batch per frame, and what the test waits for in between: a
-// step waits until `ready` holds, then `act` checks what shows and hands the player more to do.
-struct Waypoint {
-    std::string name;
-    std::function<bool()> ready;
-    std::function<void()> act;
-};
-
-class DemoGameTest : public GameAppTest::GameAppFixture {
-protected:
-    void SetUp() override {
-        GameAppFixture::SetUp();
-        // The registry and the single-instance lock in folders of the test's own.
-        for (const char* name : {kRuntime, kConfig}) {
-            if (const char* old = std::getenv(name)) m_old.emplace_back(name, old);
-            const std::filesystem::path folder = m_dir / name;
-            std::filesystem::create_directories(folder);
-            setenv(name, folder.c_str(), 1);
-        }
-        // A first start on this machine: no save folder, so the game's own full screen.
-        std::filesystem::remove_all(m_dir / "appdata");
-    }
-
-    void TearDown() override {
-        unsetenv(kRuntime);
-        unsetenv(kConfig);
-        for (const auto& [name, value] : m_old) setenv(name.c_str(), value.c_str(), 1);
-        GameAppFixture::TearDown();
-    }
-
-    static std::string Var(TheGame::Game& game, const std::string& name) {
-        const std::string* value = game.variables->GetVariable(name);
-        return value ? *value : std::string();
-    }
-
-    static Halvorn::GUIWindow& Layer(TheGame::Game& game, const std::string& path) {
-        return *game.mainMenu->GetLayer(path)->GetWindow();
-    }
-
-    static std::wstring Text(TheGame::Game& game, const std::string& path) {
-        return dynamic_cast<Halvorn::GUITextLabel&>(Layer(game, path)).text;
-    }
-
-    static std::wstring Typed(TheGame::Game& game, const std::string& path) {
-        return dynamic_cast<Halvorn::GUIEditBox&>(Layer(game, path)).inputText;
-    }
-
-    // Fully shown: the window's fade-in is over.
-    static bool Shown(TheGame::Game& game, const std::string& path) {
-        return Layer(game, path).effectiveAlpha > 0.999f && Layer(game, path).effectiveEnabled;
-    }
-
-    static float MusicVolume(TheGame::Game& game) {
-        const GameTools::SoundLibrary& library = *game.soundLibrary;
-        const std::int32_t group = library.FindGroup("music");
-        return group < 0 ? -1.0f : library.groups[static_cast<std::size_t>(group)]->volume;
-    }
-
-    // The profile files in the folder, each by the part of its name before the "_" and the digits
-    // the profile adds to make it unique, in order.
-    static std::vector<std::string> ProfileFiles(const std::filesystem::path& folder) {
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(folder))
-            if (entry.path().extension() == ".upf") {
-                const std::string stem = entry.path().stem().string();
-                names.push_back(stem.substr(0, stem.find('_')));
-            }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-    static std::wstring CurrentProfile(TheGame::Game& game) {
-        const GameFramework::ProfileBase* current = game.profileManager->GetCurrentProfile();
-        return current ? current->GetName() : L"(none)";
-    }
-
-    // The window's pixel under a GUI point (GUI units are the window's pixels, counted from the
-    // bottom left).
-    static std::pair<int, int> ToPixel(float x, float y) {
-        return {static_cast<int>(x), static_cast<int>(Halvorn::Window::Instance()->height) - 1 - static_cast<int>(y)};
-    }
-
-    static std::pair<int, int> CentreOf(TheGame::Game& game, const std::string& path) {
-        const Halvorn::GUIWindow& window = Layer(game, path);
-        const Halvorn::Vector2 at = window.GetAbsolutePosition();
-        return ToPixel(at.x + window.size.x * 0.5f, at.y + window.size.y * 0.5f);
-    }
-
-    // The player's hands: each entry is the input of one frame.
-    void Move(std::pair<int, int> pixel) {
-        m_hands.push_back([this, pixel] { PushMotion(WindowHandle(), pixel.first, pixel.second); });
-    }
-    void Button(bool down) {
-        m_hands.push_back([this, down] { PushButton(WindowHandle(), SDL_BUTTON_LEFT, down); });
-    }
-    void Click(TheGame::Game& game, const std::string& path) {
-        Move(CentreOf(game, path));
-        Button(true);
-        Button(false);
-    }
-    void Key(SDL_Keycode key, SDL_Scancode position, const char* text = nullptr) {
-        m_hands.push_back([this, key, position, text = std::string(text ? text : "")] {
-            PushKey(WindowHandle(), key, position, true);
-            if (!text.empty()) PushText(WindowHandle(), text.c_str());
-        });
-        m_hands.push_back([this, key, position] { PushKey(WindowHandle(), key, position, false); });
-    }
-    void Type(const std::string& text) {
-        for (char c : text) {
-            const int letter = std::tolower(static_cast<unsigned char>(c)) - 'a';
-            Key(SDLK_a + letter, static_cast<SDL_Scancode>(SDL_SCANCODE_A + letter), std::string(1, c).c_str());
-        }
-    }
-
-    // One frame of the steps: the hands first, then the step that waits.
-    void RunSteps(std::vector<Waypoint>& steps) {
-        if (!m_hands.empty()) {
-            m_hands.front()();
-            m_hands.pop_front();
-            return;
-        }
-        if (m_step < steps.size() && steps[m_step].ready()) {
-            SCOPED_TRACE(steps[m_step].name);
-            steps[m_step].act();
-            ++m_step;
-        }
-    }
-
-    std::string WaitingFor(const std::vector<Waypoint>& steps) const {
-        return m_step < steps.size() ? steps[m_step].name : std::string("nothing");
-    }
-
-    // The lines of kinds 3 and 4 in the log file that the game wrote.
-    std::string ErrorLines() {
-        std::ifstream in(SaveFolder() + "/Quennowen Vorsaline CE.html");
-        std::stringstream text;
-        text << in.rdbuf();
-        EXPECT_FALSE(text.str().empty()) << "the game wrote no log";
-        const std::wstring colour = Halvorn::MessageManager::ColorToHtml(1.0f, 0.0f, 0.0f);
-        const std::string red = "<FONT color=\"" + std::string(colour.begin(), colour.end()) + "\">";
-        std::string errors;
-        for (std::size_t at = text.str().find(red); at != std::string::npos; at = text.str().find(red, at + 1))
-            errors += text.str().substr(at, text.str().find("</FONT>", at) - at) + "\n";
-        return errors;
-    }
-
-    static constexpr const char* kRuntime = "XDG_RUNTIME_DIR";
-    static constexpr const char* kConfig = "XDG_CONFIG_HOME";
-    std::vector<std::pair<std::string, std::string>> m_old;
-    std::deque<std::function<void()>> m_hands;
-    std::size_t m_step = 0;
-
-private:
-    static HWND WindowHandle() { return static_cast<Halvorn::Window_WinOS*>(Halvorn::Window::Instance())->handle; }
-};
-
-const std::filesystem::path kDemoRoot = DEMO_ROOT;
+const std::filesystem::path kDemoRoot = DemoRoot();
 
 const std::string kWelcome = "window_welcome";
 const std::string kWelcomeBox = "window_welcome/controls/edit_box/text";
@@ -414,12 +181,7 @@ TEST_F(DemoGameTest, APlayerGoesFromTheLogosThroughTheProfilesAndOptionsToTheExi
 }
 
 TEST_F(DemoGameTest, SkipMenusStartsTheMainMenuInTheFirstFrame) {
-    const std::filesystem::path root = m_dir / "demo";
-    std::filesystem::create_directories(root);
-    for (const char* folder : {"data", "logos"})
-        std::filesystem::copy(kDemoRoot / folder, root / folder, std::filesystem::copy_options::recursive);
-    std::filesystem::create_directories(root / "data/ui");  // loose beside the packs
-    std::ofstream(root / "data/ui/skip_menus.txt") << "1\n";
+    const std::filesystem::path root = SkipMenusRoot();
 
     bool firstFrameChecked = false;
     DemoLoader loader(TestSupport::W(root), clockNs, [&](TheGame::Game& game, int frame) {
@@ -437,4 +199,286 @@ TEST_F(DemoGameTest, SkipMenusStartsTheMainMenuInTheFirstFrame) {
     EXPECT_EQ(ErrorLines(), "");
 }
 
+// Where the location's scene files place what the player clicks (GUI units, from the bottom left of
+// the 1024x768 screen).
+
+struct Point {
+    float x, y;
+};
+// main_menu_loaded_ce.xml, gui_loaded.xml and ui.xml.
+constexpr Point kPlayButton{683, 444};
+constexpr Point kPauseMainMenu{512, 288};
+constexpr Point kDiaryButton{52, 52};
+constexpr Point kMapButton{128, 44};
+constexpr Point kHintButton{972, 52};
+constexpr Point kBookClose{780, 602};
+// hall/scene.xml, hall/music_box.xml and study/scene.xml.
+constexpr Point kBackground{60, 600};
+constexpr Point kDoor{820, 390};
+constexpr Point kChest{510, 265};
+constexpr Point kGear{510, 354};
+constexpr Point kMusicBoxLayer{248, 348};
+constexpr Point kWinder{512, 384};
+constexpr Point kMusicBoxClose{688, 560};
+constexpr Point kWayBack{512, 225};
+constexpr Point kPopUp{512, 400};
+const std::vector<std::pair<std::string, Point>> kCurios = {
+    {"feather", {166, 532}}, {"cup", {332, 372}}, {"coin", {536, 616}}, {"bell", {732, 452}}, {"key", {892, 316}}};
+
+std::pair<int, int> At(Point point) { return DemoGameFixture::ToPixel(point.x, point.y); }
+
+TheGame::GameLogic* Logic(TheGame::Game& game) { return dynamic_cast<TheGame::GameLogic*>(game.gameLogic); }
+TheGame::HUDManager* Hud(TheGame::Game& game) { return static_cast<TheGame::HUDManager*>(game.hud.get()); }
+
+// The value of a variable of the profile's gameplay being played.
+std::string Played(TheGame::Game& game, const std::string& name) {
+    TheGame::HUDManager* hud = Hud(game);
+    const std::string* value = hud ? hud->GetVariables()->GetVariable(name) : nullptr;
+    return value ? *value : std::string();
+}
+
+// Loaded and running in the place.
+bool PlayingIn(TheGame::Game& game, const std::string& place) {
+    const TheGame::GameLogic* logic = Logic(game);
+    return logic && logic->IsLoaded() && logic->GetPlace() == place &&
+           DemoGameFixture::Var(game, "_engine_game_logic_state") == "game";
+}
+
+bool ShowsColour(Point point, D3DCOLOR colour) {
+    return RenderTest::ColorNear(Screen().GuiPixel(point.x, point.y), colour, kTolerance);
+}
+
+bool SceneLayerShown(SceneTools::ScenePlayer& player, const std::string& path) {
+    return DemoGameFixture::Shown(*player.GetLayer(path)->GetWindow());
+}
+
+TEST_F(DemoGameTest, APlayerPlaysTheLocationQuitsAndContinuesWhereTheyStopped) {
+    const std::filesystem::path root = SkipMenusRoot();
+    TheGame::Game* game = nullptr;
+    auto& g = game;
+    const auto click = [this](Point point) { ClickAt(At(point)); };
+    std::vector<Waypoint> steps = {
+        {"the main menu shows", [&] { return Shown(*g, "window_main_menu"); }, [&] { click(kPlayButton); }},
+        {"the hall loads and plays", [&] { return PlayingIn(*g, "hall"); },
+         [&] {
+             EXPECT_EQ(Var(*g, "_engine_is_game_logic_loaded"), "1");
+             EXPECT_EQ(Var(*g, "_engine_loading_game_logic_data_state"), "loaded");
+             EXPECT_FALSE(Logic(*g)->IsHiddenObjectScene());
+         }},
+        {"the hall shows", [&] { return ShowsColour(kBackground, kHall); }, [&] { click(kHintButton); }},
+        // Nothing is to be done in the hall yet: the hint shows the way to the study.
+        {"the hint arrow points at the door", [&] { return ShowsColour(kDoor, kHintArrow); },
+         [&] {
+             EXPECT_EQ(Played(*g, "_hint_used_on_quest_scene_name"), "hall");
+             Wait(90);  // the arrow's time on screen
+             click(kDoor);
+         }},
+        {"the door leads to the study", [&] { return PlayingIn(*g, "study"); },
+         [&] { EXPECT_TRUE(Logic(*g)->IsHiddenObjectScene()); }},
+        {"the study shows", [&] { return ShowsColour(kBackground, kStudy); },
+         [&] {
+             for (const auto& [name, point] : kCurios) {
+                 click(point);
+                 Wait(2);
+             }
+         }},
+        {"the five curios are collected",
+         [&] {
+             for (const auto& [name, point] : kCurios)
+                 if (Played(*g, "_collected-study-" + name) != "1") return false;
+             return true;
+         },
+         [] {}},
+        {"the search is over", [&] { return Played(*g, "_hidden_completed-study") == "1"; },
+         [&] {
+             EXPECT_EQ(Played(*g, "_all_items_collected_on-study"), "1");
+             EXPECT_EQ(Played(*g, "_item_name_after_hidden_completed"), "key");
+             EXPECT_EQ(Played(*g, "_ho_list_closed_study"), "1");
+             Wait(20);
+             click(kWayBack);
+         }},
+        {"the way back leads to the hall, where the key is given",
+         [&] { return PlayingIn(*g, "hall") && Played(*g, "_is_give_item_popup_window_show") == "1"; },
+         [&] {
+             Wait(10);
+             click(kPopUp);
+         }},
+        {"the key lies in the bar", [&] { return Played(*g, "_is_give_item_popup_window_show").empty(); },
+         [&] {
+             Wait(30);
+             // The bar opens under the cursor; the key is taken from its slot and used on the chest.
+             Move(ToPixel(512.0f, 10.0f));
+             Wait(30);
+             m_hands.push_back([this, g] {
+                 const Halvorn::Vector2 slot = Hud(*g)->GetInventory()->GetItemCentre("key");
+                 ClickAt(ToPixel(slot.x, slot.y));
+             });
+         }},
+        {"the key is in the hand", [&] { return Hud(*g)->GetInventory()->CanInteract(); },
+         [&] {
+             Move(At({kChest.x - 40.0f, kChest.y}));
+             Move(At(kChest));
+             Button(true);
+             Button(false);
+         }},
+        {"the key opens the chest", [&] { return Played(*g, "_use-key-chest") == "check_0"; },
+         [&] { EXPECT_EQ(Played(*g, "_chest_open"), "1"); }},
+        {"the gear shows in the open chest", [&] { return SceneLayerShown(*Logic(*g)->GetLocationPlayer(), "gear"); },
+         [&] {
+             Wait(10);
+             click(kGear);
+         }},
+        {"the gear is picked up", [&] { return Played(*g, "_collected-hall-gear") == "1"; },
+         [&] {
+             Wait(10);
+             click(kPopUp);
+             Wait(30);
+             click(kDiaryButton);
+         }},
+        {"the diary opens",
+         [&] {
+             return ShowsColour({260, 180}, kDiary);
+         },
+         [&] { click(kBookClose); }},
+        {"the diary closes",
+         [&] {
+             return !Hud(*g)->GetDiary()->IsOpen() && ShowsColour({260, 180}, kHall);
+         },
+         [&] { click(kMapButton); }},
+        {"the map opens",
+         [&] {
+             return ShowsColour({260, 180}, kMap);
+         },
+         [&] { click(kBookClose); }},
+        {"the map closes",
+         [&] {
+             return !Hud(*g)->GetMap()->IsOpen() && ShowsColour({260, 180}, kHall);
+         },
+         [&] { click(kMusicBoxLayer); }},
+        {"the music box opens",
+         [&] {
+             return ShowsColour({330, 200}, kMusicBox);
+         },
+         [&] {
+             for (int turn = 0; turn < 3; ++turn) {
+                 click(kWinder);
+                 Wait(2);
+             }
+         }},
+        {"three turns solve its mini game", [&] { return Played(*g, "_complete_mini_game-music_box_game") == "1"; },
+         [&] {
+             EXPECT_EQ(Played(*g, "_music_box_solved"), "1");
+             click(kMusicBoxClose);
+         }},
+        {"the music box closes", [&] { return !Logic(*g)->GetSubscreens()->FindSubscreen("music_box")->opened; },
+         [&] {
+             Wait(10);
+             Key(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+         }},
+        {"Escape pauses the game", [&] { return Var(*g, "_engine_game_logic_state") == "pause"; },
+         [&] {
+             Wait(10);
+             click(kPauseMainMenu);
+         }},
+        {"the main menu comes back", [&] { return Shown(*g, "window_main_menu") && g->gameLogic == nullptr; },
+         [&] {
+             // What the game logic and the profile keep of the places, in the main game's folder of
+             // the player's state folder.
+             std::filesystem::path levelFolder;
+             for (const auto& entry : std::filesystem::directory_iterator(SaveFolder() + "/profiles"))
+                 if (entry.is_directory()) levelFolder = entry.path() / "se";
+             for (const char* file :
+                  {"_inventory.ffs", "_variables.ffs", "hall.scf", "study.sif", "full_screen_video_state_hall.fvs"})
+                 EXPECT_TRUE(std::filesystem::is_regular_file(levelFolder / file)) << file;
+             EXPECT_EQ(ProfileFiles(SaveFolder() + "/profiles"), std::vector<std::string>{"player"});
+             g->variables->SetVariable("_engine_game_exit", "1");
+         }},
+    };
+    {
+        EXPECT_EQ(PlaySteps(root, steps, game, {}, 4000), 0);
+        EXPECT_EQ(ErrorLines(), "");
+        // A press on a layer writes its path to the log.
+        const std::string log = LogText();
+        for (const auto& [name, point] : kCurios)
+            EXPECT_NE(log.find("<BR>" + name + "<BR>"), std::string::npos) << name;
+        EXPECT_NE(log.find("<BR>door<BR>"), std::string::npos);
+    }
+
+    // The next start continues where the player stopped.
+    ParkBetweenRuns();
+    std::vector<Waypoint> again = {
+        {"the main menu shows", [&] { return Shown(*g, "window_main_menu"); }, [&] { click(kPlayButton); }},
+        {"the hall loads where the player left it", [&] { return PlayingIn(*g, "hall"); },
+         [&] {
+             for (const auto& [name, point] : kCurios) EXPECT_EQ(Played(*g, "_collected-study-" + name), "1") << name;
+             EXPECT_EQ(Played(*g, "_chest_open"), "1");
+             EXPECT_NE(Hud(*g)->GetInventory()->FindSlotByItemName("gear"), nullptr) << "the gear is in the bar";
+             g->variables->SetVariable("_engine_game_exit", "1");
+         }},
+    };
+    EXPECT_EQ(PlaySteps(root, again, game), 0);
+    EXPECT_EQ(ErrorLines(), "");
+}
+
+// The player's state folder of the main game.
+std::filesystem::path LevelFolder(const std::string& saveFolder) {
+    std::filesystem::path folder;
+    for (const auto& entry : std::filesystem::directory_iterator(saveFolder + "/profiles"))
+        if (entry.is_directory()) folder = entry.path() / "se";
+    return folder;
+}
+
+TEST_F(DemoGameTest, ACutStateFileOfTheLocationNeitherEndsTheGameNorCostsTheProfile) {
+    const std::filesystem::path root = SkipMenusRoot();
+    TheGame::Game* game = nullptr;
+    auto& g = game;
+    const auto click = [this](Point point) { ClickAt(At(point)); };
+    // Play, pause, leave for the main menu and quit: the hall's state is written.
+    const auto playOnce = [&](bool pause) {
+        std::vector<Waypoint> steps = {
+            {"the main menu shows", [&] { return Shown(*g, "window_main_menu"); }, [&] { click(kPlayButton); }},
+            {"the hall loads and plays", [&] { return PlayingIn(*g, "hall"); },
+             [&] {
+                 if (!pause) return;
+                 Wait(5);
+                 Key(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+             }},
+            {"the game pauses", [&] { return !pause || Var(*g, "_engine_game_logic_state") == "pause"; },
+             [&] {
+                 if (!pause) return;
+                 Wait(10);
+                 click(kPauseMainMenu);
+             }},
+            {"the main menu comes back", [&] { return !pause || Shown(*g, "window_main_menu"); },
+             [&] { g->variables->SetVariable("_engine_game_exit", "1"); }},
+        };
+        const int exitCode = PlaySteps(root, steps, game);
+        ParkBetweenRuns();
+        return exitCode == 0;
+    };
+    ASSERT_TRUE(playOnce(true));
+    // The hall's full-screen video state and the main game's quest state: raw files without a
+    // header, read when the hall loads.
+    for (const char* name : {"full_screen_video_state_hall.fvs", "_hint_system_state.ffs"}) {
+        const std::filesystem::path state = LevelFolder(SaveFolder()) / name;
+        ASSERT_TRUE(std::filesystem::is_regular_file(state)) << name;
+        const std::string whole = [&] {
+            std::ifstream in(state, std::ios::binary);
+            return std::string(std::istreambuf_iterator<char>(in), {});
+        }();
+        ASSERT_FALSE(whole.empty()) << name;
+        for (std::size_t size = 0; size < whole.size(); size += 10) {
+            SCOPED_TRACE(std::string(name) + " cut to " + std::to_string(size) + " of " + std::to_string(whole.size()) +
+                         " bytes");
+            std::ofstream(LevelFolder(SaveFolder()) / name, std::ios::binary | std::ios::trunc)
+                << whole.substr(0, size);
+            // The game reads the cut file, logs and plays the hall afresh or from the backup.
+            EXPECT_TRUE(playOnce(false));
+            EXPECT_EQ(ProfileFiles(SaveFolder() + "/profiles"), std::vector<std::string>{"player"});
+            if (HasFailure()) return;
+        }
+    }
+}
+
 }  // namespace
+}  // namespace DemoGame

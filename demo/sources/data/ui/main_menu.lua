@@ -15,13 +15,7 @@ local windows = {
 local shown = {}
 
 local function show(layer, visible)
-    if (shown[layer] or false) == visible then return end
-    shown[layer] = visible
-    if visible then
-        scene:play_animation_on_layer("show", layer)
-    else
-        scene:play_animation_on_layer("hide", layer)
-    end
+    show_window(shown, layer, visible)
 end
 
 local function open(tracker)
@@ -35,6 +29,26 @@ end
 -- A request handed to the profiles handler, which answers in the next frame.
 local adding = false
 local deleting = false
+
+-- Starting play: the main game becomes the profile's gameplay, then the resources of its place load,
+-- then the game logic is made, which tears the menu down once it has loaded.
+local starting = ""
+
+local function start_play()
+    scene:set_var("_engine_is_main_menu", "")
+    scene:set_var("_gameplay_type", "se")
+    starting = "gameplay"
+end
+
+local function go_on_starting()
+    if starting == "gameplay" and scene:get_var("_gameplay_type") == "" then
+        scene:set_var("_engine_loading_game_logic_data_state", "can_load")
+        starting = "loading"
+    elseif starting == "loading" and scene:get_var("_engine_loading_game_logic_data_state") == "loaded" then
+        scene:set_var("_engine_create_game_logic", "1")
+        starting = "playing"
+    end
+end
 
 -- The profiles handler works one window at a time: the player list lets go of its tracker while a
 -- window over it is open, and stays in sight.
@@ -117,6 +131,8 @@ local function handle_input()
         return
     end
 
+    if starting ~= "" then return end
+    if scene:is_clicked_on_layer("window_main_menu/controls/button_play") then start_play() end
     if scene:is_clicked_on_layer("window_main_menu/controls/button_options") then open("_engine_track_main_menu_options") end
     if scene:is_clicked_on_layer("window_main_menu/controls/button_profile") then open("_engine_track_profiles") end
     if scene:is_clicked_on_layer("window_main_menu/controls/button_exit") then scene:set_var("_engine_game_exit", "1") end
@@ -133,6 +149,7 @@ function update()
     if activate ~= "" then show("window_main_menu", true) end
 
     handle_input()
+    go_on_starting()
 
     for _, window in ipairs(windows) do
         show(window[2], scene:get_var(window[1]) ~= "" or (window[2] == "window_profiles" and list_underneath))

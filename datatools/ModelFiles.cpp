@@ -1,8 +1,8 @@
-#include "tests/support/ModelFiles.h"
+#include "datatools/ModelFiles.h"
 
-#include "tests/support/LittleEndian.h"
+#include "datatools/LittleEndian.h"
 
-namespace TestSupport {
+namespace DataTools {
 
 namespace {
 
@@ -132,4 +132,4 @@ ModelFileContent WalkerModel(std::uint32_t frameCount) {
     return content;
 }
 
-}  // namespace TestSupport
+}  // namespace DataTools

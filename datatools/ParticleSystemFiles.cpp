@@ -1,8 +1,8 @@
-#include "tests/support/ParticleSystemFiles.h"
+#include "datatools/ParticleSystemFiles.h"
 
-#include "tests/support/LittleEndian.h"
+#include "datatools/LittleEndian.h"
 
-namespace TestSupport {
+namespace DataTools {
 
 std::string BuildParticleSystemFile(const ParticleSystemFileContent& c) {
     std::string body;
@@ -38,4 +38,4 @@ std::string BuildParticleSystemFile(const ParticleSystemFileContent& c) {
     return file + body;
 }
 
-}  // namespace TestSupport
+}  // namespace DataTools

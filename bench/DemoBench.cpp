@@ -1,0 +1,136 @@
+// One frame of the demo game (Game::Frame: the screen handlers, the engine's update, drawing and
+// presenting) while the player stands in the demo's hall, beside its baseline measured in the same
+// run: one frame of the main menu, the screen the game shows before play. The game is the program's
+// own over the demo's packs, in full screen on the offscreen driver's 1024x768 desktop, with the
+// menus skipped; the distance between the two is what a playing location costs a frame on top of
+// the game's screens (the game logic, its scene players, the HUD).
+// The clock advances a millisecond at every read, so the frame pacing never waits.
+// Run from a Release build: SDL_VIDEODRIVER=offscreen LP_NUM_THREADS=0 build/bench/bench/bench_demo.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/core/strings/StringUtils.h"
+#include "engine/gui_sound/bass/SoundSystem_BASS.h"
+#include "engine/gui_sound/engine/Engine.h"
+#include "engine/gui_sound/sound/SoundSystem.h"
+#include "game/app/Game.h"
+#include "game/app/GameLoader.h"
+#include "platform/win32/base/Win32Module.h"
+#include "platform/win32/base/Win32Time.h"
+#include "scenetools/variables/SceneVariableManager.h"
+#include "tests/support/TempDir.h"
+
+namespace {
+
+TheGame::Game* g_game = nullptr;
+// A frame cap for the walk from the menu into the hall, far past what it takes.
+constexpr int kMaxFrames = 3000;
+
+std::string Variable(const std::string& name) {
+    const std::string* value = g_game->variables->GetVariable(name);
+    return value ? *value : std::string();
+}
+
+// Frames until `done` holds; false when it never does.
+template <typename Done>
+bool FramesUntil(Done done) {
+    for (int frame = 0; frame < kMaxFrames; ++frame) {
+        if (done()) return true;
+        g_game->Frame();
+    }
+    return done();
+}
+
+// The walk that the main menu's "play" starts, through the variables its script sets: the main game
+// becomes the gameplay, the hall's resources load, the game logic is made and loads.
+bool EnterTheHall() {
+    if (Variable("_engine_game_logic_state") == "game") return true;
+    g_game->variables->SetVariable("_gameplay_type", "se");
+    if (!FramesUntil([] { return Variable("_gameplay_type").empty(); })) return false;
+    g_game->variables->SetVariable("_engine_loading_game_logic_data_state", "can_load");
+    if (!FramesUntil([] { return Variable("_engine_loading_game_logic_data_state") == "loaded"; })) return false;
+    g_game->variables->SetVariable("_engine_create_game_logic", "1");
+    return FramesUntil([] { return Variable("_engine_game_logic_state") == "game"; });
+}
+
+void MainMenuFrame(benchmark::State& state) {
+    if (Variable("_engine_game_logic_state") == "game") {
+        state.SkipWithError("the game has left the main menu; run this case first");
+        return;
+    }
+    for (auto _ : state) g_game->Frame();
+}
+
+void LocationFrame(benchmark::State& state) {
+    if (!EnterTheHall()) {
+        state.SkipWithError("the game logic of the hall did not load");
+        return;
+    }
+    for (auto _ : state) g_game->Frame();
+}
+
+// Registered in this order: the main menu is measured before play leaves it.
+BENCHMARK(MainMenuFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(LocationFrame)->Unit(benchmark::kMicrosecond);
+
+// The program's loader over a copy of the demo that skips the logos and the profile choice; the
+// benchmarks run as its main loop, while the game stands.
+class BenchLoader : public TheGame::GameLoader {
+public:
+    explicit BenchLoader(const std::wstring& root) : GameLoader("", GetModuleHandleW(nullptr), nullptr, 1) {
+        rootFolder = root;
+    }
+
+    GameFramework::GameBase* CreateGame() override {
+        Halvorn::SetSoundSystemBackEnds(
+            {{"BASS offline", [] { return std::unique_ptr<Halvorn::SoundSystem>(new Halvorn::SoundSystem_BASS(0)); }}});
+        return GameLoader::CreateGame();
+    }
+
+    bool MainLoop() override {
+        g_game = static_cast<TheGame::Game*>(game.get());
+        g_game->Frame();
+        benchmark::RunSpecifiedBenchmarks();
+        g_game = nullptr;
+        return false;
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    if (!std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
+    benchmark::Initialize(&argc, argv);
+
+    static std::atomic<std::int64_t> now{0};
+    Platform::TimeSource clock;
+    clock.nanoseconds = [] { return now += 1000000; };
+    Platform::SetTimeSource(clock);
+
+    // The demo and the game's own folders (registry, lock, saves) in a folder of the run's own.
+    const TestSupport::TempDir dir;
+    const std::filesystem::path root = std::filesystem::path(dir.Path()) / "demo";
+    std::filesystem::create_directories(root);
+    for (const char* folder : {"data", "logos"})
+        std::filesystem::copy(std::filesystem::path(DEMO_ROOT) / folder, root / folder,
+                              std::filesystem::copy_options::recursive);
+    std::filesystem::create_directories(root / "data/ui");
+    std::ofstream(root / "data/ui/skip_menus.txt") << "1\n";
+    for (const char* name : {"XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
+        const std::filesystem::path folder = std::filesystem::path(dir.Path()) / name;
+        std::filesystem::create_directories(folder);
+        setenv(name, folder.c_str(), 1);
+    }
+
+    BenchLoader loader(Halvorn::ToWide(root.string()));
+    const bool ran = loader.RunGuarded();
+    benchmark::Shutdown();
+    return ran ? 0 : 1;
+}
