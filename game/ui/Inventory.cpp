@@ -380,7 +380,9 @@ void Inventory::Update(bool paused) {
     showProgress = std::clamp(showProgress + (showRequest ? 1.0f : -1.0f) * kShowPerSecond * seconds, 0.0f, 1.0f);
     const float hidden = 1.0f - showProgress;
     slotWindow->SetPosition({0.0f, -kHiddenPanelDrop * hidden * hidden});
-    Show(slotWindow, panelEnabled);
+    // The give-item pop-up lives in the bar's scene, and the game disables the bar while it is up:
+    // hiding the panel then would hide the pop-up the player has to close.
+    Show(slotWindow, panelEnabled || (popUp && popUp->open));
     scene->Update();
     Enable(slideWindow, panelEnabled);
     Enable(scrollWindow, slideOpen);

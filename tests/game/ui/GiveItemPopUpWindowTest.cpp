@@ -62,6 +62,23 @@ TEST_F(GiveItemPopUp, AGivenItemWaitsInThePopUpUntilTheSceneLetsItGoThenFliesToI
     EXPECT_EQ(Key().state, Entry::StateInSlot);
 }
 
+TEST_F(GiveItemPopUp, ThePopUpStaysInSightWhileTheGameDisablesTheBarForIt) {
+    Inventory& bar = Build();
+    Frame();
+    bar.AddItemAt("key");
+    bar.ShowGiveItemPopUp();
+    bar.panelEnabled = false;  // what the game logic does while the pop-up is up
+    Frame();
+    EXPECT_TRUE(bar.slotWindow->effectiveVisible);
+    EXPECT_FALSE(bar.slideWindow->effectiveEnabled) << "the slots take no presses meanwhile";
+
+    bar.scene->GetScripts().CallFunction("close_popup");
+    Frame();
+    Frame();
+    EXPECT_FALSE(bar.popUp->open);
+    EXPECT_FALSE(bar.slotWindow->effectiveVisible) << "a disabled bar without its pop-up is out of sight";
+}
+
 TEST_F(GiveItemPopUp, ACloseRequestReleasesTheItemAlsoWhenThePopUpWasNotOpen) {
     Inventory& bar = Build();
     Frame();
