@@ -193,6 +193,12 @@ public:
     void CollectThroughPuzzle(const std::string& item);
 
 private:
+    // Shared by the steps of several concerns.
+    static constexpr float kSoundParameter = 0.2f;  // what the sounds of play are started with
+    static constexpr float kCommentTime = 3.0f;     // a comment's base time in the comment box
+    static constexpr const char* kSceneComments = "gameplay/comments/scenes/";
+    static constexpr const char* kInventorySubscreenPrefix = "iss_";  // + the item it shows
+
     // ---- construction and loading (GameLogic.cpp)
     void BindGameVariables();
     void LoadStages();

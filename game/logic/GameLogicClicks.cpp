@@ -40,9 +40,7 @@ namespace {
 
 constexpr const char* kGoodClickSound = "sounds/ho_good_click";
 constexpr const char* kBadClickSound = "sounds/ho_bad_click";
-constexpr float kClickSoundFade = 0.2f;
 constexpr const char* kRapidClickComments = "gameplay/comments/rapid_clicks";
-constexpr float kRapidClickCommentTime = 3.0f;
 constexpr const char* kDefaultCursor = "default";
 constexpr const char* kFingerCursor = "finger";
 
@@ -96,7 +94,7 @@ void GameLogic::OnHiddenObjectClick(SceneTools::ScenePlayer& player, SceneTools:
     const bool counted = !m_hoverNoRapidClicks || (target && target->cursor == kFingerCursor);
     if (counted && !IsPenaltyShowing()) {
         if (m_rapidClicks) m_rapidClicks->RegisterClick();
-        if (m_services.sounds) m_services.sounds->PlaySound(kBadClickSound, false, kClickSoundFade);
+        if (m_services.sounds) m_services.sounds->PlaySound(kBadClickSound, false, kSoundParameter);
     }
     const Halvorn::GUIManager* gui = Halvorn::GUIManager::Instance();
     if (gui && IsInsideGui(gui->GetCursorPosition())) SetVariable("_missclicked_on-" + m_place, "1");
@@ -160,8 +158,7 @@ void GameLogic::UpdateRapidClicks() {
         difficulty && difficulty->hiddenObjectPenalty) {
         const QuestEngine::CommentManager* comments = m_services.hud->GetComments();
         if (comments && comments->HasRandomTexts(kRapidClickComments)) {
-            if (ui)
-                ui->GetCommentBox().Show(comments->GetRandomText(kRapidClickComments), kRapidClickCommentTime, false);
+            if (ui) ui->GetCommentBox().Show(comments->GetRandomText(kRapidClickComments), kCommentTime, false);
         } else {
             // The penalty stands without its comment.
             Halvorn::LogError(L"No texts under '" + Halvorn::ToWide(kRapidClickComments) +
@@ -305,7 +302,7 @@ void GameLogic::StartItemFlight(SceneTools::SceneLayer& layer, SceneTools::Scene
 }
 
 void GameLogic::PlayGoodClick() {
-    if (m_services.sounds) m_services.sounds->PlaySound(kGoodClickSound, false, kClickSoundFade);
+    if (m_services.sounds) m_services.sounds->PlaySound(kGoodClickSound, false, kSoundParameter);
 }
 
 }  // namespace TheGame

@@ -34,8 +34,6 @@ using Halvorn::Vector2;
 
 constexpr const char* kSkipUnavailableText = "gameplay/ui/skip_unavailable";
 constexpr const char* kHintUnavailableText = "gameplay/ui/hint_unavailable";
-constexpr const char* kInventorySubscreenPrefix = "iss_";
-constexpr float kCommentTime = 3.0f;
 // Beyond the layer's half diagonal, so that the runes ring the layer rather than cover it.
 constexpr float kLayerHintMargin = 8.0f;
 constexpr float kInventoryHintRadius = 30.0f;

@@ -42,10 +42,8 @@ using Halvorn::ToWide;
 
 constexpr const char* kMisuseComments = "gameplay/comments/item_misuse/";
 constexpr const char* kDefaultMisuseComments = "gameplay/comments/item_misuse/default";
-constexpr const char* kSceneComments = "gameplay/comments/scenes/";
 constexpr const char* kGiveItemSound = "sounds/show_give_item_pop_up";
 constexpr const char* kNoPopUpVariable = "_collect_not_show_popup";
-constexpr float kSoundFade = 0.2f;
 
 // An item is held while a slot is picked and the bar is not locked.
 Entry* HeldEntry(const Inventory& bar) { return bar.CanInteract() ? bar.heldSlot->entry : nullptr; }
@@ -167,7 +165,7 @@ void GameLogic::UseHeldItem() {
             SetVariable("_use-" + item + "-" + zone.path, "check_0");
             const std::string& sound =
                 info.GetDropZoneSound(zone.path).empty() ? info.sound : info.GetDropZoneSound(zone.path);
-            if (!sound.empty() && m_services.sounds) m_services.sounds->PlaySound(sound, false, kSoundFade);
+            if (!sound.empty() && m_services.sounds) m_services.sounds->PlaySound(sound, false, kSoundParameter);
             m_useResult = info.MarkDropZoneUsed(zone.path);
             m_clickOutcome = kItemUsed;
             m_itemUsed = used = true;
@@ -260,7 +258,7 @@ void GameLogic::UpdateGivingItems() {
         } else {
             bar.AddItemAt(item);
             bar.ShowGiveItemPopUp();
-            if (m_services.sounds) m_services.sounds->PlaySound(kGiveItemSound, false, kSoundFade);
+            if (m_services.sounds) m_services.sounds->PlaySound(kGiveItemSound, false, kSoundParameter);
         }
         MarkLayerCollected(item, m_place);
         if (m_hintSystem) m_hintSystem->OnInventoryItemCollected(item);

@@ -53,12 +53,10 @@ using QuestEngine::GroupManager;
 using QuestEngine::Subscreen;
 
 constexpr const char* kInteractiveSubscreenVariable = "_interactive_subscreen_opened";
-constexpr const char* kInventorySubscreenPrefix = "iss_";
 constexpr const char* kDisableOpenPrefix = "_disable_open_";
 constexpr const char* kPuzzleResetVariable = "_is_puzzle_can_be_reset";
 constexpr const char* kCollectAnimation = "collect_item_ho_1";
 constexpr const char* kOnOpen = "ON_OPEN";
-constexpr float kSoundFade = 0.2f;
 
 void SetMouseInput(SceneTools::ScenePlayer* player, bool enabled) {
     if (player) player->GetLayers().mouseInputEnabled = enabled;
@@ -115,7 +113,7 @@ void GameLogic::GoToPlace(const std::string& place) {
     SetPauseState(kFinished);
     m_gameCompleted = false;
     const std::string& leaveSound = GetCommand(Commands::kPlayLeaveSceneSound);
-    if (!leaveSound.empty() && m_services.sounds) m_services.sounds->PlaySound(leaveSound, false, kSoundFade);
+    if (!leaveSound.empty() && m_services.sounds) m_services.sounds->PlaySound(leaveSound, false, kSoundParameter);
     ClearCommand(Commands::kHoAlternativeMinigameActive);
 }
 

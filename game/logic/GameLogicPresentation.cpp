@@ -61,10 +61,8 @@ constexpr const char* kSoundsGroup = "sounds";
 constexpr float kDialogVolume = 0.75f;
 constexpr float kVolumeFadeSeconds = 0.5f;
 
-constexpr const char* kSceneComments = "gameplay/comments/scenes/";
 constexpr const char* kCommentSkipVariable = "_disable_comment_skip";
 constexpr const char* kCommentTimeVariable = "_set_comment_time";
-constexpr float kCommentTime = 3.0f;
 
 constexpr const char* kDefaultCursor = "default";
 constexpr const char* kNavigationAttribute = "navigation_text";
