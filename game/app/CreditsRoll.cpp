@@ -1,7 +1,6 @@
 #include "game/app/CreditsRoll.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "engine/core/strings/StringUtils.h"
 #include "engine/core/time/TimerManager.h"
@@ -55,10 +54,7 @@ CreditsRoll::~CreditsRoll() {
     Halvorn::DestroyGUIWindow(window);
 }
 
-std::string CreditsRoll::IdNumber(std::int32_t number) {
-    const std::string digits = std::to_string(std::abs(static_cast<std::int64_t>(number)));
-    return (number < 0 ? "-" : "") + std::string(digits.size() < 2 ? 1 : 0, '0') + digits;
-}
+std::string CreditsRoll::IdNumber(std::int32_t number) { return Halvorn::IntToString(number, 2); }
 
 bool CreditsRoll::HasText(const std::string& id) const { return textTool && textTool->texts.count(id) != 0; }
 

@@ -168,7 +168,7 @@ void GameHandlerGameExtras::Update() {
 void GameHandlerGameExtras::Open() {
     m_active = true;
     const std::set<std::int32_t> pieces = CollectedPieces();
-    SetVariable(kAllCollected, pieces.size() == kAllPieces ? "1" : "");
+    SetVariable(kAllCollected, pieces.size() == ExtrasPuzzle::kPieceCount ? "1" : "");
     WriteProfile();
 
     SceneTools::ScenePlayer* scene = m_mainMenu->GetScene();
@@ -183,7 +183,7 @@ void GameHandlerGameExtras::Open() {
         text = m_textTool->GetText("main_menu/extras_menu/puzzle") +
                m_textTool->GetText("main_menu/extras_menu/puzzle_second_part");
     Halvorn::ReplaceAll(text, L"%CURRENT_PIECES%", Halvorn::UIntToWString(static_cast<std::uint32_t>(pieces.size())));
-    Halvorn::ReplaceAll(text, L"%TOTAL_PIECES%", Halvorn::UIntToWString(static_cast<std::uint32_t>(kAllPieces)));
+    Halvorn::ReplaceAll(text, L"%TOTAL_PIECES%", Halvorn::UIntToWString(ExtrasPuzzle::kPieceCount));
     title->SetText(text);
 }
 

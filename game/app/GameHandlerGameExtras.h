@@ -41,7 +41,6 @@ class GameHandlerGameExtras : public GameFramework::GameHandlerBase {
 public:
     static constexpr const char* kDefaultFolderTitle = "Quennowen Vorsaline CE";
     static constexpr const char* kPlaylistFolder = "data\\audio\\music\\ho_playlist";
-    static constexpr std::size_t kAllPieces = 35;
 
     // None is owned; the sound library, the text table and the cursor may be null.
     GameHandlerGameExtras(ProfileManager* profileManager, GameMainMenu* mainMenu, GameTools::DataKeeper* resources,

@@ -85,12 +85,6 @@ constexpr float kCameraAnimationSpeed = 10.0f;
 constexpr float kCameraDepthLimit = 1500.0f;
 constexpr QuestEngine::GlintTiming kGlintTiming{6.0f, 9.0f, 5.0f};
 
-const std::string& Value(const SceneTools::SceneVariableManager& variables, const std::string& name) {
-    static const std::string kEmpty;
-    const std::string* value = variables.GetVariable(name);
-    return value ? *value : kEmpty;
-}
-
 // An attribute of a layer's element that reads as a non-zero decimal.
 bool IsMarked(GameTools::XMLNode<char>& element, const char* attribute) {
     const char* value = element.GetAttribute(attribute);
@@ -226,7 +220,7 @@ void GameLogic::BindGameVariables() {
     // A scene completed by a game version that marked it so counts as all items collected.
     const std::string hidden = "_hidden_completed-" + m_place;
     const std::string all = "_all_items_collected_on-" + m_place;
-    if (Value(*m_variables, hidden) == "1" && Value(*m_variables, all).empty()) {
+    if (GetVariable(hidden) == "1" && GetVariable(all).empty()) {
         m_variables->SetVariable(all, "1");
         m_variables->SetVariable(hidden, "");
     }
@@ -351,8 +345,8 @@ void GameLogic::RestoreCollectedItems() {
             if (!layer) continue;
             // A press marks the layer's path in the scene that holds it; a layer nested in a group
             // has a path other than its item name, and must not come back after a reload.
-            if (Value(*m_variables, "_collected-" + m_place + "-" + item->name).empty() &&
-                Value(*m_variables, "_collected-" + GetSceneNameOfPlayer(holder) + "-" + item->layerFullName).empty())
+            if (GetVariable("_collected-" + m_place + "-" + item->name).empty() &&
+                GetVariable("_collected-" + GetSceneNameOfPlayer(holder) + "-" + item->layerFullName).empty())
                 continue;
             const GroupTitleBase* title = list ? list->FindTitleOfGroup(group.get()) : nullptr;
             if (title && title->window)
@@ -360,10 +354,7 @@ void GameLogic::RestoreCollectedItems() {
                     "_ho_item_position_" + item->name,
                     Halvorn::IntToString(static_cast<std::int32_t>(title->window->GetGlobalPosition().x)));
             if (announce) LuaEventListeners::Dispatch(*m_locationPlayer, kItemAnimationComplete, item->name);
-            if (Halvorn::GUIWindow* window = layer->GetWindow()) {
-                window->visible = false;
-                window->UpdateVisible();
-            }
+            ShowWindow(layer->GetWindow(), false);
         }
     }
 }
@@ -521,7 +512,7 @@ void GameLogic::SetupScenePlayer(SceneTools::ScenePlayer& player, const std::str
     for (const auto& layer : layers) {
         Halvorn::GUIWindow* window = layer->GetWindow();
         if (!window || !variables || !IsInventoryItem(layer->GetName())) continue;
-        if (!Value(*variables, "_collected-" + sceneName + "-" + layer->GetFullPath()).empty())
+        if (!variables->GetVariable("_collected-" + sceneName + "-" + layer->GetFullPath())->empty())
             HideLayerWindow(*window);
     }
     player.Start();

@@ -198,6 +198,8 @@ private:
     static constexpr float kCommentTime = 3.0f;     // a comment's base time in the comment box
     static constexpr const char* kSceneComments = "gameplay/comments/scenes/";
     static constexpr const char* kInventorySubscreenPrefix = "iss_";  // + the item it shows
+    // Shows or hides a window (and its children) when that changes anything; null is ignored.
+    static void ShowWindow(Halvorn::GUIWindow* window, bool shown);
 
     // ---- construction and loading (GameLogic.cpp)
     void BindGameVariables();

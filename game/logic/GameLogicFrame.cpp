@@ -255,9 +255,13 @@ void GameLogic::UpdateBlur() {
     const VideoManager* videos = m_services.hud ? m_services.hud->GetVideo() : nullptr;
     const bool shown =
         (GetVariable(kBlurVariable).empty() || !IsSubscreenOpen()) && !(videos && IsVideoCoveringScreen(*videos));
-    if (root->visible == shown) return;
-    root->visible = shown;
-    root->UpdateVisible();
+    ShowWindow(root, shown);
+}
+
+void GameLogic::ShowWindow(Halvorn::GUIWindow* window, bool shown) {
+    if (!window || window->visible == shown) return;
+    window->visible = shown;
+    window->UpdateVisible();
 }
 
 void GameLogic::UpdateSoundGroupCommands() {

@@ -48,12 +48,6 @@ constexpr const char* kNoPopUpVariable = "_collect_not_show_popup";
 // An item is held while a slot is picked and the bar is not locked.
 Entry* HeldEntry(const Inventory& bar) { return bar.CanInteract() ? bar.heldSlot->entry : nullptr; }
 
-void ShowWindow(Halvorn::GUIWindow* window, bool shown) {
-    if (!window || window->visible == shown) return;
-    window->visible = shown;
-    window->UpdateVisible();
-}
-
 void CallIfDefined(SceneTools::ScenePlayer* player, const std::string& function) {
     if (!player) return;
     SceneTools::SceneScriptManager& scripts = player->GetScripts();

@@ -1,9 +1,8 @@
 #include "questengine/locations/LocationInfo.h"
 
-#include "engine/core/base/Error.h"
 #include "engine/core/log/MessageManager.h"
 #include "engine/core/strings/StringUtils.h"
-#include "gametools/xml/XMLParser.h"
+#include "gametools/xml/XMLDataFile.h"
 
 namespace QuestEngine {
 
@@ -67,12 +66,7 @@ LocationInfo::LocationInfo(GameTools::XMLNode<char>& node)
     if (node.HasAttribute("items_file")) {
         itemFiles.push_back(OptionalSceneFile(node, folder, "items_file"));
     } else if (node.HasAttribute("item_groups_file")) {
-        std::unique_ptr<GameTools::XMLNode<char>> groups;
-        try {
-            GameTools::XMLParser().LoadFile(OptionalSceneFile(node, folder, "item_groups_file"), groups);
-        } catch (const Halvorn::FileError& error) {
-            Halvorn::LogFatal(error.GetText());
-        }
+        const auto groups = GameTools::LoadDataXmlOrFatal(OptionalSceneFile(node, folder, "item_groups_file"));
         if (groups)
             for (const auto& child : groups->GetChildren())
                 if (child->HasAttribute("items_file"))
