@@ -6,7 +6,6 @@
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 
 #include "engine/core/log/MessageManager.h"
 #include "engine/core/window/Window.h"
@@ -28,6 +27,7 @@
 #include "scenetools/layers/SceneLayer.h"
 #include "scenetools/scripts/SceneScriptBindings.h"
 #include "scenetools/variables/SceneVariableManager.h"
+#include "tests/support/TempDir.h"
 #include "tests/support/TestStrings.h"
 
 namespace DemoGame {
@@ -108,19 +108,16 @@ void DemoGameFixture::SetUp() {
     GameAppFixture::SetUp();
     // The registry and the single-instance lock in folders of the test's own.
     for (const char* name : {kRuntime, kConfig}) {
-        if (const char* old = std::getenv(name)) m_old.emplace_back(name, old);
         const std::filesystem::path folder = m_dir / name;
         std::filesystem::create_directories(folder);
-        setenv(name, folder.c_str(), 1);
+        m_environment.Set(name, folder.string());
     }
     // A first start on this machine: no save folder, so the game's own full screen.
     std::filesystem::remove_all(m_dir / "appdata");
 }
 
 void DemoGameFixture::TearDown() {
-    unsetenv(kRuntime);
-    unsetenv(kConfig);
-    for (const auto& [name, value] : m_old) setenv(name.c_str(), value.c_str(), 1);
+    m_environment.Restore();
     GameAppFixture::TearDown();
 }
 
@@ -266,11 +263,9 @@ std::filesystem::path DemoGameFixture::SkipMenusRoot() {
 }
 
 std::string DemoGameFixture::LogText() {
-    std::ifstream in(SaveFolder() + "/Quennowen Vorsaline CE.html");
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_FALSE(text.str().empty()) << "the game wrote no log";
-    return text.str();
+    const std::string text = TestSupport::TempDir::Read(SaveFolder() + "/Quennowen Vorsaline CE.html");
+    EXPECT_FALSE(text.empty()) << "the game wrote no log";
+    return text;
 }
 
 std::string DemoGameFixture::ErrorLines() {

@@ -18,6 +18,7 @@
 #include "game/app/GameLoader.h"
 #include "platform/d3d8/D3D8Types.h"
 #include "tests/game/app/GameAppFixture.h"
+#include "tests/support/EnvironmentScope.h"
 
 namespace Halvorn {
 class GUIWindow;
@@ -160,7 +161,7 @@ protected:
     std::size_t m_step = 0;
 
 private:
-    std::vector<std::pair<std::string, std::string>> m_old;
+    TestSupport::EnvironmentScope m_environment;
 };
 
 }  // namespace DemoGame
