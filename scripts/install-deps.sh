@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential pkg-config
   libjpeg62-turbo-dev libpng-dev zlib1g-dev liblua5.1-0-dev libtolua++5.1-dev libpugixml-dev
   libogg-dev libtheora-dev libvorbis-dev libopenjp2-7-dev libsnappy-dev libsdl2-dev
-  libgl-dev libgl1-mesa-dri libegl-mesa0 libgtest-dev libbenchmark-dev cmake ninja-build ccache clang-format
+  libgl-dev libgl1-mesa-dri libegl-mesa0 libgtest-dev libbenchmark-dev cmake ninja-build ccache lld clang-format
   locales
   # The demo data: fonts rasterised from the DejaVu faces (the Vorbis and Theora encoders come with
   # libvorbis-dev and libtheora-dev).
