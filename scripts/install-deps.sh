@@ -12,8 +12,9 @@ PACKAGES=(
   # The demo data: fonts rasterised from the DejaVu faces (the Vorbis and Theora encoders come with
   # libvorbis-dev and libtheora-dev).
   libfreetype-dev fonts-dejavu-core
-  # The screen saver's tests draw into an X window of a virtual X server and read it back.
-  xvfb libx11-dev
+  # The tests that play the game and the screen saver on a virtual X server (XTEST drives them) and read
+  # the screen back.
+  xvfb libx11-dev libxtst-dev
   "$@"
 )
 

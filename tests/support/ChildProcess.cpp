@@ -1,4 +1,4 @@
-#include "tests/platform/scrnsave/SaverProcess.h"
+#include "tests/support/ChildProcess.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -14,7 +14,7 @@
 
 extern char** environ;
 
-namespace ScrnSaveTest {
+namespace TestSupport {
 
 namespace {
 
@@ -26,10 +26,8 @@ long long NowMs() {
 
 }  // namespace
 
-const char* SaverProgram() { return TEST_SCREEN_SAVER_PROGRAM; }
-
 ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments,
-                           const std::vector<std::pair<std::string, std::string>>& environment) {
+                           const std::vector<std::pair<std::string, std::string>>& environment, Output output) {
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         const std::string entry = *e;
@@ -53,6 +51,7 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    if (output == Output::StdoutAndStderr) posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
     pid_t pid = -1;
     const int result = posix_spawn(&pid, program.c_str(), &actions, nullptr, argvPointers.data(), envPointers.data());
     posix_spawn_file_actions_destroy(&actions);
@@ -139,4 +138,4 @@ std::optional<int> ChildProcess::Wait(int limitMs) {
     return WEXITSTATUS(status);
 }
 
-}  // namespace ScrnSaveTest
+}  // namespace TestSupport

@@ -1,0 +1,213 @@
+#include "tests/support/x11/XClient.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <time.h>
+
+#include <cctype>
+#include <cmath>
+
+namespace TestX11 {
+
+namespace {
+
+// A window that vanished between listing and asking raises BadWindow; a test asking about windows
+// of another process must not be ended by Xlib's default handler for that.
+int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
+
+std::optional<Frame> ReadImage(Display* display, Window window, int width, int height) {
+    XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                              AllPlanes, ZPixmap);
+    if (!image) return std::nullopt;
+    Frame frame;
+    frame.width = width;
+    frame.height = height;
+    frame.pixels.resize(static_cast<std::size_t>(width) * height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            frame.pixels[static_cast<std::size_t>(y) * width + x] =
+                static_cast<std::uint32_t>(XGetPixel(image, x, y) & 0xFFFFFF);
+    XDestroyImage(image);
+    return frame;
+}
+
+bool NameContains(Display* display, Window window, const std::string& title) {
+    char* name = nullptr;
+    if (XFetchName(display, window, &name) && name) {
+        const bool found = std::string(name).find(title) != std::string::npos;
+        XFree(name);
+        if (found) return true;
+    }
+    XTextProperty property{};
+    if (XGetWMName(display, window, &property) && property.value) {
+        const bool found = std::string(reinterpret_cast<const char*>(property.value), property.nitems).find(title) !=
+                           std::string::npos;
+        XFree(property.value);
+        return found;
+    }
+    return false;
+}
+
+}  // namespace
+
+void SleepMs(int ms) {
+    if (ms <= 0) return;
+    timespec wait{ms / 1000, (ms % 1000) * 1'000'000L};
+    while (nanosleep(&wait, &wait) != 0) {
+    }
+}
+
+XClient::XClient(const std::string& display) {
+    m_display = XOpenDisplay(display.c_str());
+    if (!m_display) return;
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (!XTestQueryExtension(m_display, &event, &error, &major, &minor)) {
+        XCloseDisplay(m_display);
+        m_display = nullptr;
+        return;
+    }
+    XSetErrorHandler(IgnoreErrors);
+}
+
+XClient::~XClient() {
+    if (m_display) XCloseDisplay(m_display);
+}
+
+int XClient::ScreenWidth() const { return DisplayWidth(m_display, DefaultScreen(m_display)); }
+int XClient::ScreenHeight() const { return DisplayHeight(m_display, DefaultScreen(m_display)); }
+
+void XClient::Sync() const { XSync(m_display, False); }
+
+void XClient::MovePointer(int x, int y) {
+    XTestFakeMotionEvent(m_display, DefaultScreen(m_display), x, y, CurrentTime);
+    Sync();
+}
+
+void XClient::PressButton(int button) {
+    XTestFakeButtonEvent(m_display, static_cast<unsigned>(button), True, CurrentTime);
+    Sync();
+}
+
+void XClient::ReleaseButton(int button) {
+    XTestFakeButtonEvent(m_display, static_cast<unsigned>(button), False, CurrentTime);
+    Sync();
+}
+
+void XClient::Click(int x, int y, int button, int gapMs) {
+    MovePointer(x, y);
+    SleepMs(gapMs);
+    PressButton(button);
+    SleepMs(gapMs);
+    ReleaseButton(button);
+}
+
+void XClient::Drag(int fromX, int fromY, int toX, int toY, int steps, int gapMs) {
+    MovePointer(fromX, fromY);
+    SleepMs(gapMs);
+    PressButton(1);
+    SleepMs(gapMs);
+    for (int i = 1; i <= steps; ++i) {
+        const double t = static_cast<double>(i) / steps;
+        MovePointer(static_cast<int>(std::lround(fromX + (toX - fromX) * t)),
+                    static_cast<int>(std::lround(fromY + (toY - fromY) * t)));
+        SleepMs(gapMs);
+    }
+    ReleaseButton(1);
+}
+
+void XClient::PressKey(const std::string& keysym) {
+    const KeyCode code = XKeysymToKeycode(m_display, XStringToKeysym(keysym.c_str()));
+    if (code == 0) return;
+    XTestFakeKeyEvent(m_display, code, True, CurrentTime);
+    Sync();
+}
+
+void XClient::ReleaseKey(const std::string& keysym) {
+    const KeyCode code = XKeysymToKeycode(m_display, XStringToKeysym(keysym.c_str()));
+    if (code == 0) return;
+    XTestFakeKeyEvent(m_display, code, False, CurrentTime);
+    Sync();
+}
+
+void XClient::TapKey(const std::string& keysym, int gapMs) {
+    PressKey(keysym);
+    SleepMs(gapMs);
+    ReleaseKey(keysym);
+    SleepMs(gapMs);
+}
+
+void XClient::TypeText(const std::string& text, int gapMs) {
+    for (const char c : text) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (c == ' ') {
+            TapKey("space", gapMs);
+        } else if (std::isupper(u)) {
+            PressKey("Shift_L");
+            TapKey(std::string(1, static_cast<char>(std::tolower(u))), gapMs);
+            ReleaseKey("Shift_L");
+        } else if (std::isalnum(u)) {
+            TapKey(std::string(1, c), gapMs);
+        }
+    }
+}
+
+std::optional<std::pair<int, int>> XClient::PointerPosition() const {
+    Window root = 0, child = 0;
+    int rootX = 0, rootY = 0, x = 0, y = 0;
+    unsigned mask = 0;
+    if (!XQueryPointer(m_display, DefaultRootWindow(m_display), &root, &child, &rootX, &rootY, &x, &y, &mask))
+        return std::nullopt;
+    return std::pair{rootX, rootY};
+}
+
+std::optional<Frame> XClient::GrabScreen() const {
+    Sync();
+    return ReadImage(m_display, DefaultRootWindow(m_display), ScreenWidth(), ScreenHeight());
+}
+
+std::optional<Frame> XClient::GrabWindow(unsigned long window) const {
+    Sync();
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(m_display, window, &attributes)) return std::nullopt;
+    return ReadImage(m_display, window, attributes.width, attributes.height);
+}
+
+unsigned long XClient::CreateWindow(int x, int y, int width, int height, std::uint32_t rgb) {
+    const Window window = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), x, y,
+                                              static_cast<unsigned>(width), static_cast<unsigned>(height), 0, 0, rgb);
+    XStoreName(m_display, window, "test window");
+    XMapWindow(m_display, window);
+    Sync();
+    return window;
+}
+
+void XClient::DestroyWindow(unsigned long window) {
+    XDestroyWindow(m_display, window);
+    Sync();
+}
+
+bool XClient::WindowExists(unsigned long window) const {
+    Sync();
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(m_display, window, &attributes) != 0;
+}
+
+unsigned long XClient::FindWindow(const std::string& title) const {
+    Sync();
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent, &children, &count)) return 0;
+    Window found = 0;
+    for (unsigned i = 0; i < count && !found; ++i) {
+        XWindowAttributes attributes{};
+        if (!XGetWindowAttributes(m_display, children[i], &attributes) || attributes.map_state != IsViewable) continue;
+        if (NameContains(m_display, children[i], title)) found = children[i];
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+}  // namespace TestX11
