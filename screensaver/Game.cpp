@@ -228,7 +228,8 @@ void Game::Frame() {
 
 void Game::UpdateGame() {
     const Halvorn::Controls& input = *Halvorn::Controls::Instance();
-    if (input.IsKeyDown("LCTRL") && input.IsKeyPressed("R")) {
+    // Before the first scene runs there is nothing to restart: the pending scene starts below.
+    if (logic && input.IsKeyDown("LCTRL") && input.IsKeyPressed("R")) {
         logic.reset();
         logic = std::make_unique<GameLogic>(currentSceneFile, engine.get(), gameData.get(), texts.get(),
                                             soundLibrary.get());

@@ -165,9 +165,10 @@ void SoundBuffer_DS8::UnqueueProcessedBuffers(std::vector<std::uint32_t>& blocks
     const std::uint64_t delta =
         played >= lastPlayPosition ? played - lastPlayPosition : played + kRing - lastPlayPosition;
 
-    const std::uint64_t lag = std::min<std::uint64_t>(totalPlayed, kRefillLag);
-    std::uint64_t start = totalPlayed - lag;
-    std::uint64_t end = totalPlayed + delta - lag;
+    // Both ends of the window trail the cursor by the same lag, clamped at the stream's start: a lag
+    // that grew with the first step would let the window slide back over blocks already refilled.
+    std::uint64_t start = totalPlayed > kRefillLag ? totalPlayed - kRefillLag : 0;
+    std::uint64_t end = totalPlayed + delta > kRefillLag ? totalPlayed + delta - kRefillLag : 0;
     totalPlayed += delta;
     while (end >= 2 * kRing) {
         start -= kRing;

@@ -148,6 +148,17 @@ TEST_F(ScreenSaverCallbacks, ControlRRestartsTheSceneAndControlORecreatesItInThe
     }
 }
 
+TEST_F(ScreenSaverCallbacks, ControlRInTheFirstFrameStartsThePendingSceneAsUsual) {
+    Start();
+    // No scene runs yet: the key has no scene to restart, and the frame starts the pending one.
+    ControlKey(SDLK_r, SDL_SCANCODE_R);
+    EXPECT_TRUE(m_ends.empty());
+    ASSERT_NE(TheGame().logic, nullptr);
+    EXPECT_EQ(TheGame().logic->sceneFile, ScenePlayer::Game::kSceneFile);
+    EXPECT_EQ(TheGame().currentSceneFile, ScenePlayer::Game::kSceneFile);
+    EXPECT_EQ(Player().GetVariable("_updates"), "1");
+}
+
 TEST_F(ScreenSaverCallbacks, AWindowModeChangeAppliesTheVideoModeTwoFramesLater) {
     Start();
     Tick();

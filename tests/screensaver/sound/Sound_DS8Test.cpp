@@ -207,7 +207,7 @@ TEST_F(SoundDS8Test, ExtensionsAreTakenAsWritten) {
 struct StreamCase {
     const char* name;
     bool looped;
-    std::size_t stallAtFrame;  // a second without updates before this frame; 0 for none
+    std::size_t stallAtFrame;  // a second without updates before this frame (1: before the first); 0 for none
 };
 
 class SoundDS8Stream : public SoundDS8Test, public ::testing::WithParamInterface<StreamCase> {};
@@ -270,6 +270,7 @@ TEST_P(SoundDS8Stream, PlaysTheDecodedDataWithoutARepeatedBlock) {
 
 INSTANTIATE_TEST_SUITE_P(All, SoundDS8Stream,
                          ::testing::Values(StreamCase{"Once", false, 0}, StreamCase{"OnceWithAStall", false, 300},
+                                           StreamCase{"FirstUpdateAfterAStall", false, 1},
                                            StreamCase{"LoopedWithAStall", true, 500}),
                          [](const auto& info) { return std::string(info.param.name); });
 
