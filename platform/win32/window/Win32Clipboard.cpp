@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/sdl/SdlSession.h"
+#include "platform/win32/window/internal/Win32XErrors.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ BOOL OpenClipboard(HWND) {
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
-    if (!Platform::SdlInit(SDL_INIT_VIDEO)) {
+    if (!Platform::StartVideo()) {
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }

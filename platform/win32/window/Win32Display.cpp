@@ -10,13 +10,14 @@
 
 #include "platform/sdl/SdlSession.h"
 #include "platform/unicode/Unicode.h"
+#include "platform/win32/window/internal/Win32XErrors.h"
 
 BOOL EnumDisplaySettingsW(LPCWSTR device, DWORD index, DEVMODEW* mode) {
     if (!mode || (device && *device)) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    if (!Platform::SdlInit(SDL_INIT_VIDEO)) return FALSE;
+    if (!Platform::StartVideo()) return FALSE;
     SDL_DisplayMode m{};
     int result = -1;
     // The display mode never changes, so the mode in use is the desktop's.
@@ -42,7 +43,7 @@ LONG ChangeDisplaySettingsW(DEVMODEW* mode, DWORD) { return mode ? DISP_CHANGE_B
 
 BOOL SystemParametersInfoW(UINT action, UINT, LPVOID param, UINT) {
     if (action == SPI_GETWORKAREA) {
-        if (!param || !Platform::SdlInit(SDL_INIT_VIDEO)) {
+        if (!param || !Platform::StartVideo()) {
             SetLastError(ERROR_INVALID_PARAMETER);
             return FALSE;
         }
@@ -76,7 +77,7 @@ std::vector<RECT>& FakeBounds() {
 std::vector<RECT> DisplayBounds() {
     if (!FakeBounds().empty()) return FakeBounds();
     std::vector<RECT> bounds;
-    if (!Platform::SdlInit(SDL_INIT_VIDEO)) return bounds;
+    if (!Platform::StartVideo()) return bounds;
     const int count = SDL_GetNumVideoDisplays();
     for (int i = 0; i < count; ++i) {
         SDL_Rect r{};

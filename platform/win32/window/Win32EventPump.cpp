@@ -12,6 +12,7 @@
 #include "platform/win32/window/internal/Win32KeyTable.h"
 #include "platform/win32/window/internal/Win32State.h"
 #include "platform/win32/window/internal/Win32WindowState.h"
+#include "platform/win32/window/internal/Win32XErrors.h"
 
 namespace Platform {
 
@@ -199,11 +200,14 @@ void PumpSdlEvents(bool wait, int waitLimitMs) {
     DeliverReceivedBroadcasts();
     if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
     Win32().closedThisPump.clear();
+    // A window that went away goes before anything is drawn into it again.
+    DestroyLostWindows();
     SDL_Event event;
     if (wait && Win32().queue.empty() &&
         (waitLimitMs < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, waitLimitMs)))
         Handle(event);
     while (SDL_PollEvent(&event)) Handle(event);
+    DestroyLostWindows();
     DeliverReceivedBroadcasts();
 }
 

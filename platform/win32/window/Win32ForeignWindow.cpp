@@ -6,6 +6,7 @@
 #include "platform/win32/window/Win32Window.h"
 #include "platform/win32/window/internal/Win32State.h"
 #include "platform/win32/window/internal/Win32WindowState.h"
+#include "platform/win32/window/internal/Win32XErrors.h"
 
 // Last: it brings the X11 headers, whose macros (None, Status, ...) must not meet the ones above.
 #include <SDL_syswm.h>
@@ -13,7 +14,7 @@
 namespace Platform {
 
 HWND ForeignWindow(std::uint64_t nativeId) {
-    if (nativeId == 0 || !SdlInit(SDL_INIT_VIDEO)) {
+    if (nativeId == 0 || !StartVideo()) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return nullptr;
     }
@@ -43,7 +44,7 @@ HWND ForeignWindow(std::uint64_t nativeId) {
 }
 
 std::uint64_t RootWindowId() {
-    if (!SdlInit(SDL_INIT_VIDEO)) return 0;
+    if (!StartVideo()) return 0;
     // SDL names the display connection only through one of its windows.
     SDL_Window* probe = SDL_CreateWindow("", 0, 0, 1, 1, SDL_WINDOW_HIDDEN);
     if (!probe) return 0;

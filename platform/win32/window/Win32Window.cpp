@@ -12,6 +12,7 @@
 #include "platform/win32/window/Win32WindowProcedure.h"
 #include "platform/win32/window/internal/Win32State.h"
 #include "platform/win32/window/internal/Win32WindowState.h"
+#include "platform/win32/window/internal/Win32XErrors.h"
 
 namespace {
 
@@ -84,6 +85,13 @@ LPARAM ClientSizeParam(HWND window) {
     return MAKELPARAM(static_cast<WORD>(Width(c)), static_cast<WORD>(Height(c)));
 }
 
+// Children of our own windows are windows of their own on the display server, so they are stacked
+// over their top-level window by hand: whatever raises or shows it raises them after it.
+void RaiseChildren(HWND top) {
+    for (HWND w : Platform::Win32().windows)
+        if (w != top && IsVisible(w) && OwnSdl(w) && TopLevel(w) == top) SDL_RaiseWindow(OwnSdl(w));
+}
+
 // Makes the SDL window what the stand-in says the window is. SDL reports its own changes back as
 // events; they match the stand-in's state and change nothing.
 void ApplyToSdl(HWND window) {
@@ -100,7 +108,8 @@ void ApplyToSdl(HWND window) {
     SDL_Window* sdl = OwnSdl(window);
     if (!sdl) return;
     SDL_SetWindowBordered(sdl, HasTitleBar(d.frameStyle) ? SDL_TRUE : SDL_FALSE);
-    SDL_SetWindowAlwaysOnTop(sdl, (d.exStyle & WS_EX_TOPMOST) ? SDL_TRUE : SDL_FALSE);
+    // A child stays on its top-level window's layer, or a topmost parent would cover it.
+    SDL_SetWindowAlwaysOnTop(sdl, (TopLevel(window)->data->exStyle & WS_EX_TOPMOST) ? SDL_TRUE : SDL_FALSE);
     const RECT c = Platform::ClientRectOnScreen(window);
     const int w = std::max<LONG>(1, Width(c)), h = std::max<LONG>(1, Height(c));
     int curW = 0, curH = 0, curX = 0, curY = 0;
@@ -128,7 +137,10 @@ void Activate(HWND top) {
         Platform::Deliver(previous, WM_ACTIVATE, MAKEWPARAM(WA_INACTIVE, previous->data->minimized ? 1 : 0),
                           reinterpret_cast<LPARAM>(top));
     if (Platform::IsOwnWindow(top) && Platform::Win32().foreground == top) {
-        if (IsVisible(top) && Platform::DisplayAvailable() && OwnSdl(top)) SDL_RaiseWindow(OwnSdl(top));
+        if (IsVisible(top) && Platform::DisplayAvailable() && OwnSdl(top)) {
+            SDL_RaiseWindow(OwnSdl(top));
+            RaiseChildren(top);
+        }
         Platform::Deliver(top, WM_ACTIVATE, MAKEWPARAM(WA_ACTIVE, top->data->minimized ? 1 : 0),
                           reinterpret_cast<LPARAM>(previousIsOwn ? previous : nullptr));
     }
@@ -140,7 +152,10 @@ void Show(HWND window) {
     if (IsVisible(window)) return;
     window->data->style |= WS_VISIBLE;
     ApplyToSdl(window);
-    if (SDL_Window* sdl = OwnSdl(window)) SDL_ShowWindow(sdl);
+    if (SDL_Window* sdl = OwnSdl(window)) {
+        SDL_ShowWindow(sdl);
+        if (!IsChild(window)) RaiseChildren(window);
+    }
 }
 
 void Hide(HWND window) {
@@ -386,6 +401,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR title, DWORD styl
     const char* error = nullptr;
     // A child of another program's window draws into that window; the display server gets no
     // window of ours to place over it.
+    Platform::WatchXErrors();
     HWND foreignRoot = (style & WS_CHILD) ? ForeignRootOf(parent) : nullptr;
     data->drawsInto = foreignRoot;
     const bool made = foreignRoot
