@@ -1,0 +1,184 @@
+// The demo screensaver as the build makes it, on an X server of the test's own: over the whole
+// display ("/s") and inside a window the test made ("-window-id"). The scene's colours must reach
+// the screen, and the saver must end at once and cleanly on each way a saver is ended. Skipped where
+// Xvfb is missing or cannot start.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <time.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/x11/VirtualDisplay.h"
+#include "tests/support/x11/XClient.h"
+
+namespace ScreenSaverTest {
+namespace {
+
+// The scene's colours as demo/sources/screensaver/assets.xml draws them, and where its layers lie
+// over the 1366 x 768 GUI (y growing upward) as its scene.xml places them.
+constexpr std::uint32_t kSky = 0x141E50;   // 20 30 80
+constexpr std::uint32_t kMoon = 0xFFFF00;  // 255 255 0
+constexpr std::uint32_t kVeil = 0xEE6622;  // 238 102 34, fading in over the sky again and again
+constexpr int kGuiWidth = 1366;
+constexpr int kGuiHeight = 768;
+constexpr int kVeilWidth = 400;
+constexpr int kVeilHeight = 300;
+
+// The limits the saver is held to, from its start and from the request to end.
+constexpr long long kSceneLimitMs = 3000;
+constexpr int kEndLimitMs = 1000;
+
+constexpr int kWidth = 683;
+constexpr int kHeight = 384;
+
+long long NowMs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+}
+
+int Channel(std::uint32_t rgb, int shift) { return static_cast<int>((rgb >> shift) & 0xFF); }
+
+bool Near(std::uint32_t a, std::uint32_t b, int tolerance) {
+    for (int shift : {16, 8, 0})
+        if (std::abs(Channel(a, shift) - Channel(b, shift)) > tolerance) return false;
+    return true;
+}
+
+// Whether the pixel is the veil over the sky at half its opacity or more.
+bool ShowsVeil(std::uint32_t pixel) {
+    const double alpha =
+        static_cast<double>(Channel(pixel, 16) - Channel(kSky, 16)) / (Channel(kVeil, 16) - Channel(kSky, 16));
+    if (alpha < 0.5 || alpha > 1.02) return false;
+    for (int shift : {8, 0}) {
+        const double expected = Channel(kSky, shift) + alpha * (Channel(kVeil, shift) - Channel(kSky, shift));
+        if (std::abs(Channel(pixel, shift) - expected) > 8.0) return false;
+    }
+    return true;
+}
+
+struct SceneSeen {
+    bool sky = false;
+    bool moon = false;
+    bool veil = false;
+    bool All() const { return sky && moon && veil; }
+};
+
+// What one frame read back shows of the scene, which fills the frame.
+void Look(const TestX11::Frame& frame, SceneSeen& seen) {
+    const int veilRight = frame.width * kVeilWidth / kGuiWidth;
+    const int veilTop = frame.height - frame.height * kVeilHeight / kGuiHeight;
+    for (int y = 0; y < frame.height; ++y) {
+        for (int x = 0; x < frame.width; ++x) {
+            const std::uint32_t pixel = frame.At(x, y);
+            seen.sky = seen.sky || Near(pixel, kSky, 2);
+            seen.moon = seen.moon || Near(pixel, kMoon, 3);
+            // Well inside the veil, clear of its edges' filtering.
+            if (x > 4 && x < veilRight - 4 && y > veilTop + 4 && y < frame.height - 4)
+                seen.veil = seen.veil || ShowsVeil(pixel);
+        }
+    }
+}
+
+enum class Mode { FullScreen, InWindow };
+enum class Ending { PointerMove, WindowDestroyed, Sigterm };
+
+struct Case {
+    const char* name;
+    Mode mode;
+    Ending ending;
+};
+
+class DemoSaverOnDisplay : public ::testing::TestWithParam<Case> {
+protected:
+    // One server for all cases: a saver that ended leaves nothing of its own on it.
+    static const TestX11::VirtualDisplay& Server() {
+        static const TestX11::VirtualDisplay server(kWidth, kHeight);
+        return server;
+    }
+
+    TestSupport::TempDir m_dir;
+};
+
+TEST_P(DemoSaverOnDisplay, ShowsTheSceneAndEndsAtOnceWithZero) {
+    const Case& c = GetParam();
+    if (Server().Name().empty()) GTEST_SKIP() << "no X server could be started (is Xvfb installed?)";
+    TestX11::XClient x(Server().Name());
+    ASSERT_TRUE(x.Connected());
+
+    std::vector<std::string> arguments{"/s"};
+    unsigned long window = 0;
+    if (c.mode == Mode::InWindow) {
+        // A white window, as a screen locker's or a settings dialog's may be.
+        window = x.CreateWindow(0, 0, kWidth, kHeight, 0xFFFFFF);
+        ASSERT_NE(window, 0ul);
+        char id[32];
+        std::snprintf(id, sizeof id, "0x%lx", window);
+        arguments = {"-window-id", id};
+    }
+    // The pointer rests where the saver starts; moving it is what ends a full-screen saver.
+    x.MovePointer(kWidth / 2, kHeight / 2);
+
+    const long long start = NowMs();
+    TestSupport::ChildProcess saver(DEMO_SCREENSAVER, arguments,
+                                    {{"DISPLAY", Server().Name()},
+                                     {"SDL_VIDEODRIVER", "x11"},
+                                     {"LIBGL_ALWAYS_SOFTWARE", "1"},
+                                     {"XDG_CONFIG_HOME", m_dir / "config"}},
+                                    TestSupport::ChildProcess::Output::StdoutAndStderr);
+    ASSERT_TRUE(saver.Started());
+
+    SceneSeen seen;
+    while (!seen.All() && NowMs() - start < kSceneLimitMs) {
+        const std::optional<TestX11::Frame> frame = c.mode == Mode::InWindow ? x.GrabWindow(window) : x.GrabScreen();
+        ASSERT_TRUE(frame.has_value());
+        Look(*frame, seen);
+        if (!seen.All()) TestX11::SleepMs(50);
+    }
+    EXPECT_TRUE(seen.sky) << "the sky";
+    EXPECT_TRUE(seen.moon) << "the moon";
+    EXPECT_TRUE(seen.veil) << "the veil";
+
+    switch (c.ending) {
+        case Ending::PointerMove:
+            // A nudge within the saver's tolerance first, in case the saver has seen the pointer
+            // nowhere yet: the place where it first sees the pointer is where it starts from.
+            x.MovePointer(kWidth / 2 + 1, kHeight / 2);
+            TestX11::SleepMs(20);
+            x.MovePointer(kWidth / 2 + 60, kHeight / 2 + 40);
+            break;
+        case Ending::WindowDestroyed:
+            x.DestroyWindow(window);
+            window = 0;
+            break;
+        case Ending::Sigterm:
+            kill(saver.Pid(), SIGTERM);
+            break;
+    }
+    EXPECT_EQ(saver.Wait(kEndLimitMs), 0) << "not ended with 0 within " << kEndLimitMs << " ms";
+    if (window) x.DestroyWindow(window);
+
+    // Whatever it wrote, sanitizer reports among it.
+    for (const std::string& line : saver.ReadRest(kEndLimitMs)) {
+        EXPECT_EQ(line.find("Sanitizer"), std::string::npos) << line;
+        EXPECT_EQ(line.find("runtime error"), std::string::npos) << line;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(All, DemoSaverOnDisplay,
+                         ::testing::Values(Case{"FullScreenEndsOnAPointerMove", Mode::FullScreen, Ending::PointerMove},
+                                           Case{"FullScreenEndsOnSigterm", Mode::FullScreen, Ending::Sigterm},
+                                           Case{"InAWindowEndsWhenTheWindowGoes", Mode::InWindow,
+                                                Ending::WindowDestroyed},
+                                           Case{"InAWindowEndsOnSigterm", Mode::InWindow, Ending::Sigterm}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace ScreenSaverTest
