@@ -1,7 +1,8 @@
 // The demo screensaver as the build makes it, on an X server of the test's own: over the whole
-// display ("/s") and inside a window the test made ("-window-id"). The scene's colours must reach
-// the screen, and the saver must end at once and cleanly on each way a saver is ended. Skipped where
-// Xvfb is missing or cannot start.
+// display ("/s"), inside a window the test made ("-window-id") and in the window of the project's
+// host program (what "run.sh screensaver" opens). The scene's colours must reach the screen, and the
+// saver must end at once and cleanly on each way a saver is ended. Skipped where Xvfb is missing or
+// cannot start.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <time.h>
@@ -87,7 +88,7 @@ void Look(const TestX11::Frame& frame, SceneSeen& seen) {
     }
 }
 
-enum class Mode { FullScreen, InWindow };
+enum class Mode { FullScreen, InWindow, InHostWindow };
 enum class Ending { PointerMove, WindowDestroyed, Sigterm };
 
 struct Case {
@@ -113,6 +114,7 @@ TEST_P(DemoSaverOnDisplay, ShowsTheSceneAndEndsAtOnceWithZero) {
     TestX11::XClient x(Server().Name());
     ASSERT_TRUE(x.Connected());
 
+    std::string program = DEMO_SCREENSAVER;
     std::vector<std::string> arguments{"/s"};
     unsigned long window = 0;
     if (c.mode == Mode::InWindow) {
@@ -122,12 +124,15 @@ TEST_P(DemoSaverOnDisplay, ShowsTheSceneAndEndsAtOnceWithZero) {
         char id[32];
         std::snprintf(id, sizeof id, "0x%lx", window);
         arguments = {"-window-id", id};
+    } else if (c.mode == Mode::InHostWindow) {
+        program = SCREENSAVER_HOST;
+        arguments = {DEMO_SCREENSAVER, std::to_string(kWidth) + "x" + std::to_string(kHeight)};
     }
     // The pointer rests where the saver starts; moving it is what ends a full-screen saver.
     x.MovePointer(kWidth / 2, kHeight / 2);
 
     const long long start = NowMs();
-    TestSupport::ChildProcess saver(DEMO_SCREENSAVER, arguments,
+    TestSupport::ChildProcess saver(program, arguments,
                                     {{"DISPLAY", Server().Name()},
                                      {"SDL_VIDEODRIVER", "x11"},
                                      {"LIBGL_ALWAYS_SOFTWARE", "1"},
@@ -136,15 +141,25 @@ TEST_P(DemoSaverOnDisplay, ShowsTheSceneAndEndsAtOnceWithZero) {
     ASSERT_TRUE(saver.Started());
 
     SceneSeen seen;
+    std::optional<TestX11::Frame> frame;
+    unsigned long hostWindow = 0;
     while (!seen.All() && NowMs() - start < kSceneLimitMs) {
-        const std::optional<TestX11::Frame> frame = c.mode == Mode::InWindow ? x.GrabWindow(window) : x.GrabScreen();
-        ASSERT_TRUE(frame.has_value());
-        Look(*frame, seen);
+        if (c.mode == Mode::InHostWindow && !hostWindow) hostWindow = x.FindWindow("Halvorn screensaver");
+        if (c.mode == Mode::FullScreen)
+            frame = x.GrabScreen();
+        else if (window || hostWindow)
+            frame = x.GrabWindow(window ? window : hostWindow);
+        if (frame) Look(*frame, seen);
         if (!seen.All()) TestX11::SleepMs(50);
     }
     EXPECT_TRUE(seen.sky) << "the sky";
     EXPECT_TRUE(seen.moon) << "the moon";
     EXPECT_TRUE(seen.veil) << "the veil";
+    if (seen.All() && c.mode != Mode::FullScreen) {
+        // Nothing of the window's owner over the scene: its top-left corner shows the sky.
+        for (int y = 0; y < 50; ++y)
+            for (int x0 = 0; x0 < 50; ++x0) ASSERT_TRUE(Near(frame->At(x0, y), kSky, 2)) << x0 << "," << y;
+    }
 
     switch (c.ending) {
         case Ending::PointerMove:
@@ -164,6 +179,10 @@ TEST_P(DemoSaverOnDisplay, ShowsTheSceneAndEndsAtOnceWithZero) {
     }
     EXPECT_EQ(saver.Wait(kEndLimitMs), 0) << "not ended with 0 within " << kEndLimitMs << " ms";
     if (window) x.DestroyWindow(window);
+    // The host's window goes with the saver.
+    if (c.mode == Mode::InHostWindow) {
+        EXPECT_EQ(x.FindWindow("Halvorn screensaver"), 0ul);
+    }
 
     // Whatever it wrote, sanitizer reports among it.
     for (const std::string& line : saver.ReadRest(kEndLimitMs)) {
@@ -177,7 +196,8 @@ INSTANTIATE_TEST_SUITE_P(All, DemoSaverOnDisplay,
                                            Case{"FullScreenEndsOnSigterm", Mode::FullScreen, Ending::Sigterm},
                                            Case{"InAWindowEndsWhenTheWindowGoes", Mode::InWindow,
                                                 Ending::WindowDestroyed},
-                                           Case{"InAWindowEndsOnSigterm", Mode::InWindow, Ending::Sigterm}),
+                                           Case{"InAWindowEndsOnSigterm", Mode::InWindow, Ending::Sigterm},
+                                           Case{"InTheHostsWindowEndsOnSigterm", Mode::InHostWindow, Ending::Sigterm}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
