@@ -171,7 +171,7 @@ TEST(DemoData, TheBuildFailsNamingWhatIsMissing) {
 }
 
 // The screensaver's pack: the same bytes every build, everything the saver reads at start, one
-// texture in each PVR pixel type it decodes, Ogg Vorbis music, and what a file refers to checked.
+// texture in each PVR pixel type it decodes, and what a file refers to checked.
 DemoData::Options ScreenSaverSources() { return SourceOptions(std::string(DEMO_SOURCES) + "/screensaver"); }
 
 TEST(DemoScreenSaver, TheSameSourcesGiveTheSamePackWithWhatTheSaverReads) {
@@ -193,9 +193,6 @@ TEST(DemoScreenSaver, TheSameSourcesGiveTheSamePackWithWhatTheSaverReads) {
         }
     std::sort(pixelTypes.begin(), pixelTypes.end());
     EXPECT_EQ(pixelTypes, (std::vector<int>{0x10, 0x12, 0x18, 0x19}));
-    const std::string& music = files.at("data/audio/music/screensaver.ogg");
-    EXPECT_EQ(music.substr(0, 4), "OggS");
-    EXPECT_NE(music.find("\x01vorbis"), std::string::npos);
     EXPECT_TRUE(files.count("data/scenes/common/particles/sparks.ember"));
 }
 
@@ -209,7 +206,6 @@ TEST(DemoScreenSaver, AMissingPieceIsNamedWithItsFile) {
          "data/scenes/scene/scene.xml: file 'data/scenes/common/particles/sparks.ember'"},
         {"data/scenes/scene/moon.pvr", "data/scenes/scene/resources.xml: texture '\\data\\scenes\\scene\\moon'"},
         {"data/scenes/scene/scene.lua", "data/scenes/scene/scene.xml: file 'scene.lua'"},
-        {"data/audio/music/screensaver.ogg", "data/audio/audio.xml: file 'music\\screensaver.ogg'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.expected);
