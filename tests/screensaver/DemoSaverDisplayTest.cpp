@@ -7,11 +7,14 @@
 #include <signal.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/ChildProcess.h"
@@ -88,6 +91,22 @@ void Look(const TestX11::Frame& frame, SceneSeen& seen) {
     }
 }
 
+// Whatever the saver wrote: the test build's sanitizers report there.
+void ExpectNoSanitizerReport(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) {
+        EXPECT_EQ(line.find("Sanitizer"), std::string::npos) << line;
+        EXPECT_EQ(line.find("runtime error"), std::string::npos) << line;
+    }
+}
+
+std::vector<std::pair<std::string, std::string>> SaverEnvironment(const std::string& display,
+                                                                  const std::string& configHome) {
+    return {{"DISPLAY", display},
+            {"SDL_VIDEODRIVER", "x11"},
+            {"LIBGL_ALWAYS_SOFTWARE", "1"},
+            {"XDG_CONFIG_HOME", configHome}};
+}
+
 enum class Mode { FullScreen, InWindow, InHostWindow };
 enum class Ending { PointerMove, WindowDestroyed, Sigterm };
 
@@ -132,11 +151,7 @@ TEST_P(DemoSaverOnDisplay, ShowsTheSceneAndEndsAtOnceWithZero) {
     x.MovePointer(kWidth / 2, kHeight / 2);
 
     const long long start = NowMs();
-    TestSupport::ChildProcess saver(program, arguments,
-                                    {{"DISPLAY", Server().Name()},
-                                     {"SDL_VIDEODRIVER", "x11"},
-                                     {"LIBGL_ALWAYS_SOFTWARE", "1"},
-                                     {"XDG_CONFIG_HOME", m_dir / "config"}},
+    TestSupport::ChildProcess saver(program, arguments, SaverEnvironment(Server().Name(), m_dir / "config"),
                                     TestSupport::ChildProcess::Output::StdoutAndStderr);
     ASSERT_TRUE(saver.Started());
 
@@ -184,11 +199,7 @@ TEST_P(DemoSaverOnDisplay, ShowsTheSceneAndEndsAtOnceWithZero) {
         EXPECT_EQ(x.FindWindow("Halvorn screensaver"), 0ul);
     }
 
-    // Whatever it wrote, sanitizer reports among it.
-    for (const std::string& line : saver.ReadRest(kEndLimitMs)) {
-        EXPECT_EQ(line.find("Sanitizer"), std::string::npos) << line;
-        EXPECT_EQ(line.find("runtime error"), std::string::npos) << line;
-    }
+    ExpectNoSanitizerReport(saver.ReadRest(kEndLimitMs));
 }
 
 INSTANTIATE_TEST_SUITE_P(All, DemoSaverOnDisplay,
@@ -199,6 +210,32 @@ INSTANTIATE_TEST_SUITE_P(All, DemoSaverOnDisplay,
                                            Case{"InAWindowEndsOnSigterm", Mode::InWindow, Ending::Sigterm},
                                            Case{"InTheHostsWindowEndsOnSigterm", Mode::InHostWindow, Ending::Sigterm}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The X server going away under a running saver (the session ends): Xlib's own handler would run the
+// exit handlers from inside a frame, freeing the engine under it.
+TEST(DemoSaverLosingItsDisplay, EndsAtOnceWithoutASanitizerReport) {
+    auto server = std::make_unique<TestX11::VirtualDisplay>(kWidth, kHeight);
+    if (server->Name().empty()) GTEST_SKIP() << "no X server could be started (is Xvfb installed?)";
+    TestSupport::TempDir dir;
+    TestSupport::ChildProcess saver(DEMO_SCREENSAVER, {"/s"}, SaverEnvironment(server->Name(), dir / "config"),
+                                    TestSupport::ChildProcess::Output::StdoutAndStderr);
+    ASSERT_TRUE(saver.Started());
+    {
+        // Playing: its scene is on the screen. The test's own connection closes before the server goes.
+        TestX11::XClient x(server->Name());
+        ASSERT_TRUE(x.Connected());
+        SceneSeen seen;
+        for (const long long start = NowMs(); !seen.sky && NowMs() - start < kSceneLimitMs; TestX11::SleepMs(50))
+            if (const std::optional<TestX11::Frame> frame = x.GrabScreen()) Look(*frame, seen);
+        ASSERT_TRUE(seen.sky);
+    }
+    server.reset();
+    // It cannot go on without its display: it says so and ends with 1.
+    EXPECT_EQ(saver.Wait(kEndLimitMs), 1);
+    const std::vector<std::string> lines = saver.ReadRest(kEndLimitMs);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Lost the connection to the X display"), lines.end());
+    ExpectNoSanitizerReport(lines);
+}
 
 }  // namespace
 }  // namespace ScreenSaverTest
