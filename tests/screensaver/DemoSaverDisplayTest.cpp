@@ -185,7 +185,8 @@ TEST_P(DemoSaverOnDisplay, ShowsTheSceneAndEndsAtOnceWithZero) {
             x.MovePointer(kWidth / 2 + 60, kHeight / 2 + 40);
             break;
         case Ending::WindowDestroyed:
-            x.DestroyWindow(window);
+            // As the window's owner or a window manager's "kill" does.
+            x.DestroyWindow(window ? window : hostWindow);
             window = 0;
             break;
         case Ending::Sigterm:
@@ -202,14 +203,15 @@ TEST_P(DemoSaverOnDisplay, ShowsTheSceneAndEndsAtOnceWithZero) {
     ExpectNoSanitizerReport(saver.ReadRest(kEndLimitMs));
 }
 
-INSTANTIATE_TEST_SUITE_P(All, DemoSaverOnDisplay,
-                         ::testing::Values(Case{"FullScreenEndsOnAPointerMove", Mode::FullScreen, Ending::PointerMove},
-                                           Case{"FullScreenEndsOnSigterm", Mode::FullScreen, Ending::Sigterm},
-                                           Case{"InAWindowEndsWhenTheWindowGoes", Mode::InWindow,
-                                                Ending::WindowDestroyed},
-                                           Case{"InAWindowEndsOnSigterm", Mode::InWindow, Ending::Sigterm},
-                                           Case{"InTheHostsWindowEndsOnSigterm", Mode::InHostWindow, Ending::Sigterm}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    All, DemoSaverOnDisplay,
+    ::testing::Values(Case{"FullScreenEndsOnAPointerMove", Mode::FullScreen, Ending::PointerMove},
+                      Case{"FullScreenEndsOnSigterm", Mode::FullScreen, Ending::Sigterm},
+                      Case{"InAWindowEndsWhenTheWindowGoes", Mode::InWindow, Ending::WindowDestroyed},
+                      Case{"InAWindowEndsOnSigterm", Mode::InWindow, Ending::Sigterm},
+                      Case{"InTheHostsWindowEndsOnSigterm", Mode::InHostWindow, Ending::Sigterm},
+                      Case{"InTheHostsWindowEndsWhenTheWindowGoes", Mode::InHostWindow, Ending::WindowDestroyed}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The X server going away under a running saver (the session ends): Xlib's own handler would run the
 // exit handlers from inside a frame, freeing the engine under it.

@@ -34,6 +34,10 @@ volatile std::sig_atomic_t g_stop = 0;
 
 void RequestStop(int) { g_stop = 1; }
 
+// Another program may destroy the window before this one does: the request that names it then fails,
+// and that is all.
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
 bool ParseSize(const std::string& text, unsigned& width, unsigned& height) {
     unsigned w = 0, h = 0;
     char rest = 0;
@@ -63,6 +67,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "No X display to open the screensaver's window on (is DISPLAY set?)\n");
         return 1;
     }
+    XSetErrorHandler(&IgnoreXError);
     const int screen = DefaultScreen(display);
     const Window window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, width, height, 0,
                                               BlackPixel(display, screen), BlackPixel(display, screen));
@@ -117,6 +122,8 @@ int main(int argc, char** argv) {
             if (event.type == ClientMessage && static_cast<Atom>(event.xclient.data.l[0]) == deleteWindow) {
                 XDestroyWindow(display, window);
                 XSync(display, False);
+                windowOpen = false;
+            } else if (event.type == DestroyNotify && event.xdestroywindow.window == window) {
                 windowOpen = false;
             }
         }
