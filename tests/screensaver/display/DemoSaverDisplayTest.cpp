@@ -56,11 +56,12 @@ bool Near(std::uint32_t a, std::uint32_t b, int tolerance) {
     return true;
 }
 
-// Whether the pixel is the veil over the sky at half its opacity or more.
+// Whether the pixel is the veil over the sky, at a fifth of its opacity or more: the fade runs from
+// nothing to whole in two seconds, over and over, so most frames show it.
 bool ShowsVeil(std::uint32_t pixel) {
     const double alpha =
         static_cast<double>(Channel(pixel, 16) - Channel(kSky, 16)) / (Channel(kVeil, 16) - Channel(kSky, 16));
-    if (alpha < 0.5 || alpha > 1.02) return false;
+    if (alpha < 0.2 || alpha > 1.02) return false;
     for (int shift : {8, 0}) {
         const double expected = Channel(kSky, shift) + alpha * (Channel(kVeil, shift) - Channel(kSky, shift));
         if (std::abs(Channel(pixel, shift) - expected) > 8.0) return false;
