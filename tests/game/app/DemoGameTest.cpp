@@ -2,12 +2,19 @@
 // shortcut past the menus that "data\ui\skip_menus.txt" asks for.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <pugixml.hpp>
 #include <string>
 #include <vector>
 
+#include "engine/core/strings/StringUtils.h"
+#include "engine/core/window/Window.h"
+#include "engine/gui_sound/font/GUIFontManager.h"
+#include "engine/gui_sound/gui/GUIManager.h"
+#include "engine/gui_sound/gui/GUITextLabel.h"
 #include "engine/gui_sound/gui/GUIWindow.h"
 #include "game/app/Game.h"
 #include "game/app/Profile.h"
@@ -26,6 +33,7 @@
 #include "scenetools/variables/SceneVariableManager.h"
 #include "tests/engine/render/RenderTestFixture.h"
 #include "tests/game/app/DemoGameFixture.h"
+#include "tests/support/GlyphReference.h"
 #include "tests/support/TestStrings.h"
 
 namespace DemoGame {
@@ -197,6 +205,99 @@ TEST_F(DemoGameTest, SkipMenusStartsTheMainMenuInTheFirstFrame) {
     EXPECT_TRUE(firstFrameChecked);
     EXPECT_EQ(loader.ExitCode(), 0);
     EXPECT_EQ(ErrorLines(), "");
+}
+
+// The face and pixel size that the demo's generator set a font with, found through the font file
+// the label's font was read from ("data\fonts\<folder>\font.fnt") and the generator's font list.
+struct FontFace {
+    std::string file;
+    int pixelSize = 0;
+};
+
+FontFace FaceOf(const Halvorn::GUIFont* font) {
+    FontFace face;
+    std::string folder;
+    for (const auto& [file, loaded] : Halvorn::GUIManager::Instance()->fontManager->fontsByFile)
+        if (loaded == font) {
+            const std::size_t end = file.find_last_of("\\/");
+            const std::size_t start = file.find_last_of("\\/", end - 1);
+            folder = file.substr(start + 1, end - start - 1);
+        }
+    pugi::xml_document assets;
+    EXPECT_TRUE(assets.load_file(DEMO_SOURCES "/assets.xml"));
+    for (const pugi::xml_node& source : assets.child("assets").child("fonts").children("font"))
+        if (folder == source.attribute("folder").as_string()) {
+            face.file = std::string(DEMO_FONT_FOLDER) + "/" + source.attribute("face").as_string();
+            face.pixelSize = source.attribute("pixel_size").as_int(24);
+        }
+    return face;
+}
+
+void CollectLabels(Halvorn::GUIWindow& window, std::vector<Halvorn::GUITextLabel*>& labels) {
+    if (auto* label = dynamic_cast<Halvorn::GUITextLabel*>(&window)) labels.push_back(label);
+    for (Halvorn::GUIWindow* child : window.children) CollectLabels(*child, labels);
+}
+
+// Every label of the main menu shows its text as FreeType sets it from the font's face at the font's
+// pixel size, in the font's colour, where the label laid it out: no glyph of another character, no
+// scraps of other glyphs under the line, no label left empty.
+TEST_F(DemoGameTest, TheMainMenuLabelsShowTheirTextsAsFreeTypeSetsThem) {
+    const std::filesystem::path root = SkipMenusRoot();
+    std::vector<std::wstring> checked;
+    int shownFrame = -1;
+    bool looked = false;
+    DemoLoader loader(TestSupport::W(root), clockNs, [&](TheGame::Game& game, int frame) {
+        if (looked || !Shown(game, kMenu)) return;
+        // The frame read back is the one drawn before the menu was last looked at.
+        if (shownFrame < 0) shownFrame = frame;
+        if (frame < shownFrame + 2) return;
+        looked = true;
+        std::vector<Halvorn::GUITextLabel*> labels;
+        CollectLabels(Layer(game, kMenu), labels);
+        std::vector<Halvorn::GUITextLabel*> shown;
+        for (Halvorn::GUITextLabel* label : labels)
+            if (label->effectiveVisible && label->effectiveAlpha > 0.999f && !label->text.empty())
+                shown.push_back(label);
+
+        const Screen screen;
+        TestSupport::RgbFrame picture;
+        picture.width = static_cast<int>(Halvorn::Window::Instance()->width);
+        picture.height = static_cast<int>(Halvorn::Window::Instance()->height);
+        for (int y = 0; y < picture.height; ++y)
+            for (int x = 0; x < picture.width; ++x) {
+                const D3DCOLOR pixel = screen.Pixel(x, y);
+                for (int shift : {16, 8, 0}) picture.rgb.push_back(static_cast<std::uint8_t>((pixel >> shift) & 0xFF));
+            }
+        for (Halvorn::GUITextLabel* label : shown) {
+            SCOPED_TRACE(Halvorn::ToNarrow(label->text));
+            checked.push_back(label->text);
+            const Halvorn::GUIFont* font = label->defaultRule->font;
+            ASSERT_NE(font, nullptr);
+            const FontFace face = FaceOf(font);
+            ASSERT_FALSE(face.file.empty());
+            // At its own size: a label scaled to fit would need FreeType at another size.
+            ASSERT_FLOAT_EQ(label->fitScale, 1.0f);
+            ASSERT_FLOAT_EQ(label->defaultRule->scale, 1.0f);
+            const TestSupport::AlphaBitmap text = TestSupport::DrawString(
+                face.file, face.pixelSize, std::u32string(label->text.begin(), label->text.end()));
+            // The top left corner of the laid-out text: the first pixel row below its top edge.
+            const Halvorn::BoundingBox& bounds = label->GetTextBounds();
+            const Halvorn::Vector2 at = label->GetAbsolutePosition();
+            const auto [x, y] = ToPixel(at.x + bounds.min.x, at.y + bounds.max.y - 0.5f);
+            const Halvorn::Color& colour = label->defaultRule->color;
+            const TestSupport::Rgb rgb{static_cast<int>(colour.r * 255.0f + 0.5f),
+                                       static_cast<int>(colour.g * 255.0f + 0.5f),
+                                       static_cast<int>(colour.b * 255.0f + 0.5f)};
+            const TestSupport::TextMatch match = TestSupport::FindString(picture, text, x, y, rgb);
+            EXPECT_TRUE(match.found) << match.Describe();
+        }
+        game.variables->SetVariable("_engine_game_exit", "1");
+    });
+    EXPECT_TRUE(loader.RunGuarded());
+    // The three buttons and the player's greeting.
+    std::sort(checked.begin(), checked.end());
+    EXPECT_EQ(checked, (std::vector<std::wstring>{L"Options", L"Play", L"Quit", L"Welcome, Player!"}));
+    EXPECT_EQ(loader.ExitCode(), 0);
 }
 
 // Where the location's scene files place what the player clicks (GUI units, from the bottom left of
