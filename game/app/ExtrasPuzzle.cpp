@@ -27,12 +27,17 @@ using namespace BodyFields;
 
 namespace {
 
-void WriteList(FileBinary& file, const std::vector<std::int32_t>& list) {
+// A count, then that many 32-bit values. Reading replaces the whole list, also with an empty one.
+template <class Value>
+void WriteList(FileBinary& file, const std::vector<Value>& list) {
+    static_assert(sizeof(Value) == 4);
     WriteU32(file, static_cast<std::uint32_t>(list.size()));
     if (!list.empty()) file.Write(list.data(), 4, static_cast<std::uint32_t>(list.size()));
 }
 
-void ReadList(FileBinary& file, std::vector<std::int32_t>& list) {
+template <class Value>
+void ReadList(FileBinary& file, std::vector<Value>& list) {
+    static_assert(sizeof(Value) == 4);
     const std::uint32_t count = ReadCount(file, 4);
     list.assign(count, 0);
     if (count != 0) file.Read(list.data(), 4, count);
@@ -40,17 +45,9 @@ void ReadList(FileBinary& file, std::vector<std::int32_t>& list) {
 
 }  // namespace
 
-void ExtrasPuzzle::CollectorState::Write(FileBinary& file) const {
-    WriteU32(file, static_cast<std::uint32_t>(pieces.size()));
-    if (!pieces.empty()) file.Write(pieces.data(), 4, static_cast<std::uint32_t>(pieces.size()));
-}
+void ExtrasPuzzle::CollectorState::Write(FileBinary& file) const { WriteList(file, pieces); }
 
-void ExtrasPuzzle::CollectorState::Read(FileBinary& file) {
-    const std::uint32_t count = ReadCount(file, 4);
-    if (count == 0) return;
-    pieces.assign(count, 0);
-    file.Read(pieces.data(), 4, count);
-}
+void ExtrasPuzzle::CollectorState::Read(FileBinary& file) { ReadList(file, pieces); }
 
 void ExtrasPuzzle::State::Write(FileBinary& file) const {
     Halvorn::WriteBool(file, valid);

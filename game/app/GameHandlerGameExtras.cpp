@@ -21,6 +21,7 @@
 #include "game/app/PiecesCollector.h"
 #include "game/app/Profile.h"
 #include "game/app/ProfileManager.h"
+#include "game/app/WholeSeconds.h"
 #include "gametools/gui/GUITextTool.h"
 #include "gametools/sound/SoundLibrary.h"
 #include "gametools/xml/XMLParser.h"
@@ -74,12 +75,6 @@ void SetLabelColour(Halvorn::GUITextLabel& label, const Halvorn::Color& colour) 
     label.SetColor(colour, label.defaultRule.get());
 }
 
-// Minutes and seconds, each at least two digits.
-std::wstring TrackLength(float seconds) {
-    const auto whole = static_cast<std::uint32_t>(std::max(seconds, 0.0f));
-    return Halvorn::UIntToWString(whole / 60, 2) + L":" + Halvorn::UIntToWString(whole % 60, 2);
-}
-
 }  // namespace
 
 GameHandlerGameExtras::GameHandlerGameExtras(ProfileManager* profileManager, GameMainMenu* mainMenu,
@@ -107,6 +102,11 @@ GameHandlerGameExtras::GameHandlerGameExtras(ProfileManager* profileManager, Gam
 }
 
 GameHandlerGameExtras::~GameHandlerGameExtras() { ResetExtrasWindow(); }
+
+std::wstring GameHandlerGameExtras::TrackLength(float seconds) {
+    const std::uint32_t whole = WholeSeconds(seconds);
+    return Halvorn::UIntToWString(whole / 60, 2) + L":" + Halvorn::UIntToWString(whole % 60, 2);
+}
 
 std::uint32_t GameHandlerGameExtras::WallpaperVariant(std::uint32_t width, std::uint32_t height) {
     const double aspect = height == 0 ? 0.0 : static_cast<double>(width) / static_cast<double>(height);

@@ -58,6 +58,9 @@ public:
     static std::uint32_t WallpaperVariant(std::uint32_t width, std::uint32_t height);
     // A request number: 1 to 9 decimal digits.
     static bool IsRequestNumber(const std::string& text);
+    // A track's length as minutes ":" seconds, each at least two digits. A length the sound cannot
+    // tell (infinite, not a number) shows as none.
+    static std::wstring TrackLength(float seconds);
 
     ExtrasPuzzle* GetPuzzle() const { return m_puzzle.get(); }
     std::int32_t GetPlayingTrack() const { return m_playingTrack; }

@@ -33,7 +33,9 @@ GameHandlerLogos::GameHandlerLogos(MainMenuModel* mainMenu, GameTools::SoundLibr
     : mainMenu(mainMenu), soundLibrary(soundLibrary) {
     GUIManager& gui = *GUIManager::Instance();
     const Halvorn::Vector2 extent{gui.camera->orthoWidth, gui.camera->orthoHeight};
-    coverWindow = gui.CreateWindow(Halvorn::Vector2{}, extent, nullptr, nullptr, nullptr);
+    // In the GUI's front layer, so that it lies over every screen of the game UI: the main menu
+    // appears under it during the last fade.
+    coverWindow = gui.CreateWindow(Halvorn::Vector2{}, extent, nullptr, nullptr, gui.frontLayer);
     coverWindow->SetDepthLayer(kCoverDepthLayer);
     const Halvorn::ShaderDescriptor plain;
     blackWindow = gui.CreateWindow(Halvorn::Vector2{}, extent, nullptr, &plain, coverWindow);

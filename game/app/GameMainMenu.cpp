@@ -15,6 +15,7 @@
 #include "game/app/Profile.h"
 #include "game/app/ProfileManager.h"
 #include "game/app/VideoManager.h"
+#include "game/app/WholeSeconds.h"
 #include "gametools/resources/DataKeeper.h"
 #include "questengine/hints/HintSystem.h"
 #include "scenetools/player/ScenePlayer.h"
@@ -40,15 +41,6 @@ std::string WholeText(float value) {
     const double whole = std::trunc(static_cast<double>(value));
     if (whole < INT32_MIN || whole > INT32_MAX) return "0";
     return Halvorn::IntToString(static_cast<std::int32_t>(whole));
-}
-
-// Whole seconds of play. A time that is negative or not a number counts as none; one past what 32
-// bits hold is held at their largest.
-std::uint32_t WholeSeconds(float time) {
-    if (!std::isfinite(time) || time < 0.0f) return 0;
-    const double seconds = static_cast<double>(time);
-    if (seconds >= 4294967295.0) return UINT32_MAX;
-    return static_cast<std::uint32_t>(seconds);
 }
 
 }  // namespace

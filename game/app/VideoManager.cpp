@@ -110,7 +110,8 @@ bool VideoManager::IsPlaying() const { return player && player->state == VideoPl
 
 void VideoManager::SaveState(VideoManagerState& state, SceneTools::SceneVariableManager& variables) {
     m_stateText = *variables.GetVariable(kStateVariable);
-    if (m_stateText != kPlayingState) return;
+    // A script may write "playing" when no video was started: the older record stays.
+    if (m_stateText != kPlayingState || !player) return;
     state.fadingIn = fadingIn;
     state.secondFlag = m_secondFlag;
     state.framesNotPlaying = m_framesNotPlaying;

@@ -45,7 +45,8 @@ public:
     void Start(const std::string& videoName, const std::string& soundName, const VideoStartParameters& parameters);
     // Once a frame: the fade, the player's frame and the end of the video.
     void Update();
-    // Only a video whose state variable reads "playing" is recorded; otherwise the record stays.
+    // Only a video that exists and whose state variable reads "playing" is recorded; otherwise the
+    // record stays.
     void SaveState(VideoManagerState& state, SceneTools::SceneVariableManager& variables);
     // Only a record of a playing video is taken: the video comes back at full alpha, not looping,
     // at its saved position.

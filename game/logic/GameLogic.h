@@ -71,6 +71,7 @@ class SceneVariableManager;
 namespace TheGame {
 
 class CollectionPieceFly;
+class Dialog;
 class EffectsFactory;
 class GameData;
 class GameLogicVariableManager;
@@ -326,6 +327,7 @@ private:
     void UpdateConceptExport();
     void StartRequestedDialog();
     void EndDialog();
+    void ClearDialogRequests(const Dialog& dialog);
     // The cursor kind and whether it shows, by the first rule that applies; the navigation text of
     // the layer under the cursor, when the current scene takes input.
     void ChooseCursor(std::string& name, bool& shown, std::string& navigationText) const;

@@ -70,21 +70,24 @@ void GameLogic::OnSceneClick(SceneTools::ScenePlayer& player) {
 
 void GameLogic::OnHiddenObjectClick(SceneTools::ScenePlayer& player, SceneTools::SceneLayer* target) {
     bool ignore = false;
-    bool listed = false;
+    bool onObject = false;
     if (target) {
         ignore = IsIgnoredLayer(target->GetFullPath());
         QuestEngine::GroupManager* stage = GetActiveGroupManager();
         GroupsDisplayList* list = GetActiveDisplayList();
         QuestEngine::Group* group = stage ? stage->FindGroupOfItem(target->GetName()) : nullptr;
-        QuestEngine::Item* item = group ? group->FindItem(target->GetName()) : nullptr;
-        listed = item && list && list->FindTitleOfGroup(group);
+        QuestEngine::Item* object = group ? group->FindItem(target->GetName()) : nullptr;
+        // An object of the stage is never a wrong press, even while its group waits for a place in
+        // the list; it is collected only once its group has an entry to fly to.
+        onObject = object != nullptr;
+        const bool listed = object && list && list->FindTitleOfGroup(group);
         // A found item, and one that is still flying to the list, take no second press.
-        if (listed && !item->found && !HasItemFlight(*target)) {
-            if (!stage->waitForFinishMode) item->found = true;
+        if (listed && !object->found && !HasItemFlight(*target)) {
+            if (!stage->waitForFinishMode) object->found = true;
             CollectHiddenObject(*target, player);
         }
     }
-    const bool wrong = !listed && !ignore && m_services.cursor &&
+    const bool wrong = !onObject && !ignore && m_services.cursor &&
                        m_services.cursor->GetCursorName() == kDefaultCursor && !IsDialogActive() &&
                        GetCommand(GameLogicVariableManager::kShowBlackStripes).empty() && !IsCursorOverPanel();
     if (!wrong) {

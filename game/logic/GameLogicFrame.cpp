@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <limits>
+#include <vector>
 
 #include "engine/core/input/Controls.h"
 #include "engine/core/log/MessageManager.h"
@@ -76,6 +77,14 @@ bool ReadSoundGroup(const std::string& text, std::int32_t& group) {
     if (errno == ERANGE || value < 0 || value > std::numeric_limits<std::int32_t>::max()) return false;
     group = static_cast<std::int32_t>(value);
     return true;
+}
+
+// The scene has played a sound in the group, or muted it or changed its volume.
+bool HasSoundGroup(const SceneTools::SceneSoundManager& sounds, std::int32_t group) {
+    if (sounds.GetGroups().count(group) != 0) return true;
+    const auto& played = sounds.GetSounds();
+    return std::any_of(played.begin(), played.end(),
+                       [group](const auto& entry) { return entry.second.group == group; });
 }
 
 }  // namespace
@@ -271,15 +280,22 @@ void GameLogic::UpdateSoundGroupCommands() {
         const std::string& value = GetCommand(id);
         if (value.empty()) continue;
         std::int32_t group = 0;
-        if (!ReadSoundGroup(value, group)) {
+        std::vector<SceneTools::SceneSoundManager*> managers;
+        if (m_players)
+            for (const auto& player : m_players->GetPlayers()) managers.push_back(&player->GetSounds());
+        if (m_inventorySubscreens)
+            for (const auto& player : m_inventorySubscreens->GetPlayersGroup().GetPlayers())
+                managers.push_back(&player->GetSounds());
+        // A group that no scene has played a sound in or set is taken for a mistyped number: making
+        // it would mute (or unmute) nothing the player hears and hide the mistake.
+        const bool known = ReadSoundGroup(value, group) &&
+                           std::any_of(managers.begin(), managers.end(),
+                                       [group](const auto* sounds) { return HasSoundGroup(*sounds, group); });
+        if (known) {
+            for (SceneTools::SceneSoundManager* sounds : managers) sounds->SetGroupMuted(group, muted);
+        } else {
             Halvorn::LogError(L"Sound group '" + Halvorn::ToWide(value) + L"' does not exist; nothing is " +
                               (muted ? L"muted" : L"unmuted"));
-        } else {
-            if (m_players)
-                for (const auto& player : m_players->GetPlayers()) player->GetSounds().SetGroupMuted(group, muted);
-            if (m_inventorySubscreens)
-                for (const auto& player : m_inventorySubscreens->GetPlayersGroup().GetPlayers())
-                    player->GetSounds().SetGroupMuted(group, muted);
         }
         m_gameVariables->SetValue(id, "");
     }

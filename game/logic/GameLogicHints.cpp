@@ -89,7 +89,6 @@ void GameLogic::ShowAdventureHint() {
     Halvorn::Split(target.layers, '|', paths);
     bool first = true;
     for (const std::string& path : paths) {
-        if (path.empty()) continue;
         SceneTools::SceneLayer* layer = m_currentPlayer ? m_currentPlayer->GetLayer(path) : nullptr;
         if (layer) {
             if (!layer->GetWindow() || !layer->GetSprite()) continue;  // a bare container: nothing to ring

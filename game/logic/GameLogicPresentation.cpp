@@ -127,9 +127,7 @@ void GameLogic::UpdateDialogs() {
                 Halvorn::LogText(L"Stopping dialog " + ToWide(stop) + L" ,but current dialog is " +
                                  ToWide(dialog->GetName()));
             dialog->Stop();
-            ClearCommand(Commands::kStopDialog);
-            ClearCommand(Commands::kStartDialog);
-            ClearCommand(Commands::kStartDialogModal);
+            ClearDialogRequests(*dialog);
         }
         if (!dialog->IsActive()) EndDialog();
     }
@@ -153,6 +151,13 @@ void GameLogic::StartRequestedDialog() {
     Halvorn::LogText((modal ? L"Starting modal dialog " : L"Starting dialog ") + ToWide(name));
 }
 
+// The stop and the request that started the running dialog. A request of the other kind, made in
+// the frame the dialog started or since, waits for its turn.
+void GameLogic::ClearDialogRequests(const Dialog& dialog) {
+    ClearCommand(Commands::kStopDialog);
+    ClearCommand(dialog.IsModal() ? Commands::kStartDialogModal : Commands::kStartDialog);
+}
+
 void GameLogic::EndDialog() {
     const std::string name = m_services.hud->GetDialog()->GetName();
     QuestEngine::HintSystem* hints = m_hintSystem ? m_hintSystem : m_services.hud->GetHintSystem();
@@ -164,9 +169,7 @@ void GameLogic::EndDialog() {
             graph->UpdateProgress();
         }
     }
-    ClearCommand(Commands::kStopDialog);
-    ClearCommand(Commands::kStartDialog);
-    ClearCommand(Commands::kStartDialogModal);
+    ClearDialogRequests(*m_services.hud->GetDialog());
     FadeGameSounds(m_services.sounds, 1.0f);
     m_dialogRunning = false;
     Halvorn::LogText(L"Stopping dialog " + ToWide(name));

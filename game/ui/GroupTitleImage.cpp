@@ -80,10 +80,19 @@ Vector2 GroupTitleImage::GetCenter() const {
 }
 
 void GroupTitleImage::Update(bool hidden) {
-    window->SetAlpha(hidden ? 0.0f : 1.0f);
     if (state == kStateFound) state = kStateDone;
-    if (state == kStateDone) window->SetAlpha(0.0f);
+    // A found silhouette is gone. Once an entry leaves, the fade of its leaving owns the alpha and
+    // the entry stays gone afterwards.
+    if (hidden || state == kStateDone)
+        window->SetAlpha(0.0f);
+    else if (!m_leaving)
+        window->SetAlpha(1.0f);
     UpdateMovement(*window, kArriveOffset, kLeaveOffset, kLeaveAlphaRate);
+}
+
+void GroupTitleImage::Leave() {
+    GroupTitleBase::Leave();
+    m_leaving = true;
 }
 
 }  // namespace TheGame

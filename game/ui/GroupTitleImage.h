@@ -28,6 +28,7 @@ public:
     ~GroupTitleImage() override;
 
     void Update(bool hidden) override;
+    void Leave() override;
     // Cross-fades the two silhouettes; nothing without a condition.
     void ApplyVariables(const SceneTools::SceneVariableManager& variables) override;
     Halvorn::Vector2 GetCenter() const override;
@@ -37,6 +38,7 @@ public:
     std::string condition;                              // the group's "revert_color_condition"
 
 private:
+    bool m_leaving = false;  // an entry that leaves never comes back
     // A picture of the material at its own size, scaled to fit the entry and centred in it.
     std::unique_ptr<GameTools::Sprite2D> MakePicture(GameTools::DataKeeper& resources, const std::string& shader);
 };

@@ -122,6 +122,11 @@ const std::wstring& GUITextTool::GetText(const std::string& id) const {
     return missingText;
 }
 
+const std::wstring& GUITextTool::GetTextOrEmpty(const std::string& id) const {
+    const std::wstring& text = GetText(id);
+    return &text == &missingText ? emptyText : text;
+}
+
 void GUITextTool::GetTextsByPrefix(const std::string& prefix, std::vector<std::string>& output) const {
     if (prefix.empty()) return;
     const std::string folder = prefix.back() == '/' ? prefix : prefix + "/";

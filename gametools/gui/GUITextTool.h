@@ -25,6 +25,9 @@ public:
     // The text lives as long as the tool. An empty id gives the empty text; an unknown one is
     // logged and gives "***", so that a missing text shows on screen.
     const std::wstring& GetText(const std::string& id) const;
+    // As GetText, but an unknown id (still logged) gives the empty text: for the places where data
+    // may leave a text out and "***" would stand in the player's view.
+    const std::wstring& GetTextOrEmpty(const std::string& id) const;
     // Appends, in id order, the rest of every id below the prefix (the prefix taken as a whole
     // element path).
     void GetTextsByPrefix(const std::string& prefix, std::vector<std::string>& output) const;

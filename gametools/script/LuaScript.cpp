@@ -89,13 +89,10 @@ std::string FindModuleFile(lua_State* state, const char* field, const std::strin
         return {};
     }
 
-    Halvorn::TrimLeft(templates, ';');
-    Halvorn::TrimRight(templates, ';');
     std::vector<std::string> parts;
     Halvorn::Split(templates, ';', parts);
     FileManager* files = FileManager::Instance();
     for (const std::string& part : parts) {
-        if (part.empty()) continue;
         std::string candidate = part;
         Halvorn::ReplaceAll(candidate, "?", name);
         const std::string relative = MakeRootRelative(candidate);

@@ -23,10 +23,11 @@ void RapidClickManager::Update(bool paused) {
     timer->Update();
     timer->paused = paused;
     rapid = false;
-    if (paused || count == 0) return;
-    // Clicks recorded while paused may have piled up beyond the count; only the most recent count
-    // are judged, otherwise the queue would never again hold exactly the count and never be judged.
+    // Only the most recent count clicks are ever judged. Trimmed on every update, paused or not, so
+    // that clicks recorded during a pause cannot pile up, and the queue holds exactly the count again
+    // when play goes on.
     while (clickTimes.size() > count) clickTimes.pop_front();
+    if (paused || count == 0) return;
     if (clickTimes.size() == count) {
         rapid = clickTimes.back() - clickTimes.front() <= static_cast<double>(window);
         clickTimes.pop_front();

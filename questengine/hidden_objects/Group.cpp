@@ -61,11 +61,11 @@ const std::wstring& Group::GetTitleText() {
     if (textTool->texts.count(id)) {
         m_title = textTool->GetText(id);
     } else if (items.size() == 1) {
-        m_title = textTool->GetText(prefix + "1");
+        m_title = textTool->GetTextOrEmpty(prefix + "1");
     } else {
         const auto count =
             remaining > 0 ? static_cast<std::uint32_t>(remaining) : static_cast<std::uint32_t>(items.size());
-        m_title = textTool->GetText(prefix + "1") + L" x" + Halvorn::UIntToWString(count);
+        m_title = textTool->GetTextOrEmpty(prefix + "1") + L" x" + Halvorn::UIntToWString(count);
     }
     return m_title;
 }

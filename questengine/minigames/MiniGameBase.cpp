@@ -33,7 +33,8 @@ MiniGameBase::MiniGameBase(const MiniGameCreation& creation)
       m_completedVariableName("_mini_game_completed-" + m_name) {
     if (Halvorn::GUIManager* gui = Halvorn::GUIManager::Instance())
         m_window = gui->CreateContainerWindow(creation.sceneWindow);
-    if (const char* description = m_node->GetAttribute("description")) m_description = m_texts->GetText(description);
+    if (const char* description = m_node->GetAttribute("description"))
+        m_description = m_texts->GetTextOrEmpty(description);
     if (const char* softReset = m_node->GetAttribute("is_soft_reset")) m_softReset = std::atoi(softReset) != 0;
     m_variables->BindVariable(kAllowToCloseVariable, m_allowToClose);
     SetAllowToClose(true);

@@ -193,18 +193,10 @@ void EraseAll(std::wstring& text, const std::wstring& search) { ReplaceAll(text,
 
 void Split(const std::string& text, char separator, std::vector<std::string>& parts) {
     parts.clear();
-    if (text.empty()) return;
-    std::string copy = text;
-    TrimLeft(copy, separator);
-    TrimRight(copy, separator);
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t at = copy.find(separator, start);
-        if (at == std::string::npos) {
-            parts.push_back(copy.substr(start));
-            return;
-        }
-        parts.push_back(copy.substr(start, at - start));
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t at = text.find(separator, start);
+        if (at == std::string::npos) at = text.size();
+        if (at > start) parts.push_back(text.substr(start, at - start));
         start = at + 1;
     }
 }

@@ -39,8 +39,9 @@ void ReplaceAllNoCase(const std::wstring& search, std::wstring& text, const std:
 void EraseAll(std::string& text, const std::string& search);
 void EraseAll(std::wstring& text, const std::wstring& search);
 
-// Cuts the text at every separator after stripping separators from both ends. Adjacent
-// separators give empty parts; an empty text gives no parts.
+// Cuts the text at every separator. Every caller splits a list of names, and no name is empty:
+// empty parts (around adjacent separators, at either end, or a text of separators only) are
+// dropped, so an empty text gives no parts.
 void Split(const std::string& text, char separator, std::vector<std::string>& parts);
 std::string AddTrailingBackslash(const std::string& path);
 

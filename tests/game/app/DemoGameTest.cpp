@@ -17,6 +17,7 @@
 #include "engine/gui_sound/gui/GUITextLabel.h"
 #include "engine/gui_sound/gui/GUIWindow.h"
 #include "game/app/Game.h"
+#include "game/app/GameHandlerLogos.h"
 #include "game/app/Profile.h"
 #include "game/logic/GameLogic.h"
 #include "game/ui/HUDDiary.h"
@@ -70,6 +71,23 @@ TEST_F(DemoGameTest, APlayerGoesFromTheLogosThroughTheProfilesAndOptionsToTheExi
              EXPECT_TRUE(Var(*g, "_activate_main_menu").empty());
              EXPECT_FALSE(RenderTest::ColorNear(Screen().Corner(), kMainMenuBackground, kTolerance))
                  << "the main menu shows over the logos";
+         }},
+        // The menu comes up in the last fade, under the black that clears from it.
+        {"the main menu shows under the logos' last fade",
+         [&] {
+             const auto& logos = *static_cast<TheGame::GameHandlerLogos*>(g->handlerSlots[TheGame::Game::kLogosSlot]);
+             return logos.state == TheGame::GameHandlerLogos::kFinalFade && Shown(*g, kMenu) &&
+                    logos.blackWindow->alpha > 0.3f;
+         },
+         [&] {
+             const auto& logos = *static_cast<TheGame::GameHandlerLogos*>(g->handlerSlots[TheGame::Game::kLogosSlot]);
+             const float clear = 1.0f - logos.blackWindow->alpha;
+             const auto channel = [clear](int shift) {
+                 return static_cast<unsigned>(static_cast<float>((kMainMenuBackground >> shift) & 0xFF) * clear);
+             };
+             const D3DCOLOR dimmed = Rgb(channel(16), channel(8), channel(0));
+             EXPECT_TRUE(RenderTest::ColorNear(Screen().Corner(), dimmed, kTolerance))
+                 << std::hex << Screen().Corner() << " with the black at " << logos.blackWindow->alpha;
          }},
         {"the welcome window opens over the main menu", [&] { return Shown(*g, kWelcome) && Shown(*g, kMenu); },
          [&] {

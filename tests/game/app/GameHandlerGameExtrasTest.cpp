@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <set>
@@ -258,6 +259,17 @@ TEST_F(Extras, WallpaperVariantsFollowTheScreen) {
     } cases[] = {{1366, 768, 3}, {1024, 768, 1}, {1280, 1024, 2}, {800, 600, 0}, {1280, 720, 3}, {1350, 1000, 2}};
     for (const auto& c : cases)
         EXPECT_EQ(GameHandlerGameExtras::WallpaperVariant(c.width, c.height), c.variant) << c.width << "x" << c.height;
+}
+
+TEST_F(Extras, TrackLengthsShowMinutesAndSecondsOrNoneForALengthThatIsNoTime) {
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    const struct {
+        float seconds;
+        const wchar_t* text;
+    } cases[] = {{185.9f, L"03:05"}, {0.0f, L"00:00"},      {600.0f, L"10:00"},    {-2.0f, L"00:00"},
+                 {kNaN, L"00:00"},   {kInfinity, L"00:00"}, {5e9f, L"71582788:15"}};
+    for (const auto& c : cases) EXPECT_EQ(GameHandlerGameExtras::TrackLength(c.seconds), c.text) << c.seconds;
 }
 
 TEST_F(Extras, AConceptIsCopiedIntoTheDocumentsAndItsFolderOpened) {

@@ -5,10 +5,12 @@
 #include <set>
 #include <string>
 
+#include "engine/core/files/FileBinary.h"
 #include "engine/core/log/MessageManager.h"
 #include "game/app/PiecesCollector.h"
 #include "scenetools/variables/SceneVariableManager.h"
 #include "tests/scenetools/SceneToolsFixture.h"
+#include "tests/support/TestStrings.h"
 
 namespace {
 
@@ -100,6 +102,25 @@ TEST_F(PiecesCollectorTest, ARecordWithoutThirtyFiveEntriesLoadsEmpty) {
         state.pieces.assign(size, 1);
         m_collector.LoadState(state);
         EXPECT_TRUE(m_collector.GetPieces().empty()) << size;
+    }
+}
+
+TEST_F(PiecesCollectorTest, ARecordReadFromAFileReplacesWhatTheStateHeld) {
+    for (const std::size_t size : {35u, 0u}) {
+        SCOPED_TRACE(size);
+        ExtrasPuzzle::CollectorState written;
+        written.pieces.assign(size, 1);
+        const std::wstring path = TestSupport::W(m_dir / "pieces.bin");
+        {
+            Halvorn::FileBinary file(path, 1, 0);
+            written.Write(file);
+        }
+        ExtrasPuzzle::CollectorState read;
+        read.pieces.assign(35, 7);
+        read.pieces[3] = 0;
+        Halvorn::FileBinary file(path, 0, 0);
+        read.Read(file);
+        EXPECT_EQ(read.pieces, written.pieces);
     }
 }
 

@@ -263,6 +263,20 @@ TEST_F(FullScreenVideos, OnlyAPlayingVideoIsSavedOrRestored) {
     EXPECT_EQ(*restored.GetVariable(VideoManager::kStateVariable), "");
 }
 
+TEST_F(FullScreenVideos, PlayingWrittenByAScriptWithoutAVideoLeavesTheRecord) {
+    VideoManagerState state;
+    state.stateText = "playing";
+    state.videoName = kVideo;
+    state.soundName = "voice";
+    state.verticalPosition = 30.0f;
+    Command("playing");
+    videos->SaveState(state, variables);
+    EXPECT_EQ(state.stateText, "playing");
+    EXPECT_EQ(state.videoName, kVideo);
+    EXPECT_EQ(state.soundName, "voice");
+    EXPECT_FLOAT_EQ(state.verticalPosition, 30.0f);
+}
+
 TEST_F(FullScreenVideos, ARestoredNameThatLeavesTheDataFoldersMakesNoPlayer) {
     VideoManagerState state;
     state.stateText = "playing";

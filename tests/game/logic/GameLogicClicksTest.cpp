@@ -6,6 +6,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/gui_sound/gui/GUIEditBox.h"
@@ -232,6 +233,27 @@ TEST_F(GameLogicPlay, APressInTheHallFindsItemsCountsWrongPressesOrNothing) {
     }
     EXPECT_TRUE(HoItem("vase").found);
     EXPECT_EQ(LevelValue("_collected-hall-objects/vase"), "1");
+    EXPECT_EQ(LevelValue("_collected-hall-objects/cup"), "");
+}
+
+TEST_F(GameLogicPlay, AnObjectWhoseGroupWaitsForItsPlaceInTheListIsNoWrongPress) {
+    TheGame::GameLogic& logic = Start(kHoPlace);
+    // The dishes wait for a place, as the groups beyond the list's capacity do.
+    TheGame::GroupsDisplayList& list = *m_hud->GetUI()->lists.at(0);
+    TheGame::GroupTitleBase* dishes = Entry(0, "cup");
+    ASSERT_NE(dishes, nullptr);
+    list.shown.erase(std::find(list.shown.begin(), list.shown.end(), dishes));
+    dishes->SetHidden(true);
+    list.waiting.push_back(dishes);
+    ASSERT_EQ(Entry(0, "cup"), nullptr);
+
+    RapidClicks().clickTimes = {0.0};
+    ClickAt(kCup);
+    EXPECT_EQ(logic.GetItemFlightCount(), 0u);
+    EXPECT_EQ(TakeStartedSounds(), Strings{});
+    EXPECT_EQ(LevelValue("_missclicked_on-hall"), "");
+    EXPECT_TRUE(RapidClicks().clickTimes.empty()) << "a press that is not wrong clears the history";
+    EXPECT_FALSE(HoItem("cup").found);
     EXPECT_EQ(LevelValue("_collected-hall-objects/cup"), "");
 }
 
@@ -477,6 +499,9 @@ TEST_F(GameLogicPlay, SoundGroupCommandsReachEveryScene) {
         }
         return all;
     };
+    // The scenes know the groups they have set (the scripts' volume multiplier) or played in.
+    for (const auto& player : logic.GetPlayersGroup()->GetPlayers())
+        for (const std::int32_t group : {3, 0}) player->GetSounds().SetGroupVolumeMultiplier(group, 1.0f);
     struct Case {
         const char* command;
         const char* value;
@@ -491,14 +516,26 @@ TEST_F(GameLogicPlay, SoundGroupCommandsReachEveryScene) {
         EXPECT_EQ(muted(c.group), c.muted);
         EXPECT_EQ(LevelValue(c.command), "");
     }
-    for (const char* value : {"4294967296", "2147483648", "-3"}) {
-        SCOPED_TRACE(value);
-        SetLevel("_mute_sound_groups", value);
+    // Numbers past the groups, and a group that no scene has: one error each, and nothing changes.
+    for (const auto& [command, value] :
+         std::vector<std::pair<const char*, const char*>>{{"_mute_sound_groups", "4294967296"},
+                                                          {"_mute_sound_groups", "2147483648"},
+                                                          {"_mute_sound_groups", "-3"},
+                                                          {"_mute_sound_groups", "99"},
+                                                          {"_unmute_sound_groups", "99"}}) {
+        SCOPED_TRACE(std::string(command) + " " + value);
+        const std::wstring error = L"Sound group '" + TestSupport::W(value) + L"' does not exist";
+        const std::size_t errors = Logged(error).size();
+        SetLevel(command, value);
         PlayFrame();
-        EXPECT_EQ(LevelValue("_mute_sound_groups"), "");
-        for (const auto& player : logic.GetPlayersGroup()->GetPlayers())
+        EXPECT_EQ(LevelValue(command), "");
+        EXPECT_EQ(Logged(error).size(), errors + 1);
+        for (const auto& player : logic.GetPlayersGroup()->GetPlayers()) {
             EXPECT_EQ(player->GetSounds().GetGroups().size(), 2u) << "only groups 3 and 0 are known";
+            EXPECT_FALSE(player->GetSounds().GetGroups().at(3).muted);
+        }
     }
+    EXPECT_TRUE(muted(0));
 }
 
 TEST_F(GameLogicPlay, ThePetNameWindowGivesTheProfileItsImpsName) {

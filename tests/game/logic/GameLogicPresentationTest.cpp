@@ -86,24 +86,32 @@ TEST_F(Presentation, DialogsStartOneAtATimeAndTheGameSoundsMakeRoomForThem) {
     EXPECT_FALSE(dialog.IsModal());
     EXPECT_EQ(Get("_start_dialog_modal"), "talk");
 
-    // A stop that names another dialog still stops the running one.
+    // A stop that names another dialog still stops the running one; the modal request still waits.
     Set("_stop_dialog", "song");
     PlayFrame();
     EXPECT_EQ(Logged(L"Stopping dialog song ,but current dialog is talk").size(), 1u);
-    for (const char* variable : {"_stop_dialog", "_start_dialog", "_start_dialog_modal"}) EXPECT_EQ(Get(variable), "");
-    for (int i = 0; i < 100 && dialog.IsActive(); ++i) PlayFrame();
-    PlayFrame();
-    EXPECT_FALSE(dialog.IsActive());
+    for (const char* variable : {"_stop_dialog", "_start_dialog"}) EXPECT_EQ(Get(variable), "");
+    EXPECT_EQ(Get("_start_dialog_modal"), "talk");
+    for (int i = 0; i < 100 && !dialog.IsModal(); ++i) PlayFrame();
     EXPECT_EQ(Logged(L"Stopping dialog talk").size(), 1u);
-    EXPECT_FLOAT_EQ(GroupFade("music"), 1.0f);
-    EXPECT_FLOAT_EQ(GroupFade("sounds"), 1.0f);
-    EXPECT_TRUE(m_gameUI->AreMenuButtonsAvailable());
-
-    Set("_start_dialog_modal", "talk");
-    PlayFrame();
+    // It starts in the frame the plain one ends.
     EXPECT_TRUE(dialog.IsActive());
     EXPECT_TRUE(dialog.IsModal());
     EXPECT_EQ(Logged(L"Starting modal dialog talk").size(), 1u);
+    EXPECT_FLOAT_EQ(GroupFade("music"), 0.75f);
+
+    // Once the modal one has ended nothing else waits.
+    Set("_stop_dialog", "talk");
+    for (int i = 0; i < 100 && dialog.IsActive(); ++i) PlayFrame();
+    PlayFrame();
+    EXPECT_FALSE(dialog.IsActive());
+    EXPECT_EQ(Logged(L"Stopping dialog talk").size(), 2u);
+    for (const char* variable : {"_stop_dialog", "_start_dialog", "_start_dialog_modal"}) EXPECT_EQ(Get(variable), "");
+    EXPECT_FLOAT_EQ(GroupFade("music"), 1.0f);
+    EXPECT_FLOAT_EQ(GroupFade("sounds"), 1.0f);
+    EXPECT_TRUE(m_gameUI->AreMenuButtonsAvailable());
+    EXPECT_EQ(Logged(L"Starting modal dialog talk").size(), 1u);
+    EXPECT_EQ(Logged(L"Starting dialog talk").size(), 1u);
 }
 
 TEST_F(Presentation, AFullScreenVideoCoversTheScenesWhileItPlays) {

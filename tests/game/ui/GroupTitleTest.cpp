@@ -304,9 +304,10 @@ TEST_F(GroupTitles, EntriesSlideInAndOut) {
         }
         EXPECT_EQ(entry->moveState, GroupTitleBase::kMoveStill);
         EXPECT_NEAR(moved->position.x, to.x - kind.leave, 0.01f);
-        if (kind.text) {
-            EXPECT_FLOAT_EQ(moved->alpha, 0.0f) << "a text title fades out as it leaves";
-        }
+        EXPECT_FLOAT_EQ(moved->alpha, 0.0f) << "an entry fades out as it leaves";
+        Step(0.1);
+        entry->Update(false);
+        EXPECT_FLOAT_EQ(moved->alpha, 0.0f) << "and stays gone";
     }
 }
 

@@ -83,6 +83,10 @@ TEST_F(TextTool, LookUpsOfEmptyAndUnknownIds) {
     EXPECT_EQ(tool.GetText("nope"), L"***");
     EXPECT_EQ(Logged(L"(GUITextTool::GetText): There is no 'nope' text").size(), 1u);
     EXPECT_EQ(&tool.GetText("known"), &tool.GetText("known")) << "the text itself, not a copy";
+    // Where a missing text must not show, it is empty, and still reported.
+    EXPECT_EQ(&tool.GetTextOrEmpty("nope"), &tool.emptyText);
+    EXPECT_EQ(Logged(L"(GUITextTool::GetText): There is no 'nope' text").size(), 2u);
+    EXPECT_EQ(&tool.GetTextOrEmpty("known"), &tool.GetText("known"));
 }
 
 TEST_F(TextTool, IdsBelowAPrefix) {

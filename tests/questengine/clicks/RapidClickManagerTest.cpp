@@ -80,9 +80,10 @@ TEST_F(RapidClickManagerTest, MoreClicksThanTheCountBetweenUpdatesAreJudgedByThe
     QuestEngine::RapidClickManager manager(1.2f, 3);
     manager.Update(true);
     Frames(manager, 2000, true);
-    for (int i = 0; i < 4; ++i) manager.RegisterClick();
+    for (int i = 0; i < 12; ++i) manager.RegisterClick();
     manager.Update(true);
     EXPECT_FALSE(manager.rapid);
+    EXPECT_EQ(manager.clickTimes.size(), 3u) << "trimmed while paused as well";
     manager.Update(false);
     EXPECT_TRUE(manager.rapid);
     EXPECT_EQ(manager.clickTimes.size(), 2u);

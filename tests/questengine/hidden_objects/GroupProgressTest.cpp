@@ -45,7 +45,9 @@ TEST_F(GroupProgressTest, TitlesComeFromTheRemainingCountOrTheFirstTextWithACoun
         {1, 1, {{"1", L"Key"}}, L"Key"},
         {3, 1, {{"1", L"Key"}, {"2", L"Two keys"}}, L"Two keys"},
         {3, 3, {{"1", L"Key"}, {"0", L"No keys left"}}, L"No keys left"},
-        {2, 0, {}, L"*** x2"},
+        // A missing text is empty, not the text table's "***".
+        {2, 0, {}, L" x2"},
+        {1, 0, {}, L""},
     };
     for (const auto& c : cases) {
         std::vector<TestSupport::XmlElement> entries;

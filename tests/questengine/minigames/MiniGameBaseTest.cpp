@@ -220,6 +220,7 @@ TEST_F(MiniGames, ElementAttributesGiveDescriptionAndSoftReset) {
     const Case cases[] = {
         {{}, L"mini game description", false},
         {{{"description", "games/lock"}}, L"Pick the lock", false},
+        {{{"description", "games/missing"}}, L"", false},
         {{{"is_soft_reset", "1"}}, L"mini game description", true},
         {{{"is_soft_reset", "0"}}, L"mini game description", false},
         {{{"is_soft_reset", "7 levels"}}, L"mini game description", true},

@@ -35,6 +35,8 @@ TEST_F(QuestItems, SharedAttributesAndTheirDefaults) {
                                                      {"after_hidden_scene", "1"}}),
         With(MiniGameRow("hall", "off", "lock"),
              {{"inactive_for_current_scene_search", "0"}, {"priority", "3"}, {"glints", "\tsparkle\n"}}),
+        With(CollectRow("hall", "bars", "coin"), {{"glints", " | "}}),
+        With(CollectRow("hall", "gap", "ring"), {{"glints", "a||b"}}),
     });
     const QuestItem& plain = *graph->FindQuest("plain");
     EXPECT_FALSE(plain.solved);
@@ -57,6 +59,9 @@ TEST_F(QuestItems, SharedAttributesAndTheirDefaults) {
     EXPECT_FALSE(off.inactiveForCurrentSceneSearch);
     EXPECT_FLOAT_EQ(off.priority, 3.0f);
     EXPECT_EQ(off.glints, std::vector<std::string>{"sparkle"});
+    // Bars alone, or side by side, name no glint.
+    EXPECT_TRUE(graph->FindQuest("bars")->glints.empty());
+    EXPECT_EQ(graph->FindQuest("gap")->glints, (std::vector<std::string>{"a", "b"}));
 }
 
 TEST_F(QuestItems, HintsShowWhatEachKindNeeds) {

@@ -60,10 +60,9 @@ TEST_F(DropZoneTest, AcceptedItemsAreThePrintableNamesBetweenTheBars) {
         const char* value;
         std::vector<std::string> items;
     } cases[] = {
-        {" rake | hoe ", {"rake", "hoe"}},
-        {"", {}},
-        {"|key|", {"key"}},
-        {"old\tkey", {"oldkey"}},
+        {" rake | hoe ", {"rake", "hoe"}}, {"", {}},  {"|key|", {"key"}},
+        {"old\tkey", {"oldkey"}},          {"|", {}}, {" | | ", {}},
+        {"rake||hoe", {"rake", "hoe"}},
     };
     int file = 0;
     for (const auto& c : cases) {

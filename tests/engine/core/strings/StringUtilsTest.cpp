@@ -45,13 +45,14 @@ TEST(StringUtils, ReplaceAllNoCaseKeepsReplacementCase) {
     EXPECT_EQ(wide, L"X X");
 }
 
-TEST(StringUtils, SplitStripsOuterSeparatorsAndKeepsEmptyParts) {
+TEST(StringUtils, SplitGivesTheNamesBetweenSeparatorsAndDropsEmptyOnes) {
     struct Case {
         std::string text;
         std::vector<std::string> parts;
     };
     const Case cases[] = {
-        {",a,,b,", {"a", "", "b"}}, {",,", {""}}, {"", {}}, {"abc", {"abc"}}, {"a,b", {"a", "b"}},
+        {",a,,b,", {"a", "b"}}, {",,", {}},          {",", {}},           {"", {}},
+        {"abc", {"abc"}},       {"a,b", {"a", "b"}}, {" , ", {" ", " "}},
     };
     for (const Case& c : cases) {
         std::vector<std::string> parts{"stale"};
