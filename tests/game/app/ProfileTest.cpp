@@ -96,6 +96,13 @@ protected:
         return manager;
     }
 
+    // The list read back into `manager`, and Anna's profile in it when it loaded whole (else null).
+    Profile* ReloadAnna(std::unique_ptr<ProfileManager>& manager) {
+        manager = LoadManager();
+        Profile* profile = Find(*manager, L"Anna");
+        return profile && profile->IsValid() ? profile : nullptr;
+    }
+
     static Profile* Find(ProfileManager& manager, const std::wstring& name) {
         return static_cast<Profile*>(manager.FindProfile(name));
     }
@@ -156,10 +163,9 @@ TEST_F(GameProfileTest, EveryFieldComesBackFromTheFile) {
         profile->SetCurrentLocation(4, 6);
         ASSERT_TRUE(profile->Save());
     }
-    std::unique_ptr<ProfileManager> manager = LoadManager();
-    Profile* profile = Find(*manager, L"Anna");
+    std::unique_ptr<ProfileManager> manager;
+    Profile* profile = ReloadAnna(manager);
     ASSERT_NE(profile, nullptr);
-    ASSERT_TRUE(profile->IsValid());
     ExpectSame(profile->difficulty, Unusual());
     EXPECT_FALSE(profile->flagA);
     EXPECT_EQ(profile->valueB, 0xA1B2C3D4);
@@ -218,10 +224,9 @@ TEST_F(GameProfileTest, ANameTheFileCannotHoldIsLeftOutAndTheRestIsSaved) {
             EXPECT_NE(Errors()[i].find(L"its name is longer than 254 bytes"), std::wstring::npos) << i;
         ASSERT_TRUE(profile->Save());
     }
-    std::unique_ptr<ProfileManager> manager = LoadManager();
-    Profile* profile = Find(*manager, L"Anna");
+    std::unique_ptr<ProfileManager> manager;
+    Profile* profile = ReloadAnna(manager);
     ASSERT_NE(profile, nullptr);
-    ASSERT_TRUE(profile->IsValid());
     ExpectSame(profile->difficulty, Unusual());
     EXPECT_EQ(profile->valueB, 77u);
     EXPECT_EQ(profile->nameC, "name c");
