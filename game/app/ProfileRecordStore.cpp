@@ -69,10 +69,17 @@ void HUDRecordQueue::LoadFrom(const ProfileRecordStore& store) {
 }
 
 void HUDRecordQueue::SaveTo(ProfileRecordStore& store) const {
+    // The store is written with the profile, its names as short strings.
     store.records.clear();
     store.records.reserve(records.size());
-    for (const auto& record : records) store.records.push_back(*record);
-    if (store.nameSetA != names) store.nameSetA = names;
+    for (const auto& record : records)
+        if (Halvorn::FitsShortString(record->firstName, L"Record", L"is not kept") &&
+            Halvorn::FitsShortString(record->secondName, L"Record", L"is not kept"))
+            store.records.push_back(*record);
+    std::set<std::string> kept;
+    for (const std::string& name : names)
+        if (Halvorn::FitsShortString(name, L"Record name", L"is not kept")) kept.insert(name);
+    if (store.nameSetA != kept) store.nameSetA = std::move(kept);
 }
 
 }  // namespace TheGame

@@ -43,7 +43,8 @@ class HUDRecordQueue {
 public:
     // Empties the queue, copies the store's records in order and its name set A.
     void LoadFrom(const ProfileRecordStore& store);
-    // Replaces the store's records by the queue's and, when they differ, name set A by the queue's set.
+    // Replaces the store's records by the queue's and, when they differ, name set A by the queue's set;
+    // a record or name too long for the profile file is logged and left out.
     void SaveTo(ProfileRecordStore& store) const;
 
     std::deque<std::unique_ptr<PendingRecord>> records;

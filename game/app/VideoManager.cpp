@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "engine/core/base/Error.h"
+#include "engine/core/files/BinaryFields.h"
 #include "engine/core/files/FileManager.h"
 #include "engine/core/log/MessageManager.h"
 #include "engine/core/strings/StringUtils.h"
@@ -82,6 +83,10 @@ bool VideoManager::CreatePlayer(float alpha, bool loop) {
 void VideoManager::Start(const std::string& videoName, const std::string& soundName,
                          const VideoStartParameters& parameters) {
     player.reset();
+    // The per-scene save keeps both names as short strings.
+    if (!Halvorn::FitsShortString(videoName, L"VideoManager: Video", L"is not played") ||
+        !Halvorn::FitsShortString(soundName, L"VideoManager: Sound of a video", L"is not played"))
+        return;
     m_videoName = videoName;
     m_soundName = soundName;
     m_height = parameters.height;

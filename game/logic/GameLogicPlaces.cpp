@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/files/FileManager.h"
 #include "engine/core/log/MessageManager.h"
 #include "engine/core/math/Vector2.h"
 #include "engine/core/strings/StringUtils.h"
@@ -217,6 +218,14 @@ void GameLogic::UpdateAlternativeMinigame() {
 }
 
 void GameLogic::CreateAlternativeMinigame() {
+    // Without its board the location is played as a plain hidden-object scene.
+    if (Halvorn::FileManager* files = Halvorn::FileManager::Instance();
+        files && !files->FileExists(HoTrianglePuzzle::Puzzle::kSceneFile)) {
+        Halvorn::LogError(L"HoTrianglePuzzle: Can't find '" + ToWide(HoTrianglePuzzle::Puzzle::kSceneFile) +
+                          L"'; the location '" + ToWide(m_place) + L"' is played without the puzzle");
+        ClearCommand(Commands::kHoAlternativeMinigameActive);
+        return;
+    }
     QuestEngine::HoAlternativeCreation creation;
     creation.resources = m_services.gameData;
     creation.texts = m_services.texts;

@@ -38,6 +38,7 @@
 #include "questengine/glints/GlintManager.h"
 #include "questengine/hints/HintSystem.h"
 #include "questengine/minigames/HoAlternativeMinigame.h"
+#include "questengine/minigames/MiniGameBase.h"
 #include "questengine/quests/QuestGraph.h"
 #include "questengine/quests/QuestKinds.h"
 #include "scenetools/camera/SceneCameraAnimation.h"
@@ -297,6 +298,14 @@ void GameLogic::ChooseCursor(std::string& name, bool& shown, std::string& naviga
     }
     if (m_alternativeGame) {
         name = m_alternativeGame->GetCursorName();
+        return;
+    }
+    if (const QuestEngine::MiniGameBase* game = m_currentMiniGame; game && game->GetCursorRequest().asked) {
+        const QuestEngine::MiniGameBase::CursorRequest& request = game->GetCursorRequest();
+        if (!request.name.empty()) {
+            name = request.name;
+            shown = request.shown;
+        }
         return;
     }
     if (IsItemHeld()) {

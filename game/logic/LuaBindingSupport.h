@@ -47,12 +47,6 @@ void PushOwned(lua_State* state, Object* object, const char* typeName) {
     tolua_register_gc(state, lua_gettop(state));
 }
 
-// Pushes a new box that Lua owns, pointing at what it does not own.
-template <typename Box, typename Pointee>
-void PushBox(lua_State* state, Pointee* pointee, const char* typeName) {
-    PushOwned(state, new Box{pointee}, typeName);
-}
-
 // A class's collector: deletes the box, never what it points to.
 template <typename Box>
 int CollectBox(lua_State* state) {

@@ -39,24 +39,40 @@ int ControlMethod(lua_State* state) {
 // The methods that need a layer: the layer's sprite and its window (every loaded layer has both).
 using LayerBody = int (*)(lua_State*, Sprite2D&, GUIWindow&);
 
+// The sprite of the box's live layer, with its window; null with `error` set otherwise.
+Sprite2D* LayerSprite(const LuaSceneLayer& box, const char*& error) {
+    const SceneTools::SceneLayer* layer = box.Get();
+    if (!layer) {
+        error = "LuaSceneLayer: object holds no layer";
+        return nullptr;
+    }
+    Sprite2D* sprite = layer->GetSprite();
+    if (!sprite || !sprite->window) {
+        error = "LuaSceneLayer: layer has no sprite";
+        return nullptr;
+    }
+    return sprite;
+}
+
 template <LayerBody Run>
 int WithLayer(lua_State* state, LuaSceneLayer& box) {
-    if (!box.layer) return RaiseError(state, "LuaSceneLayer: object holds no layer");
-    Sprite2D* sprite = box.layer->GetSprite();
-    if (!sprite || !sprite->window) return RaiseError(state, "LuaSceneLayer: layer has no sprite");
-    return Run(state, *sprite, *sprite->window);
+    const char* error = nullptr;
+    Sprite2D* sprite = LayerSprite(box, error);
+    return sprite ? Run(state, *sprite, *sprite->window) : RaiseError(state, error);
 }
 
 using ControlBody = int (*)(lua_State*, AnimationControl&);
 
 template <ControlBody Run>
 int WithControl(lua_State* state, LuaAnimationControl& box) {
-    if (!box.control) return RaiseError(state, "LuaAnimationControl: object holds no control");
-    return Run(state, *box.control);
+    AnimationControl* control = box.Get();
+    if (!control) return RaiseError(state, "LuaAnimationControl: object holds no control");
+    return Run(state, *control);
 }
 
 GUITextLabel* TextLabel(const LuaSceneLayer& box) {
-    return box.layer ? dynamic_cast<GUITextLabel*>(box.layer->GetWindow()) : nullptr;
+    const SceneTools::SceneLayer* layer = box.Get();
+    return layer ? dynamic_cast<GUITextLabel*>(layer->GetWindow()) : nullptr;
 }
 
 int PushPair(lua_State* state, float x, float y) {
@@ -66,15 +82,16 @@ int PushPair(lua_State* state, float x, float y) {
 
 // Layer methods; arguments start at 2.
 
-int IsNil(lua_State* state, LuaSceneLayer& box) { return Push(state, box.layer == nullptr); }
+int IsNil(lua_State* state, LuaSceneLayer& box) { return Push(state, box.Get() == nullptr); }
 
 int GetName(lua_State* state, LuaSceneLayer& box) {
-    return box.layer ? Push(state, box.layer->GetName()) : RaiseError(state, "LuaSceneLayer: object holds no layer");
+    const SceneTools::SceneLayer* layer = box.Get();
+    return layer ? Push(state, layer->GetName()) : RaiseError(state, "LuaSceneLayer: object holds no layer");
 }
 
 int GetFullPath(lua_State* state, LuaSceneLayer& box) {
-    return box.layer ? Push(state, box.layer->GetFullPath())
-                     : RaiseError(state, "LuaSceneLayer: object holds no layer");
+    const SceneTools::SceneLayer* layer = box.Get();
+    return layer ? Push(state, layer->GetFullPath()) : RaiseError(state, "LuaSceneLayer: object holds no layer");
 }
 
 int GetPosition(lua_State* state, Sprite2D& sprite, GUIWindow&) {
@@ -142,8 +159,11 @@ int SetRotate(lua_State* state, Sprite2D& sprite, GUIWindow&) {
 }
 
 template <AnimationControl* Sprite2D::*Control>
-int GetControl(lua_State* state, Sprite2D& sprite, GUIWindow&) {
-    PushBox<LuaAnimationControl>(state, sprite.*Control, LuaAnimationControl::kTypeName);
+int GetControl(lua_State* state, LuaSceneLayer& box) {
+    const char* error = nullptr;
+    Sprite2D* sprite = LayerSprite(box, error);
+    if (!sprite) return RaiseError(state, error);
+    PushOwned(state, new LuaAnimationControl{sprite->*Control, box.lifetime}, LuaAnimationControl::kTypeName);
     return 1;
 }
 
@@ -166,7 +186,7 @@ int GetTextBounds(lua_State* state, LuaSceneLayer& box) {
 
 // Animation-control methods.
 
-int IsNilControl(lua_State* state, LuaAnimationControl& box) { return Push(state, box.control == nullptr); }
+int IsNilControl(lua_State* state, LuaAnimationControl& box) { return Push(state, box.Get() == nullptr); }
 
 // The control keeps its frame numbers unsigned and shows frames past its count as frame 0.
 std::uint32_t Frame(lua_State* state, int index) { return static_cast<std::uint32_t>(Integer(state, index)); }
@@ -214,8 +234,8 @@ const Function kLayerMethods[] = {
     {"set_color", &LayerMethod<&WithLayer<&SetColor>>},
     {"get_rotate", &LayerMethod<&WithLayer<&GetRotate>>},
     {"set_rotate", &LayerMethod<&WithLayer<&SetRotate>>},
-    {"get_shader", &LayerMethod<&WithLayer<&GetControl<&Sprite2D::frame_clock>>>},
-    {"get_model", &LayerMethod<&WithLayer<&GetControl<&Sprite2D::model_animation>>>},
+    {"get_shader", &LayerMethod<&GetControl<&Sprite2D::frame_clock>>},
+    {"get_model", &LayerMethod<&GetControl<&Sprite2D::model_animation>>},
     {"is_text_layer", &LayerMethod<&IsTextLayer>},
     {"get_text", &LayerMethod<&GetText>},
     {"get_text_a_a_b_b", &LayerMethod<&GetTextBounds>},
@@ -272,7 +292,8 @@ int RegisterLuaAnimationControl(lua_State* state) {
 }
 
 void PushLuaSceneLayer(lua_State* state, SceneTools::SceneLayer* layer) {
-    PushBox<LuaSceneLayer>(state, layer, LuaSceneLayer::kTypeName);
+    PushOwned(state, new LuaSceneLayer{layer, layer ? layer->GetLifetime() : std::weak_ptr<const void>()},
+              LuaSceneLayer::kTypeName);
 }
 
 }  // namespace TheGame

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/base/Error.h"
+#include "engine/core/log/MessageManager.h"
 #include "engine/core/math/Color.h"
 #include "engine/core/strings/StringUtils.h"
 #include "engine/gui_sound/gui/GUIManager.h"
@@ -59,8 +61,14 @@ HUDManager::HUDManager(GUIGameUI* gameUI, GUIGameCursor* cursor, Profile* profil
         CreateWindows();
         QuestEngine::ProfileHOGLevel& level = profile->GetCurrentLevel();
         m_variables = level.GetVariables();
-        profile->GetLevelSE().LoadVariables();
-        profile->GetLevelCE().LoadVariables();
+        for (QuestEngine::ProfileHOGLevel* record : {&profile->GetLevelSE(), &profile->GetLevelCE()}) {
+            // A damaged save must not end the game: play starts from the variables the record holds.
+            try {
+                record->LoadVariables();
+            } catch (const Halvorn::FileError& error) {
+                Halvorn::LogError(error.GetText());
+            }
+        }
         SetBuildVariables();
         m_score = std::make_unique<ScoreManager>();
         m_records = std::make_unique<HUDRecordQueue>();
@@ -147,27 +155,16 @@ void HUDManager::CreateDiaryAndMap() {
     m_map = std::make_unique<HUDMap>(m_gameData, m_sounds, m_profile, m_texts, m_hintSystem, m_difficulty.get(),
                                      m_variables, GetLayerWindow(kMapWindow));
     m_profile->LoadSceneState(&m_map->GetPlayer(), kMapStateName);
-    m_map->RefreshLocations();
+    m_map->RefreshSavedLocations();
 }
 
 void HUDManager::CreatePanel() {
     m_ui = std::make_unique<UI>(m_texts, m_rootWindow, m_gameData, m_sounds, m_variables);
     SceneTools::SceneLayer* sceneName = m_ui->GetScene().GetLayer(kSceneNameLayer);
     m_sceneNameWindow = sceneName ? sceneName->GetWindow() : nullptr;
-    ShowProfileName(m_ui->GetScene(), m_profile->GetName());
+    m_ui->ShowProfileName(m_profile->GetName());
     m_ui->skipChargeTime = m_difficulty->skipRecharge;
     m_profile->LoadUIState(&m_ui->GetScene());
-}
-
-void HUDManager::ShowProfileName(SceneTools::ScenePlayer& panel, const std::wstring& name) {
-    for (const auto& layer : panel.GetLayers().GetLayers()) {
-        if (layer->GetName().find(kProfileNameLayer) == std::string::npos) continue;
-        auto* label = dynamic_cast<Halvorn::GUITextLabel*>(layer->GetWindow());
-        if (!label) continue;
-        std::wstring text = label->text;
-        Halvorn::ReplaceAll(text, kProfileNameMark, name);
-        label->SetText(text);
-    }
 }
 
 void HUDManager::RestoreInventory() {

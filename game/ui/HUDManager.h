@@ -74,18 +74,12 @@ public:
     static constexpr const char* kDiaryCloseSound = "sounds/ui/book_close";
     static constexpr const wchar_t* kMapStateName = L"_map";
     static constexpr const char* kSceneNameLayer = "scene_name_parrent/off_set_parrent/scene_name_text";
-    static constexpr const char* kProfileNameLayer = "engene_profile_name";
-    static constexpr const wchar_t* kProfileNameMark = L"%PROFILE_NAME%";
 
     // None of these is owned; all but the sound library must be there. The profile's level records
     // must have their variables and hint systems.
     HUDManager(GUIGameUI* gameUI, GUIGameCursor* cursor, Profile* profile, GameTools::SoundLibrary* sounds,
                GameData* gameData, GUITools::GUITextTool* texts, Halvorn::GUIWindow* rootWindow);
     ~HUDManager() override;
-
-    // Every "%PROFILE_NAME%" in the text of a text label whose layer's name holds
-    // "engene_profile_name" becomes the name.
-    static void ShowProfileName(SceneTools::ScenePlayer& panel, const std::wstring& name);
 
     // Runs every loading step from the current one on; after the first call the HUD is complete.
     void LoadStep();

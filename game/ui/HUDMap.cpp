@@ -231,6 +231,17 @@ void HUDMap::RefreshLocations() {
     UpdateAlternativeObjects();
 }
 
+bool HUDMap::RefreshSavedLocations() {
+    const std::string place = m_player->GetVariable(kCurrentPlaceVariable);
+    if (!m_hintSystem->GetNavigationGraph().FindLocation(place)) {
+        Halvorn::LogError(L"Map: Cannot find saved location '" + ToWide(place) +
+                          L"' in navigation graph; the map starts from its defaults");
+        return false;
+    }
+    RefreshLocations();
+    return true;
+}
+
 void HUDMap::SetOpeningMarks() {
     LocationNode& current = CurrentLocation();
     std::vector<LocationNode*> available;

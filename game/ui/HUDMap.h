@@ -112,6 +112,9 @@ public:
     // The reachability marks, then the alternative objects of the current place. A current place
     // the navigation does not hold is fatal.
     void RefreshLocations();
+    // As RefreshLocations, for a saved current place: one the navigation does not hold (a save made
+    // with other data) is logged as an error and the marks keep their defaults. False then.
+    bool RefreshSavedLocations();
     // The scene's "manual_startup", when its scripts define one.
     void FireManualStartup();
 

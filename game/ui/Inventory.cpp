@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/base/Error.h"
+#include "engine/core/files/BinaryFields.h"
 #include "engine/core/input/Controls.h"
 #include "engine/core/log/MessageManager.h"
 #include "engine/core/strings/StringUtils.h"
@@ -706,6 +707,8 @@ void Inventory::SaveState(QuestEngine::InventoryContents& saved) const {
         const Entry* entry = slot->entry;
         // An item whose every use has been made is not kept.
         if (!entry || entry->info->finished) continue;
+        // The level's inventory file keeps the name as a short string.
+        if (!Halvorn::FitsShortString(entry->info->name, L"Inventory: Item", L"is not saved")) continue;
         QuestEngine::InventoryEntryRecord& record = saved.entries.emplace_back();
         record.itemName = entry->info->name;
         entry->info->GetUnusedDropZones(record.openZones);

@@ -7,6 +7,7 @@
 #include "engine/core/time/TimerManager.h"
 #include "engine/gui_sound/gui/GUIButton.h"
 #include "engine/gui_sound/gui/GUIManager.h"
+#include "engine/gui_sound/gui/GUITextLabel.h"
 #include "engine/gui_sound/gui/GUIWindow.h"
 #include "engine/gui_sound/gui/GUIWindowRelease.h"
 #include "game/ui/CommentBox.h"
@@ -113,6 +114,7 @@ void UI::Update(bool paused, bool diaryOpen, bool mapOpen) {
     m_variables->SetVariable(kMapClickVariable, "");
     PauseScene(paused);
     m_scene->Update();
+    ReplaceProfileName();
     for (const auto& list : lists) list->Update(paused);
     UpdateHintEffects(paused || diaryOpen || mapOpen);
     m_penalty->Update();
@@ -148,6 +150,26 @@ void UI::UpdateSlide() {
     const GUIManager* gui = GUIManager::Instance();
     if (m_leftCut) m_leftCut->SetPosition({gui->GetGUILeft() - kCutTravel * away, 0.0f});
     if (m_rightCut) m_rightCut->SetPosition({gui->GetGUIRight() + kCutTravel * away, 0.0f});
+}
+
+void UI::ShowProfileName(const std::wstring& name) {
+    m_profileName = name;
+    m_profileNameLabels.clear();
+    for (const auto& layer : m_scene->GetLayers().GetLayers()) {
+        if (layer->GetName().find(kProfileNameLayer) == std::string::npos) continue;
+        if (auto* label = dynamic_cast<Halvorn::GUITextLabel*>(layer->GetWindow()))
+            m_profileNameLabels.push_back(label);
+    }
+    ReplaceProfileName();
+}
+
+void UI::ReplaceProfileName() {
+    for (Halvorn::GUITextLabel* label : m_profileNameLabels) {
+        if (label->text.find(kProfileNameMark) == std::wstring::npos) continue;
+        std::wstring text = label->text;
+        Halvorn::ReplaceAll(text, kProfileNameMark, m_profileName);
+        label->SetText(text);
+    }
 }
 
 bool UI::IsCursorOverPanel() const {

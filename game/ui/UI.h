@@ -29,8 +29,9 @@ class GUITextTool;
 }
 
 namespace Halvorn {
+class GUITextLabel;
 class GUIWindow;
-}
+}  // namespace Halvorn
 
 namespace SceneTools {
 class ScenePlayer;
@@ -61,6 +62,9 @@ public:
                                                    "bonus_container/bonus_2/points", "bonus_container/bonus_3/points",
                                                    "bonus_container/bonus_4/points"};
 
+    static constexpr const char* kProfileNameLayer = "engene_profile_name";
+    static constexpr const wchar_t* kProfileNameMark = L"%PROFILE_NAME%";
+
     static constexpr const char* kItemListShownVariable = "_ui_is_item_list_showed";
     static constexpr const char* kMapClickVariable = "_click_on_map";
     static constexpr const char* kDiaryRecordCountVariable = "_diary_record_count";
@@ -90,6 +94,11 @@ public:
     // Once a frame. The panel stands still and takes no clicks while `paused`; hint effects hide
     // while any flag is set.
     void Update(bool paused, bool diaryOpen, bool mapOpen);
+
+    // Every "%PROFILE_NAME%" in the text of a text label whose layer's name holds
+    // "engene_profile_name" becomes the name, now and after every update of the panel's scene, so
+    // that the name stays when the scene gives the labels their text, first or again.
+    void ShowProfileName(const std::wstring& name);
 
     bool IsCursorOverPanel() const;
     void ShowItemList(bool show);
@@ -147,6 +156,7 @@ private:
     void PauseScene(bool paused);
     void UpdateHintEffects(bool hidden);
     void UpdateSlide();
+    void ReplaceProfileName();
 
     GameTools::DataKeeper* m_gameData = nullptr;
     GUITools::GUITextTool* m_texts = nullptr;
@@ -180,6 +190,9 @@ private:
     FadeList m_bonusPoints;
     float m_panelProgress = 1.0f;
     bool m_listShownFlag = false;
+    std::wstring m_profileName;
+    // The scene's labels that show the profile's name.
+    std::vector<Halvorn::GUITextLabel*> m_profileNameLabels;
 };
 
 }  // namespace TheGame

@@ -36,6 +36,8 @@ void AchievementManager::SetProgress(const std::string& name, const std::string&
         Halvorn::LogError(L"Can't find achievement '" + Halvorn::ToWide(name) + L"' to set progress!");
         return;
     }
+    // The profile keeps the counted ids as short strings.
+    if (!Halvorn::FitsShortString(id, L"Achievement id", L"is not counted")) return;
     Achievement& record = *found->second;
     if (std::find(record.countedIds.begin(), record.countedIds.end(), id) != record.countedIds.end()) return;
     // In 64 bits, so that a progress of 2^31 - 1 does not wrap before the comparison.
@@ -95,11 +97,6 @@ void AchievementManager::Load(FileBinary& file) {
         if (count > file.BytesLeft()) throw FileError(L"Too many achievement ids for '" + file.GetName() + L"' file");
         record.countedIds.resize(count);
         Halvorn::ReadByteStrings(record.countedIds, file, count);
-        // An id no save can write again would make every later save of the profile fail.
-        for (const std::string& id : record.countedIds)
-            if (id.size() > Halvorn::kMaxShortStringLength)
-                throw FileError(L"Achievement id of " + Halvorn::UIntToWString(static_cast<std::uint32_t>(id.size())) +
-                                L" characters in '" + file.GetName() + L"' file is too long");
     }
     for (std::size_t i = 0; i < m_records.size(); ++i) *m_records[i] = std::move(loaded[i]);
 }

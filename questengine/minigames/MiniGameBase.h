@@ -84,6 +84,19 @@ public:
     virtual void SaveState(MiniGameStateBase& state) const;
     virtual void LoadState(const MiniGameStateBase& state);
 
+    // A game may ask for a cursor of its own while it is current: the game logic shows its name
+    // ("default", shown, when the name is empty) with its visibility, unless the panel, the bar, the
+    // diary, the map or a hidden-object alternative game claims the cursor first. A game asks for
+    // none until it calls AskForCursor.
+    struct CursorRequest {
+        bool asked = false;
+        std::string name;
+        bool shown = true;
+    };
+    void AskForCursor(const std::string& name, bool shown) { m_cursorRequest = {true, name, shown}; }
+    void StopAskingForCursor() { m_cursorRequest = {}; }
+    const CursorRequest& GetCursorRequest() const { return m_cursorRequest; }
+
     const std::string& GetName() const { return m_name; }
     const std::wstring& GetDescription() const { return m_description; }
     const std::string& GetCompletedVariableName() const { return m_completedVariableName; }
@@ -121,6 +134,7 @@ protected:
     bool m_alive = true;
     const std::string* m_allowToClose = nullptr;  // the variable set owns it
     float m_playTime = 0.0f;
+    CursorRequest m_cursorRequest;
 };
 
 }  // namespace QuestEngine

@@ -91,6 +91,9 @@ public:
     Halvorn::GUIWindow* GetSelectionWindow() const { return m_selectionWindow; }
     Halvorn::GUIWindow* GetParentWindow() const { return m_parentWindow; }
     std::int32_t GetBaseDepth() const { return m_baseDepth; }
+    // Expires when the layer goes: what may outlive the layer's scene (a script's layer object)
+    // checks it rather than trusting its pointer.
+    std::weak_ptr<const void> GetLifetime() const { return m_lifetime; }
 
     // Written by the sub-animations and by a restored state.
     std::int32_t height = 0;
@@ -123,6 +126,7 @@ private:
     std::vector<SceneLayer*> m_children;
     // After the sprite: its sub-animations hold the sprite and go first.
     std::unique_ptr<SceneAnimation> m_animation;
+    std::shared_ptr<const bool> m_lifetime = std::make_shared<const bool>(true);
 };
 
 }  // namespace SceneTools

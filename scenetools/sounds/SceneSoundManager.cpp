@@ -27,13 +27,8 @@ SceneSoundManager::~SceneSoundManager() {
 
 void SceneSoundManager::PlaySound(const std::string& name, std::int32_t group) {
     if (!m_library || m_paused) return;
-    // The scene state file holds a name as a short string: a longer one is refused now, so that
-    // no later save of the scene fails for it.
-    if (name.size() > Halvorn::kMaxShortStringLength) {
-        Halvorn::LogError(L"Sound '" + Halvorn::ToWide(name) + L"' is not played: its name is longer than " +
-                          Halvorn::UIntToWString(Halvorn::kMaxShortStringLength) + L" bytes");
-        return;
-    }
+    // The scene state file holds the name as a short string.
+    if (!Halvorn::FitsShortString(name, L"Sound", L"is not played")) return;
     const auto found = m_groups.find(group);
     if (found != m_groups.end() && found->second.muted) return;
     m_library->PlaySound(name, false, 0.0f);

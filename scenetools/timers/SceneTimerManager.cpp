@@ -22,13 +22,8 @@ SceneTimerManager::SceneTimerManager() = default;
 SceneTimerManager::~SceneTimerManager() = default;
 
 void SceneTimerManager::CreateTimer(const std::string& name, float duration, float minimum) {
-    // The scene state file holds a name as a short string: a longer one is refused now, so that
-    // no later save of the scene fails for it.
-    if (name.size() > Halvorn::kMaxShortStringLength) {
-        Halvorn::LogError(L"Timer '" + Halvorn::ToWide(name) + L"' is not created: its name is longer than " +
-                          Halvorn::UIntToWString(Halvorn::kMaxShortStringLength) + L" bytes");
-        return;
-    }
+    // The scene state file holds the name as a short string.
+    if (!Halvorn::FitsShortString(name, L"Timer", L"is not created")) return;
     auto timer = std::make_unique<SceneTimer>();
     const bool fixed = minimum <= kTolerance || std::fabs(duration - minimum) <= kTolerance;
     timer->duration = fixed ? duration : Halvorn::RandomFloatRange(duration, minimum);

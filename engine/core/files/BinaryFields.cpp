@@ -7,6 +7,7 @@
 
 #include "engine/core/base/Error.h"
 #include "engine/core/files/FileBinary.h"
+#include "engine/core/log/MessageManager.h"
 #include "engine/core/strings/StringUtils.h"
 #include "platform/unicode/Unicode.h"
 
@@ -23,6 +24,15 @@ void CheckShortLength(FileBinary& file, std::size_t length) {
                         L" characters is too long for a short string in '" + file.GetName() + L"' file");
 }
 
+// The length byte counts the closing zero: 255 bytes without a zero among them are a text of 255
+// characters that no writer stores again, so a record holding it would make every later save of
+// its file fail.
+void CheckReadLength(FileBinary& file, std::size_t length) {
+    if (length > kMaxShortStringLength)
+        throw FileError(L"Short string of " + UIntToWString(static_cast<std::uint32_t>(length)) + L" characters in '" +
+                        file.GetName() + L"' file is longer than " + UIntToWString(kMaxShortStringLength));
+}
+
 }  // namespace
 
 void ReadShortString(FileBinary& file, std::string& text) {
@@ -30,7 +40,9 @@ void ReadShortString(FileBinary& file, std::string& text) {
     file.Read(&length, 1, 1);
     char bytes[256];
     file.Read(bytes, 1, length);
-    text.assign(bytes, std::find(bytes, bytes + length, '\0'));
+    const char* end = std::find(bytes, bytes + length, '\0');
+    CheckReadLength(file, static_cast<std::size_t>(end - bytes));
+    text.assign(static_cast<const char*>(bytes), end);
 }
 
 void ReadShortString(FileBinary& file, std::wstring& text) {
@@ -38,7 +50,9 @@ void ReadShortString(FileBinary& file, std::wstring& text) {
     file.Read(&length, 1, 1);
     std::uint16_t units[256];
     file.Read(units, 2, length);
-    text = Platform::Utf16ToWide(units, std::find(units, units + length, 0) - units);
+    const std::uint16_t* end = std::find(units, units + length, 0);
+    CheckReadLength(file, static_cast<std::size_t>(end - units));
+    text = Platform::Utf16ToWide(units, end - units);
 }
 
 void WriteShortString(FileBinary& file, const std::string& text) {
@@ -55,6 +69,13 @@ void WriteShortString(FileBinary& file, const std::wstring& text) {
     const auto length = static_cast<std::uint8_t>(units.size() + 1);
     file.Write(&length, 1, 1);
     file.Write(units.c_str(), 2, length);
+}
+
+bool FitsShortString(const std::string& name, const wchar_t* what, const wchar_t* outcome) {
+    if (name.size() <= kMaxShortStringLength) return true;
+    LogError(std::wstring(what) + L" '" + ToWide(name) + L"' " + outcome + L": its name is longer than " +
+             UIntToWString(kMaxShortStringLength) + L" bytes");
+    return false;
 }
 
 void WriteBool(FileBinary& file, bool value) {

@@ -19,13 +19,18 @@ class FileBinary;
 constexpr std::uint32_t kMaxShortStringLength = 254;
 constexpr std::uint32_t kFileHeaderSize = 13;
 
-// Reads the text up to the first zero among the stored bytes.
+// Reads the text up to the first zero among the stored bytes. A text longer than a short string
+// holds (255 bytes without a zero) is refused with FileError.
 void ReadShortString(FileBinary& file, std::string& text);
 void ReadShortString(FileBinary& file, std::wstring& text);
 // A text longer than a short string holds is refused with FileError: its length byte would
 // wrap and the file could not be read back.
 void WriteShortString(FileBinary& file, const std::string& text);
 void WriteShortString(FileBinary& file, const std::wstring& text);
+// Names that end up in saved short strings are refused where they enter, so that no later save of
+// the record fails for them: true when `name` fits; otherwise logs the error
+// "<what> '<name>' <outcome>: its name is longer than 254 bytes" and gives false.
+bool FitsShortString(const std::string& name, const wchar_t* what, const wchar_t* outcome);
 // Any non-zero byte is true.
 void ReadBool(FileBinary& file, bool& value);
 // Written as 1 or 0.

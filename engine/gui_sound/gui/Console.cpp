@@ -79,7 +79,11 @@ Console::Console(const ShaderDescriptor& panel, const std::string& font, const s
 
     GUIManager& gui = *GUIManager::Instance();
     fontName = font;
-    const GUIFont* consoleFont = gui.fontManager->GetFont(fontName);
+    GUIFont* consoleFont = gui.fontManager->GetFont(fontName);
+    // The console's widgets live as long as the GUI manager, longer than the tool that releases the
+    // fonts at shutdown: a name of the console's own keeps the font until the GUI manager deletes
+    // it after every widget.
+    if (consoleFont) gui.fontManager->fontsByName[kFontHoldName] = consoleFont;
     const float fontSize = consoleFont ? consoleFont->size : 0.0f;
     lineGap = fontSize * 0.2f;
     lineHeight = fontSize * 1.2f;

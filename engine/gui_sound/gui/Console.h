@@ -28,12 +28,15 @@ struct ConsoleLine {
 class Console : public GlobalPointerHolder<Console> {
 public:
     enum State : std::int32_t { kOpening = 0, kOpen = 1, kClosing = 2, kClosed = 3 };
+    // The console's own name for its font in the GUI's font manager.
+    static constexpr const char* kFontHoldName = "<console>";
 
     // Needs the GUI manager with the font registered, and the configuration. The alpha, size and
     // speed are the defaults of the console's variables.
     Console(const ShaderDescriptor& panel, const std::string& font, const std::wstring& titleText, float alphaDefault,
             float sizeDefault, float speedDefault);
-    // The widgets stay with the GUI manager.
+    // The widgets stay with the GUI manager, and the font with them (under kFontHoldName): the GUI
+    // manager deletes both when it goes.
     virtual ~Console();
     Console(const Console&) = delete;
     Console& operator=(const Console&) = delete;

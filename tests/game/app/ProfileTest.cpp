@@ -16,6 +16,7 @@
 #include "game/app/Profile.h"
 #include "game/app/ProfileManager.h"
 #include "gametools/files/FileFormat.h"
+#include "questengine/achievements/AchievementManager.h"
 #include "scenetools/variables/SceneVariableManager.h"
 #include "tests/questengine/profile/ProfileFixture.h"
 #include "tests/support/LittleEndian.h"
@@ -95,6 +96,13 @@ protected:
         return manager;
     }
 
+    // The list read back into `manager`, and Anna's profile in it when it loaded whole (else null).
+    Profile* ReloadAnna(std::unique_ptr<ProfileManager>& manager) {
+        manager = LoadManager();
+        Profile* profile = Find(*manager, L"Anna");
+        return profile && profile->IsValid() ? profile : nullptr;
+    }
+
     static Profile* Find(ProfileManager& manager, const std::wstring& name) {
         return static_cast<Profile*>(manager.FindProfile(name));
     }
@@ -155,10 +163,9 @@ TEST_F(GameProfileTest, EveryFieldComesBackFromTheFile) {
         profile->SetCurrentLocation(4, 6);
         ASSERT_TRUE(profile->Save());
     }
-    std::unique_ptr<ProfileManager> manager = LoadManager();
-    Profile* profile = Find(*manager, L"Anna");
+    std::unique_ptr<ProfileManager> manager;
+    Profile* profile = ReloadAnna(manager);
     ASSERT_NE(profile, nullptr);
-    ASSERT_TRUE(profile->IsValid());
     ExpectSame(profile->difficulty, Unusual());
     EXPECT_FALSE(profile->flagA);
     EXPECT_EQ(profile->valueB, 0xA1B2C3D4);
@@ -181,6 +188,55 @@ TEST_F(GameProfileTest, EveryFieldComesBackFromTheFile) {
     EXPECT_EQ(profile->GetLevelCE().locationFirst, 4);
     EXPECT_EQ(profile->GetLevelCE().locationSecond, 6);
     EXPECT_EQ(profile->GetLevelSE().locationFirst, 0);
+}
+
+// A name over 254 bytes that reaches a field the profile file keeps as a short string is left out
+// where it enters, with an error naming it; the save goes on and keeps everything else.
+TEST_F(GameProfileTest, ANameTheFileCannotHoldIsLeftOutAndTheRestIsSaved) {
+    const std::string tooLong(300, 'n');
+    {
+        ProfileManager manager(SaveFolder());
+        manager.LoadProfiles(true);
+        Profile* profile = AddProfile(manager);
+        profile->difficulty = Unusual();
+        profile->valueB = 77;
+        profile->nameC = "name c";
+        profile->impName = GameFramework::ProfileBase::DisplayName(std::wstring(300, L'g'));
+        profile->SetCurrentLocation(2, 3);
+
+        QuestEngine::AchievementManager& achievements = *profile->GetAchievements();
+        ASSERT_TRUE(achievements.AddAchievement("finder", 5));
+        const std::size_t errors = Errors().size();
+        achievements.SetProgress("finder", tooLong);
+        achievements.SetProgress("finder", "hall");
+        EXPECT_EQ(achievements.FindAchievement("finder")->countedIds, std::vector<std::string>{"hall"});
+        EXPECT_EQ(achievements.FindAchievement("finder")->progress, 1u);
+
+        HUDRecordQueue queue;
+        queue.records.push_back(std::make_unique<PendingRecord>(PendingRecord{tooLong, "hall", 1, true}));
+        queue.records.push_back(std::make_unique<PendingRecord>(PendingRecord{"found", tooLong, 2, true}));
+        queue.records.push_back(std::make_unique<PendingRecord>(PendingRecord{"found", "hall", -7, true}));
+        queue.names = {tooLong, "a"};
+        queue.SaveTo(profile->GetRecordStore());
+        profile->GetRecordStore().nameSetB = {"scored"};
+        EXPECT_EQ(Errors().size(), errors + 4);
+        for (std::size_t i = errors; i < Errors().size(); ++i)
+            EXPECT_NE(Errors()[i].find(L"its name is longer than 254 bytes"), std::wstring::npos) << i;
+        ASSERT_TRUE(profile->Save());
+    }
+    std::unique_ptr<ProfileManager> manager;
+    Profile* profile = ReloadAnna(manager);
+    ASSERT_NE(profile, nullptr);
+    ExpectSame(profile->difficulty, Unusual());
+    EXPECT_EQ(profile->valueB, 77u);
+    EXPECT_EQ(profile->nameC, "name c");
+    EXPECT_EQ(profile->impName, std::wstring(254, L'g'));
+    EXPECT_EQ(profile->GetLevelSE().locationFirst, 2);
+    EXPECT_EQ(profile->GetLevelSE().locationSecond, 3);
+    const ProfileRecordStore& store = profile->GetRecordStore();
+    EXPECT_EQ(store.records, (std::vector<PendingRecord>{PendingRecord{"found", "hall", -7, true}}));
+    EXPECT_EQ(store.nameSetA, std::set<std::string>{"a"});
+    EXPECT_EQ(store.nameSetB, std::set<std::string>{"scored"});
 }
 
 TEST_F(GameProfileTest, TheDifficultyBlockIsWrittenInTheFileOrder) {

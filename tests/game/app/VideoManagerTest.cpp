@@ -179,14 +179,26 @@ TEST_F(FullScreenVideos, SizeAndPositionTakeDefaultsOrNumbersAndNothingElse) {
     }
 }
 
-TEST_F(FullScreenVideos, ANameThatLeavesTheDataFoldersIsRefused) {
-    for (const std::string name :
-         {"..\\secret.ogv", "data\\..\\..\\secret.ogv", "data\\videos\\..\\intro.ogv", "/tmp/intro.ogv"}) {
-        SCOPED_TRACE(name);
+TEST_F(FullScreenVideos, ANameThatLeavesTheDataFoldersOrCannotBeSavedIsRefused) {
+    // A name longer than a saved short string would make every later save of the place fail.
+    const std::string tooLong = "data\\videos\\" + std::string(290, 'v') + ".ogv";
+    const struct {
+        std::string name;
+        std::string sound;
+    } cases[] = {{"..\\secret.ogv", ""},
+                 {"data\\..\\..\\secret.ogv", ""},
+                 {"data\\videos\\..\\intro.ogv", ""},
+                 {"/tmp/intro.ogv", ""},
+                 {tooLong, ""},
+                 {kVideo, std::string(300, 's')}};
+    for (const auto& [name, sound] : cases) {
+        SCOPED_TRACE(name.substr(0, 40));
+        variables.SetVariable("_full_screen_video_sound_name", "");
         StartCommand("start");
         VideoFrame();
         ASSERT_NE(videos->player, nullptr);
         variables.SetVariable("_full_screen_video_file_name", name);
+        variables.SetVariable("_full_screen_video_sound_name", sound);
         Command("start fade");
         const std::size_t errors = Errors(L"VideoManager: ").size();
         VideoFrame();
@@ -194,6 +206,13 @@ TEST_F(FullScreenVideos, ANameThatLeavesTheDataFoldersIsRefused) {
         EXPECT_EQ(State(), "stopped");
         EXPECT_EQ(Errors(L"VideoManager: ").size(), errors + 1);
         EXPECT_TRUE(menuWindow->visible);
+
+        // A script that still marks the video as playing gets a record the save can write.
+        Command("playing");
+        VideoManagerState state;
+        videos->SaveState(state, variables);
+        Halvorn::FileBinary file(TestSupport::W(m_dir / "refused.fvs"), 1, 0);
+        EXPECT_NO_THROW(state.Save(file));
     }
 }
 

@@ -378,6 +378,22 @@ TEST_F(TrianglePuzzleInTheHall, AShownPairCollectsAnItemAndAFinishedPuzzleIsSave
     EXPECT_TRUE(std::filesystem::is_regular_file(saved));
 }
 
+TEST_F(TrianglePuzzleInTheHall, WithoutItsBoardTheLocationIsPlayedWithoutThePuzzle) {
+    m_files.erase(Puzzle::kSceneFile);
+    TheGame::GameLogic& logic = MakeLoadedGameLogic(kHoPlace);
+    PlayFrame();
+    Set("_ho_alternative_minigame_active", "1");
+    PlayFrame();
+    EXPECT_EQ(logic.GetAlternativeMinigame(), nullptr);
+    EXPECT_EQ(Get("_ho_alternative_minigame_active"), "");
+    EXPECT_EQ(Logged(L"HoTrianglePuzzle: Can't find 'data\\ho_triangle_puzzle\\ho_triangle_puzzle.xml'; the location "
+                     L"'hall' is played without the puzzle")
+                  .size(),
+              1u);
+    PlayFrame();
+    EXPECT_EQ(Logged(L"played without the puzzle").size(), 1u) << "not tried again";
+}
+
 TEST_F(TrianglePuzzleInTheHall, AStageWithNothingLeftEndsThePuzzle) {
     TheGame::GameLogic& logic = MakeLoadedGameLogic(kHoPlace);
     Set("_ho_alternative_minigame_active", "1");

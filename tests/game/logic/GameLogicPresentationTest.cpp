@@ -23,6 +23,8 @@
 #include "gametools/resources/DataKeeper.h"
 #include "gametools/sound/SoundLibrary.h"
 #include "gametools/video/VideoPlayer.h"
+#include "questengine/minigames/MiniGameBase.h"
+#include "questengine/minigames/MiniGamesManager.h"
 #include "questengine/subscreens/SubscreenManager.h"
 #include "scenetools/camera/SceneCameraAnimation.h"
 #include "tests/game/logic/OpenScreenFixture.h"
@@ -313,6 +315,50 @@ TEST_F(CursorTable, TheCursorKindComesFromTheFirstRuleThatApplies) {
     ASSERT_TRUE(m_hud->GetDiary()->IsOpen());
     EXPECT_EQ(Cursor(), "book");
     EXPECT_TRUE(CursorShown());
+}
+
+TEST_F(CursorTable, ACurrentMiniGameThatAsksForItsCursorComesAfterTheWindowsAndBeforeTheItemInHand) {
+    Location(kAdventurePlace)
+        .children.push_back(XmlElement{"mini_games", {}, {XmlElement{"lock", {{"type", "script_stub"}}, {}}}});
+    Scene(LocationScene(kAdventurePlace))
+        .layers.push_back(Box("lock", "240 120", "15 15", {{"mini_game_name", "lock"}}));
+    TheGame::GameLogic& logic = MakeLoadedGameLogic(kAdventurePlace);
+    PointAndPlay(kSignX, kSignY);
+    QuestEngine::MiniGameBase* game = logic.GetMiniGames()->GetCurrentGame();
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(Cursor(), "hand") << "a game asks for no cursor of its own until it does";
+
+    const struct {
+        const char* name;
+        bool shown;
+        const char* cursor;
+        bool cursorShown;
+    } asks[] = {{"book", false, "book", false}, {"book", true, "book", true}, {"", false, "default", true}};
+    for (const auto& ask : asks) {
+        SCOPED_TRACE(std::string(ask.name) + (ask.shown ? " shown" : " hidden"));
+        game->AskForCursor(ask.name, ask.shown);
+        PlayFrame();
+        EXPECT_EQ(Cursor(), ask.cursor);
+        EXPECT_EQ(CursorShown(), ask.cursorShown);
+    }
+
+    // The game's cursor wins over the item in hand; the open diary wins over the game's.
+    TheGame::Inventory& bar = *m_hud->GetInventory();
+    bar.AddItem("key");
+    bar.PickItem(bar.FindSlotByItemName("key"));
+    game->AskForCursor("hand", true);
+    PointAndPlay(kSignX, kSignY);
+    ASSERT_TRUE(bar.CanInteract());
+    EXPECT_EQ(Cursor(), "hand");
+    EXPECT_TRUE(CursorShown());
+    game->StopAskingForCursor();
+    PlayFrame();
+    EXPECT_FALSE(CursorShown()) << "the item in hand hides the cursor again";
+    game->AskForCursor("hand", true);
+    Set("_ui_open_diary", "1");
+    PointAndPlay(130, 200);
+    ASSERT_TRUE(m_hud->GetDiary()->IsOpen());
+    EXPECT_EQ(Cursor(), "book");
 }
 
 TEST_F(CursorTable, TheLocationTitleNamesThePlaceUnderTheCursor) {

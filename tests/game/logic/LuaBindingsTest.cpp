@@ -191,6 +191,34 @@ TEST_F(Bindings, BoxesThatHoldNothingAnswerOnlyTheNilSafeMethods) {
     EXPECT_EQ(Run(scene, "main.lua", "return door:get_name()"), "door");
 }
 
+// A script may keep a layer of another scene, and its animation control, after that scene is gone:
+// the objects then hold nothing instead of pointing into freed memory.
+TEST_F(Bindings, ALayerKeptAfterItsSceneIsGoneHoldsNothing) {
+    ScenePlayer& room = MakeRoom();
+    ScenePlayer& closet = MakeScene("closet", {.layers = {Box("shelf", "0 0", "10 10")}}, {});
+    GameFrame();
+    lua_State* state = room.GetScripts().GetScripts().at("main.lua")->GetState();
+    tolua_pushusertype(state, &closet, "SceneTools::ScenePlayer");
+    lua_setglobal(state, "closet");
+    EXPECT_EQ(Run(room, "main.lua",
+                  "shelf = _halvorn:get_layer(closet, 'shelf') shader = shelf:get_shader() closet = nil "
+                  "return shelf:get_name(), shelf:is_nil(), shader:is_nil()"),
+              "shelf false true");
+
+    std::erase_if(m_players, [&closet](const auto& player) { return player.get() == &closet; });
+    const Row rows[] = {
+        {"return shelf:is_nil(), shelf:is_text_layer(), shelf:get_text_a_a_b_b()", "true false 0 0 0 0"},
+        {"return shelf:get_name()", "<error LuaSceneLayer: object holds no layer>"},
+        {"return shelf:get_full_path()", "<error LuaSceneLayer: object holds no layer>"},
+        {"return shelf:set_alpha(0)", "<error LuaSceneLayer: object holds no layer>"},
+        {"return shelf:get_shader()", "<error LuaSceneLayer: object holds no layer>"},
+        {"return shader:is_nil()", "true"},
+        {"return shader:is_playing()", "<error LuaAnimationControl: object holds no control>"},
+    };
+    for (const Row& row : rows) EXPECT_EQ(Run(room, "main.lua", row.chunk), row.results) << row.chunk;
+    EXPECT_EQ(Run(room, "main.lua", "return door:get_name()"), "door") << "the room's own layers still answer";
+}
+
 TEST_F(Bindings, TheScenePlayerObjectFindsLayersAndNamesTheMissingOnes) {
     ScenePlayer& scene = MakeRoom();
     CursorAt(12, 34);

@@ -1,10 +1,13 @@
 // The HUD over a profile, game UI, cursor and interface data written by the test: construction on
 // the profile's gameplay, the layer windows and the overlay, the one loading call that builds and
-// restores every part, the profile's name in the panel, and what deleting it leaves behind.
+// restores every part, a damaged save, the profile's name in the panel, and what deleting it leaves
+// behind.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -230,12 +233,39 @@ TEST_F(HUDManagerTest, OneLoadStepBuildsEveryPartAndRestoresTheProfilesState) {
     EXPECT_EQ(hud.GetRootWindow(), m_gameUI->windowGameLogicUpper);
 }
 
+// A save that is damaged, or made with other data, must not end the game when play starts: the HUD
+// logs what it cannot take and starts from what the records hold.
+TEST_F(HUDManagerTest, ADamagedSaveOrAPlaceNotOnTheMapStartsPlayFromTheDefaults) {
+    QuestEngine::ProfileHOGLevel& se = m_profile->GetLevelSE();
+    QuestEngine::ProfileHOGLevel& ce = m_profile->GetLevelCE();
+    ce.GetVariables()->SetVariable("_saved_in_ce", "kept");
+    ce.SaveVariables();
+    ce.GetVariables()->SetVariable("_saved_in_ce", "");
+    std::filesystem::create_directories(std::filesystem::path(se.GetFolder()));
+    {
+        std::ofstream damaged(std::filesystem::path(se.GetFilePath(QuestEngine::ProfileHOGLevel::kVariablesFile)),
+                              std::ios::binary);
+        damaged << "not a variables file";
+    }
+    se.GetVariables()->SetVariable("_current_place", "a_place_of_other_data");
+    se.GetVariables()->SetVariable("_engine_map_per_scene_enter_availabled_scenes", "");
+
+    HUDManager& hud = MakeLoadedHud();
+    EXPECT_EQ(hud.GetLoadStep(), HUDManager::kLoadedStep);
+    EXPECT_EQ(*ce.GetVariables()->GetVariable("_saved_in_ce"), "kept") << "the other record's file is still read";
+    EXPECT_EQ(LevelVariable("_current_place"), "a_place_of_other_data");
+    EXPECT_EQ(LevelVariable("_engine_map_per_scene_enter_availabled_scenes"), "") << "the map keeps its defaults";
+    EXPECT_EQ(Logged(L"_variables.ffs").size(), 1u) << "the damaged file is named";
+    EXPECT_EQ(Logged(L"Map: Cannot find saved location 'a_place_of_other_data'").size(), 1u);
+    ASSERT_NE(hud.GetUI(), nullptr);
+    ASSERT_NE(hud.GetDialog(), nullptr);
+}
+
 TEST_F(HUDManagerTest, ThePanelShowsTheProfilesNameInEveryTextLayerNamedForIt) {
     HUDManager& hud = MakeLoadedHud();
     SceneTools::ScenePlayer& panel = hud.GetUI()->GetScene();
-    // The labels take their texts when the panel's scene starts playing.
+    // The labels take their texts when the panel's scene starts playing, after the HUD has loaded.
     HudFrame([&hud] { hud.GetUI()->Update(false, false, false); });
-    HUDManager::ShowProfileName(panel, m_profile->GetName());
     auto text = [&panel](const std::string& path) {
         auto* label = dynamic_cast<GUITextLabel*>(panel.GetLayer(path)->GetWindow());
         return label ? label->text : L"<no label>";
@@ -245,6 +275,12 @@ TEST_F(HUDManagerTest, ThePanelShowsTheProfilesNameInEveryTextLayerNamedForIt) {
     EXPECT_EQ(text("top_engene_profile_name_2"), L"hi Anna");
     EXPECT_EQ(text("plain_label"), L"hi %PROFILE_NAME%") << "a label of another name keeps the mark";
     EXPECT_EQ(text("engene_profile_name_box"), L"<no label>");
+
+    // The scene gives a label its text again: the name comes back with the next update.
+    dynamic_cast<GUITextLabel*>(panel.GetLayer("engene_profile_name")->GetWindow())->SetText(L"bye %PROFILE_NAME%");
+    HudFrame([&hud] { hud.GetUI()->Update(false, false, false); });
+    EXPECT_EQ(text("engene_profile_name"), L"bye Anna");
+    EXPECT_EQ(text("top_engene_profile_name_2"), L"hi Anna");
 
     // Without the scene-name layer the HUD has no scene-name window.
     m_hud.reset();

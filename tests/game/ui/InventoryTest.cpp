@@ -12,6 +12,7 @@
 #include "game/ui/InventoryNotifier.h"
 #include "game/ui/InventorySlot.h"
 #include "gametools/sprites/Sprite2D.h"
+#include "gametools/xml/XMLParser.h"
 #include "questengine/inventory/InventoryItemIcon.h"
 #include "questengine/inventory/InventoryItemInfo.h"
 #include "questengine/inventory/InventoryItemStateManager.h"
@@ -348,6 +349,29 @@ TEST_F(InventoryBar, SavedStateComesBackInAFreshBar) {
     EXPECT_EQ(fresh.firstVisible, 4);
     EXPECT_FLOAT_EQ(fresh.GetScrollX(), -4 * kStep);
     EXPECT_TRUE(fresh.IsLocked());
+}
+
+TEST_F(InventoryBar, AnItemWhoseNameTheSaveCannotHoldIsLeftOutOfTheSavedState) {
+    // A name over 254 bytes would make the level's inventory file fail at every save.
+    const std::string longName(300, 'l');
+    std::vector<XmlElement> items = Items();
+    items.push_back(XmlElement{longName, {{"shader", "plain"}}, {}});
+    const std::string description = TestSupport::BuildXml(XmlElement{"inventory", {}, items});
+    GameTools::XMLParser().Parse(description.data(), description.size(), L"inventory.xml", m_description);
+    Inventory& bar = Build();
+    bar.AddItem("key");
+    bar.AddItem(longName);
+    bar.AddItem("box");
+    Frame();
+    QuestEngine::InventoryContents saved;
+    bar.SaveState(saved);
+    std::vector<std::string> names;
+    for (const auto& entry : saved.entries) names.push_back(entry.itemName);
+    EXPECT_EQ(names, (std::vector<std::string>{"key", "box"}));
+    EXPECT_EQ(
+        Logged(L"Inventory: Item '" + std::wstring(300, L'l') + L"' is not saved: its name is longer than 254 bytes")
+            .size(),
+        1u);
 }
 
 TEST_F(InventoryBar, ASlotShowsItsIconAndFlashesWhenAnItemLands) {

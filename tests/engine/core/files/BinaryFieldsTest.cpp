@@ -185,6 +185,31 @@ TEST(BinaryFields, TooLongShortStringsAreRefusedBeforeWriting) {
               "");
 }
 
+// 255 stored bytes without a zero are one character more than any writer stores: a reader that took
+// them would hand on a text that makes every later save of the same record fail.
+TEST(BinaryFields, AReadTextLongerThanAShortStringHoldsIsRefused) {
+    TempDir dir;
+    const std::wstring narrowPath = W(dir.Write("n.bin", "\xff" + std::string(255, 'x')));
+    const std::wstring widePath = W(dir.Write("w.bin", "\xff" + std::string(255 * 2, 'x')));
+    FileBinary narrowFile(narrowPath, 0, 1000);
+    std::string text = "kept";
+    EXPECT_EQ(ThrownText<FileError>([&] { Halvorn::ReadShortString(narrowFile, text); }),
+              L"Short string of 255 characters in '" + narrowPath + L"' file is longer than 254");
+    EXPECT_EQ(text, "kept");
+    FileBinary wideFile(widePath, 0, 1000);
+    std::wstring wideText = L"kept";
+    EXPECT_THROW(Halvorn::ReadShortString(wideFile, wideText), FileError);
+    EXPECT_EQ(wideText, L"kept");
+    FileBinary run(narrowPath, 0, 1000);
+    std::vector<std::string> texts(1);
+    EXPECT_THROW(Halvorn::ReadByteStrings(texts, run, 1), FileError);
+
+    // The same length byte with a zero among the bytes is a text that fits.
+    FileBinary fits(W(dir.Write("f.bin", "\xff" + std::string(254, 'y') + std::string(1, '\0'))), 0, 1000);
+    Halvorn::ReadShortString(fits, text);
+    EXPECT_EQ(text, std::string(254, 'y'));
+}
+
 TEST(BinaryFields, WrongHeadersAreFileErrors) {
     const std::wstring formatText = L"Incorrect 'fonts\\a.fnt' file format";
     const std::wstring versionText = L"Incorrect 'fonts\\a.fnt' format version, current is 102";

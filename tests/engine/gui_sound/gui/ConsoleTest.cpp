@@ -203,6 +203,22 @@ TEST_F(ConsoleTest, LogMessagesBecomeLinesColouredByKindEvenWhileClosed) {
     EXPECT_FLOAT_EQ(console->lineLabels[1]->position.y, 2.0f + 4 * 12.0f);
 }
 
+// The fonts tool releases the fonts at shutdown, while the console and its widgets live on to the end
+// of the process: the GUI manager's teardown, which lays out the labels it lets go, still finds the
+// console's font.
+TEST_F(ConsoleTest, TheConsoleKeepsItsFontUntilTheGUIGoes) {
+    Make();
+    OpenFully();
+    MessageManager::Instance()->AddMessage(L"a line", 0);
+    Step();
+    ASSERT_EQ(console->lineLabels.size(), 1u);
+    Gui().fontManager->ReleaseFont("console");
+    EXPECT_EQ(Gui().fontManager->GetFont("console"), nullptr) << "the name goes with the release";
+    console.reset();
+    // The end of the process: the GUI manager goes after the console.
+    GUIManager::Instance(new GUIManager);
+}
+
 TEST_F(ConsoleTest, AVariableNameAloneAndEnterPrintsItsValueLine) {
     Make();
     OpenFully();
