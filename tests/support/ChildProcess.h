@@ -11,6 +11,23 @@
 
 namespace TestSupport {
 
+// The argument and environment vectors of a program to start: this process's environment with
+// `environment` added to it (or replacing the variables of those names).
+class SpawnVectors {
+public:
+    SpawnVectors(const std::string& program, const std::vector<std::string>& arguments,
+                 const std::vector<std::pair<std::string, std::string>>& environment);
+    SpawnVectors(const SpawnVectors&) = delete;
+    SpawnVectors& operator=(const SpawnVectors&) = delete;
+
+    char* const* Argv() { return m_argvPointers.data(); }
+    char* const* Envp() { return m_envPointers.data(); }
+
+private:
+    std::vector<std::string> m_argv, m_env;
+    std::vector<char*> m_argvPointers, m_envPointers;
+};
+
 class ChildProcess {
 public:
     // `environment` adds to (or replaces in) this process's environment.
