@@ -20,10 +20,9 @@
 #include <vector>
 
 #include "tests/screensaver/ScreenSaverData.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/PackWriter.h"
 #include "tests/support/TempDir.h"
-
-extern char** environ;
 
 namespace ScreenSaverTest {
 namespace {
@@ -43,30 +42,13 @@ public:
     Program(const std::string& path, const std::vector<std::string>& arguments,
             const std::vector<std::pair<std::string, std::string>>& environment, const std::string& output,
             const std::string& folder = {}) {
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e) {
-            const std::string entry = *e;
-            bool replaced = false;
-            for (const auto& [name, value] : environment)
-                if (entry.compare(0, name.size() + 1, name + "=") == 0) replaced = true;
-            if (!replaced) env.push_back(entry);
-        }
-        for (const auto& [name, value] : environment) env.push_back(name + "=" + value);
-        std::vector<std::string> argv{path};
-        argv.insert(argv.end(), arguments.begin(), arguments.end());
-        std::vector<char*> argvPointers, envPointers;
-        for (std::string& a : argv) argvPointers.push_back(a.data());
-        argvPointers.push_back(nullptr);
-        for (std::string& e : env) envPointers.push_back(e.data());
-        envPointers.push_back(nullptr);
-
+        TestSupport::SpawnVectors vectors(path, arguments, environment);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
         if (!folder.empty()) posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-        if (posix_spawn(&m_pid, path.c_str(), &actions, nullptr, argvPointers.data(), envPointers.data()) != 0)
-            m_pid = -1;
+        if (posix_spawn(&m_pid, path.c_str(), &actions, nullptr, vectors.Argv(), vectors.Envp()) != 0) m_pid = -1;
         posix_spawn_file_actions_destroy(&actions);
     }
     ~Program() {

@@ -26,26 +26,27 @@ long long NowMs() {
 
 }  // namespace
 
-ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments,
-                           const std::vector<std::pair<std::string, std::string>>& environment, Output output) {
-    std::vector<std::string> env;
+SpawnVectors::SpawnVectors(const std::string& program, const std::vector<std::string>& arguments,
+                           const std::vector<std::pair<std::string, std::string>>& environment) {
     for (char** e = environ; *e; ++e) {
         const std::string entry = *e;
         bool replaced = false;
         for (const auto& [name, value] : environment)
             if (entry.compare(0, name.size() + 1, name + "=") == 0) replaced = true;
-        if (!replaced) env.push_back(entry);
+        if (!replaced) m_env.push_back(entry);
     }
-    for (const auto& [name, value] : environment) env.push_back(name + "=" + value);
-    std::vector<std::string> argv{program};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    for (const auto& [name, value] : environment) m_env.push_back(name + "=" + value);
+    m_argv.push_back(program);
+    m_argv.insert(m_argv.end(), arguments.begin(), arguments.end());
+    for (std::string& a : m_argv) m_argvPointers.push_back(a.data());
+    m_argvPointers.push_back(nullptr);
+    for (std::string& e : m_env) m_envPointers.push_back(e.data());
+    m_envPointers.push_back(nullptr);
+}
 
-    std::vector<char*> argvPointers, envPointers;
-    for (std::string& a : argv) argvPointers.push_back(a.data());
-    argvPointers.push_back(nullptr);
-    for (std::string& e : env) envPointers.push_back(e.data());
-    envPointers.push_back(nullptr);
-
+ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& arguments,
+                           const std::vector<std::pair<std::string, std::string>>& environment, Output output) {
+    SpawnVectors vectors(program, arguments, environment);
     int pipeFds[2];
     if (pipe2(pipeFds, O_CLOEXEC) != 0) return;
     posix_spawn_file_actions_t actions;
@@ -53,7 +54,7 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
     if (output == Output::StdoutAndStderr) posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
     pid_t pid = -1;
-    const int result = posix_spawn(&pid, program.c_str(), &actions, nullptr, argvPointers.data(), envPointers.data());
+    const int result = posix_spawn(&pid, program.c_str(), &actions, nullptr, vectors.Argv(), vectors.Envp());
     posix_spawn_file_actions_destroy(&actions);
     close(pipeFds[1]);
     if (result != 0) {

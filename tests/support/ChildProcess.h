@@ -1,5 +1,5 @@
-// Runs a program as a child process and reads the lines it writes, each read with a time limit so
-// that a hung child fails the test instead of hanging it.
+// Runs a program of the tests as a child process and reads the lines it writes, each read with a time limit so that a
+// hung child fails the test instead of hanging it.
 #pragma once
 
 #include <sys/types.h>
@@ -10,6 +10,23 @@
 #include <vector>
 
 namespace TestSupport {
+
+// The argument and environment vectors of a program to start: this process's environment with
+// `environment` added to it (or replacing the variables of those names).
+class SpawnVectors {
+public:
+    SpawnVectors(const std::string& program, const std::vector<std::string>& arguments,
+                 const std::vector<std::pair<std::string, std::string>>& environment);
+    SpawnVectors(const SpawnVectors&) = delete;
+    SpawnVectors& operator=(const SpawnVectors&) = delete;
+
+    char* const* Argv() { return m_argvPointers.data(); }
+    char* const* Envp() { return m_envPointers.data(); }
+
+private:
+    std::vector<std::string> m_argv, m_env;
+    std::vector<char*> m_argvPointers, m_envPointers;
+};
 
 class ChildProcess {
 public:

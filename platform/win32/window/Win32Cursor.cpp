@@ -30,6 +30,11 @@ bool VideoStarted() { return SDL_WasInit(SDL_INIT_VIDEO) != 0; }
 // Whether the system pointer can be read and moved: not without a display server.
 bool SystemPointer() { return VideoStarted() && Platform::DisplayAvailable(); }
 
+bool PointerOverOwnWindow() {
+    SDL_Window* focus = SDL_GetMouseFocus();
+    return focus && Platform::WindowFromSdlId(SDL_GetWindowID(focus));
+}
+
 void ApplyPointer() {
     if (!VideoStarted()) return;
     const Platform::Win32State& state = Platform::Win32();
@@ -106,7 +111,10 @@ BOOL GetCursorPos(POINT* point) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    if (SystemPointer()) {
+    // Over a window of ours the pointer is where its last motion event put it. SDL's x11 driver
+    // refreshes its global position only on some events (not on a plain move), so asking the
+    // system then would give where the pointer was before it moved.
+    if (SystemPointer() && !PointerOverOwnWindow()) {
         int x = 0, y = 0;
         SDL_GetGlobalMouseState(&x, &y);
         Platform::Win32().pointer = POINT{x, y};

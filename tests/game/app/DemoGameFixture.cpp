@@ -141,7 +141,10 @@ std::wstring DemoGameFixture::Typed(TheGame::Game& game, const std::string& path
     return dynamic_cast<Halvorn::GUIEditBox&>(Layer(game, path)).inputText;
 }
 
-bool DemoGameFixture::Shown(TheGame::Game& game, const std::string& path) { return Shown(Layer(game, path)); }
+// While play returns to the menu, the menu's scene is not built yet: it shows nothing.
+bool DemoGameFixture::Shown(TheGame::Game& game, const std::string& path) {
+    return game.mainMenu->IsCreated() && Shown(Layer(game, path));
+}
 
 bool DemoGameFixture::Shown(const Halvorn::GUIWindow& window) {
     return window.effectiveAlpha > 0.999f && window.effectiveEnabled;
@@ -187,9 +190,13 @@ void DemoGameFixture::Button(bool down) {
 }
 
 void DemoGameFixture::ClickAt(std::pair<int, int> pixel) {
-    Move(pixel);
-    Button(true);
-    Button(false);
+    // A quick click where the pointer has just gone: the display server hands the pointer's way
+    // there, the press and the release over in one batch.
+    m_hands.push_back([this, pixel] {
+        PushStroke(WindowHandle(), pixel.first, pixel.second);
+        PushButton(WindowHandle(), SDL_BUTTON_LEFT, true);
+        PushButton(WindowHandle(), SDL_BUTTON_LEFT, false);
+    });
 }
 
 void DemoGameFixture::Key(SDL_Keycode key, SDL_Scancode position, const char* text) {

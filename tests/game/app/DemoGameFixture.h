@@ -123,7 +123,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // The player's hands: each entry is the input of one frame.
+    // The player's hands: each entry is the input of one frame. A click is one entry, as a quick
+    // click comes from the display server.
     void Move(std::pair<int, int> pixel);
     void Button(bool down);
     void ClickAt(std::pair<int, int> pixel);

@@ -63,8 +63,10 @@ protected:
         return frames;
     }
 
+    // The pointer arrives, then the button goes down there and comes up a frame later.
     void Click() {
         PushMotion(Handle(), kWidth / 2, kHeight / 2);
+        Step();
         PushButton(Handle(), SDL_BUTTON_LEFT, true);
         Step();
         PushButton(Handle(), SDL_BUTTON_LEFT, false);

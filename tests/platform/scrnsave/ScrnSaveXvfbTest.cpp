@@ -24,8 +24,6 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
-extern char** environ;
-
 namespace {
 
 using ScrnSaveTest::ChildProcess;
