@@ -25,10 +25,12 @@
 #include "engine/render/device/RenderSystem_D3D8.h"
 #include "game/app/Game.h"
 #include "game/app/GameLoader.h"
+#include "gametools/script/LuaScript.h"
 #include "platform/d3d8/D3D8Diagnostics.h"
 #include "platform/d3d8/D3D8Results.h"
 #include "platform/win32/base/Win32Module.h"
 #include "platform/win32/base/Win32Time.h"
+#include "scenetools/scripts/SceneScriptBindings.h"
 #include "scenetools/variables/SceneVariableManager.h"
 #include "tests/support/TempDir.h"
 
@@ -133,6 +135,8 @@ int main(int argc, char** argv) {
     if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
     if (!std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
     benchmark::Initialize(&argc, argv);
+    // The scenes' scripts call into the game as the program's own main lets them.
+    GameTools::LuaScript::SetSceneScriptBindings(&SceneTools::SceneScriptBindings);
 
     static std::atomic<std::int64_t> now{0};
     Platform::TimeSource clock;
