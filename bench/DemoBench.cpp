@@ -6,7 +6,10 @@
 // the game's screens (the game logic, its scene players, the HUD).
 // Each frame is also timed with the rasteriser discarding (`NoFill`): every engine step and every
 // OpenGL call is still made, but the driver fills no pixel, so what is left is the engine's own share
-// (and Present's copy into the window). The counters are the stand-in's for the last frame.
+// (and Present's copy into the window). `EmptyFrameNoFill`, an empty frame (clear, scene, present)
+// issued straight to the same device with the fill discarded, is the driver's least cost of a frame
+// with Present's copy: a NoFill frame less it is the engine's own share, its OpenGL calls included.
+// The counters are the stand-in's for the last frame.
 // The clock advances a millisecond at every read, so the frame pacing never waits.
 // Run from a Release build: SDL_VIDEODRIVER=offscreen LP_NUM_THREADS=0 build/bench/bench/bench_demo.
 #include <benchmark/benchmark.h>
@@ -28,6 +31,7 @@
 #include "gametools/script/LuaScript.h"
 #include "platform/d3d8/D3D8Diagnostics.h"
 #include "platform/d3d8/D3D8Results.h"
+#include "platform/d3d8/IDirect3DDevice8.h"
 #include "platform/win32/base/Win32Module.h"
 #include "platform/win32/base/Win32Time.h"
 #include "scenetools/scripts/SceneScriptBindings.h"
@@ -102,8 +106,25 @@ void LocationFrame(benchmark::State& state) {
     Frames(state, state.range(0) != 0);
 }
 
+void EmptyFrameNoFill(benchmark::State& state) {
+    IDirect3DDevice8* device = Halvorn::RenderSystem_D3D8::Get()->device.get();
+    ID3D8Diagnostics* diagnostics = Diagnostics();
+    if (!diagnostics || diagnostics->DiscardRasterization(true) != D3D_OK) {
+        state.SkipWithError("the device cannot discard its rasterisation");
+        return;
+    }
+    for (auto _ : state) {
+        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        device->BeginScene();
+        device->EndScene();
+        device->Present(nullptr, nullptr, nullptr, nullptr);
+    }
+    diagnostics->DiscardRasterization(false);
+}
+
 // Registered in this order: the main menu is measured before play leaves it.
 BENCHMARK(MainMenuFrame)->ArgName("NoFill")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(EmptyFrameNoFill)->Unit(benchmark::kMicrosecond);
 BENCHMARK(LocationFrame)->ArgName("NoFill")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The program's loader over a copy of the demo that skips the logos and the profile choice; the
