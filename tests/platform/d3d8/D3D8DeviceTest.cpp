@@ -397,9 +397,6 @@ TEST_F(D3D8Device, RefusedCallsAnswerInvalidCall) {
     End();
 }
 
-}  // namespace
-}  // namespace D3D8Test
-
 // Benchmarks time a frame without the rasteriser's fill: clears and draws leave the back buffer as
 // it was, yet every call still succeeds and is counted, and switching back draws again.
 TEST_F(D3D8Device, DiscardedRasterizationFillsNothingButCountsEveryCall) {
@@ -421,3 +418,6 @@ TEST_F(D3D8Device, DiscardedRasterizationFillsNothingButCountsEveryCall) {
     EXPECT_EQ(ColorText(Pixel(1, 1)), ColorText(0xFFFFFFFF));
     EXPECT_EQ(ColorText(Pixel(6, 6)), ColorText(0xFF00FF00));
 }
+
+}  // namespace
+}  // namespace D3D8Test
