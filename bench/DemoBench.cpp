@@ -4,6 +4,12 @@
 // own over the demo's packs, in full screen on the offscreen driver's 1024x768 desktop, with the
 // menus skipped; the distance between the two is what a playing location costs a frame on top of
 // the game's screens (the game logic, its scene players, the HUD).
+// Each frame is also timed with the rasteriser discarding (`NoFill`): every engine step and every
+// OpenGL call is still made, but the driver fills no pixel, so what is left is the engine's own share
+// (and Present's copy into the window). `EmptyFrameNoFill`, an empty frame (clear, scene, present)
+// issued straight to the same device with the fill discarded, is the driver's least cost of a frame
+// with Present's copy: a NoFill frame less it is the engine's own share, its OpenGL calls included.
+// The counters are the stand-in's for the last frame.
 // The clock advances a millisecond at every read, so the frame pacing never waits.
 // Run from a Release build: SDL_VIDEODRIVER=offscreen LP_NUM_THREADS=0 build/bench/bench/bench_demo.
 #include <benchmark/benchmark.h>
@@ -19,10 +25,16 @@
 #include "engine/gui_sound/bass/SoundSystem_BASS.h"
 #include "engine/gui_sound/engine/Engine.h"
 #include "engine/gui_sound/sound/SoundSystem.h"
+#include "engine/render/device/RenderSystem_D3D8.h"
 #include "game/app/Game.h"
 #include "game/app/GameLoader.h"
+#include "gametools/script/LuaScript.h"
+#include "platform/d3d8/D3D8Diagnostics.h"
+#include "platform/d3d8/D3D8Results.h"
+#include "platform/d3d8/IDirect3DDevice8.h"
 #include "platform/win32/base/Win32Module.h"
 #include "platform/win32/base/Win32Time.h"
+#include "scenetools/scripts/SceneScriptBindings.h"
 #include "scenetools/variables/SceneVariableManager.h"
 #include "tests/support/TempDir.h"
 
@@ -59,12 +71,31 @@ bool EnterTheHall() {
     return FramesUntil([] { return Variable("_engine_game_logic_state") == "game"; });
 }
 
+ID3D8Diagnostics* Diagnostics() { return D3D8GetDiagnostics(Halvorn::RenderSystem_D3D8::Get()->device.get()); }
+
+// The frames of one case, with the fill discarded or not; the switch is put back after it.
+void Frames(benchmark::State& state, bool discard) {
+    ID3D8Diagnostics* diagnostics = Diagnostics();
+    if (!diagnostics || diagnostics->DiscardRasterization(discard) != D3D_OK) {
+        state.SkipWithError("the device cannot discard its rasterisation");
+        return;
+    }
+    g_game->Frame();  // the first frame after the switch is not the case's cost
+    for (auto _ : state) g_game->Frame();
+    const D3D8FrameCounters& frame = diagnostics->LastFrameCounters();
+    state.counters["draw_calls"] = frame.drawCalls;
+    state.counters["state_calls"] = frame.stateCalls;
+    state.counters["gl_states"] = frame.stateChanges;
+    state.counters["uploads"] = frame.textureUploads;
+    diagnostics->DiscardRasterization(false);
+}
+
 void MainMenuFrame(benchmark::State& state) {
     if (Variable("_engine_game_logic_state") == "game") {
         state.SkipWithError("the game has left the main menu; run this case first");
         return;
     }
-    for (auto _ : state) g_game->Frame();
+    Frames(state, state.range(0) != 0);
 }
 
 void LocationFrame(benchmark::State& state) {
@@ -72,12 +103,29 @@ void LocationFrame(benchmark::State& state) {
         state.SkipWithError("the game logic of the hall did not load");
         return;
     }
-    for (auto _ : state) g_game->Frame();
+    Frames(state, state.range(0) != 0);
+}
+
+void EmptyFrameNoFill(benchmark::State& state) {
+    IDirect3DDevice8* device = Halvorn::RenderSystem_D3D8::Get()->device.get();
+    ID3D8Diagnostics* diagnostics = Diagnostics();
+    if (!diagnostics || diagnostics->DiscardRasterization(true) != D3D_OK) {
+        state.SkipWithError("the device cannot discard its rasterisation");
+        return;
+    }
+    for (auto _ : state) {
+        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        device->BeginScene();
+        device->EndScene();
+        device->Present(nullptr, nullptr, nullptr, nullptr);
+    }
+    diagnostics->DiscardRasterization(false);
 }
 
 // Registered in this order: the main menu is measured before play leaves it.
-BENCHMARK(MainMenuFrame)->Unit(benchmark::kMicrosecond);
-BENCHMARK(LocationFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(MainMenuFrame)->ArgName("NoFill")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(EmptyFrameNoFill)->Unit(benchmark::kMicrosecond);
+BENCHMARK(LocationFrame)->ArgName("NoFill")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // The program's loader over a copy of the demo that skips the logos and the profile choice; the
 // benchmarks run as its main loop, while the game stands.
@@ -108,6 +156,8 @@ int main(int argc, char** argv) {
     if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
     if (!std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
     benchmark::Initialize(&argc, argv);
+    // The scenes' scripts call into the game as the program's own main lets them.
+    GameTools::LuaScript::SetSceneScriptBindings(&SceneTools::SceneScriptBindings);
 
     static std::atomic<std::int64_t> now{0};
     Platform::TimeSource clock;

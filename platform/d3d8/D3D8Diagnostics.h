@@ -32,6 +32,11 @@ public:
     // The counters of the frame in progress and of the last presented frame.
     virtual const D3D8FrameCounters& CurrentFrameCounters() const = 0;
     virtual const D3D8FrameCounters& LastFrameCounters() const = 0;
+    // For benchmarks: while on, the driver drops every primitive and clear before it fills a pixel,
+    // yet the device still makes every OpenGL call, so a frame's time is what its caller and the
+    // device cost without the rasteriser's fill (Present's copy into the window is left). Off when
+    // the device is made.
+    virtual HRESULT DiscardRasterization(bool discard) = 0;
 
 protected:
     ~ID3D8Diagnostics() = default;

@@ -335,6 +335,19 @@ HRESULT D3D8Device::ReadBackBuffer(std::vector<D3DCOLOR>& pixels, UINT& width, U
     return D3D_OK;
 }
 
+HRESULT D3D8Device::DiscardRasterization(bool discard) {
+    if (!m_context.MakeCurrent()) return D3DERR_DRIVERINTERNALERROR;
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    // Left alone by the state cache, so it holds until switched back; a context older than
+    // OpenGL 3.0 refuses it.
+    if (discard)
+        glEnable(GL_RASTERIZER_DISCARD);
+    else
+        glDisable(GL_RASTERIZER_DISCARD);
+    return glGetError() == GL_NO_ERROR ? D3D_OK : D3DERR_DRIVERINTERNALERROR;
+}
+
 HRESULT D3D8Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE PrimitiveType, UINT MinVertexIndex, UINT NumVertexIndices,
                                            UINT PrimitiveCount, const void* pIndexData, D3DFORMAT IndexDataFormat,
                                            const void* pVertexStreamZeroData, UINT VertexStreamZeroStride) {

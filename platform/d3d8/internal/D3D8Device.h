@@ -46,6 +46,7 @@ public:
     HRESULT ReadBackBuffer(std::vector<D3DCOLOR>& pixels, UINT& width, UINT& height) override;
     const D3D8FrameCounters& CurrentFrameCounters() const override { return m_context.Counters(); }
     const D3D8FrameCounters& LastFrameCounters() const override { return m_context.LastCounters(); }
+    HRESULT DiscardRasterization(bool discard) override;
 
 private:
     struct Light {

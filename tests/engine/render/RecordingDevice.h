@@ -83,6 +83,7 @@ public:
     }
     const D3D8FrameCounters& CurrentFrameCounters() const override { return InnerDiagnostics().CurrentFrameCounters(); }
     const D3D8FrameCounters& LastFrameCounters() const override { return InnerDiagnostics().LastFrameCounters(); }
+    HRESULT DiscardRasterization(bool discard) override { return InnerDiagnostics().DiscardRasterization(discard); }
 
     struct ClearCall {
         DWORD flags;

@@ -397,5 +397,27 @@ TEST_F(D3D8Device, RefusedCallsAnswerInvalidCall) {
     End();
 }
 
+// Benchmarks time a frame without the rasteriser's fill: clears and draws leave the back buffer as
+// it was, yet every call still succeeds and is counted, and switching back draws again.
+TEST_F(D3D8Device, DiscardedRasterizationFillsNothingButCountsEveryCall) {
+    Open(8, 8);
+    FlatStates();
+    Begin(0xFF0000FF);
+    End();
+    ASSERT_EQ(Diagnostics().DiscardRasterization(true), D3D_OK);
+    Begin(0xFF00FF00);
+    DrawQuad(0, 0, 8, 8, 0xFFFFFFFF);
+    End();
+    EXPECT_EQ(Diagnostics().CurrentFrameCounters().drawCalls, 1u);
+    EXPECT_EQ(ColorText(Pixel(4, 4)), ColorText(0xFF0000FF));
+
+    ASSERT_EQ(Diagnostics().DiscardRasterization(false), D3D_OK);
+    Begin(0xFF00FF00);
+    DrawQuad(0, 0, 4, 4, 0xFFFFFFFF);
+    End();
+    EXPECT_EQ(ColorText(Pixel(1, 1)), ColorText(0xFFFFFFFF));
+    EXPECT_EQ(ColorText(Pixel(6, 6)), ColorText(0xFF00FF00));
+}
+
 }  // namespace
 }  // namespace D3D8Test
