@@ -1,0 +1,547 @@
+// The built game program on the demo data in a real X window, played as a person plays it: a virtual
+// X server of the test's own, the pointer and the keys through XTEST, the screen read back from the
+// server. Where things are comes from the demo's own scene files, what they say from its texts, how
+// they look from the pictures and fonts the demo is made of.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <pugixml.hpp>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/support/ChildProcess.h"
+#include "tests/support/GlyphReference.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/x11/VirtualDisplay.h"
+#include "tests/support/x11/XClient.h"
+
+namespace {
+
+using TestX11::Frame;
+
+constexpr int kScreenWidth = 1366;
+constexpr int kScreenHeight = 768;
+// The sanitized build on a loaded machine draws a frame in well under this; the logos take longer.
+constexpr int kStepMs = 15'000;
+constexpr int kStartMs = 60'000;
+// Pictures pass through the texture formats.
+constexpr int kTolerance = 12;
+
+// One server for the whole process: a server stopped under a running client ends it.
+const TestX11::VirtualDisplay& Server() {
+    static const TestX11::VirtualDisplay server(kScreenWidth, kScreenHeight);
+    return server;
+}
+
+bool UnderCi() {
+    const char* ci = std::getenv("CI");
+    return ci && *ci;
+}
+
+struct Rect {
+    int x = 0;  // screen pixels, from the top left
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    std::pair<int, int> Centre() const { return {x + width / 2, y + height / 2}; }
+};
+
+std::uint32_t Rgb(int r, int g, int b) {
+    return (static_cast<std::uint32_t>(r) << 16) | (static_cast<std::uint32_t>(g) << 8) | static_cast<std::uint32_t>(b);
+}
+
+bool Near(std::uint32_t a, std::uint32_t b) {
+    for (int shift : {16, 8, 0})
+        if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > kTolerance)
+            return false;
+    return true;
+}
+
+std::string Hex(std::uint32_t rgb) {
+    std::ostringstream out;
+    out << std::hex << rgb;
+    return out.str();
+}
+
+// The demo's sources: its scenes, texts, fonts and pictures.
+class DemoSources {
+public:
+    DemoSources() {
+        for (auto& [document, file] :
+             {std::pair<pugi::xml_document*, const char*>{&m_menu, "data/ui/main_menu_loaded_ce.xml"},
+              {&m_gui, "data/ui/gui_loaded.xml"},
+              {&m_texts, "data/texts/texts.xml"},
+              {&m_fonts, "data/fonts/fonts.xml"},
+              {&m_assets, "assets.xml"}})
+            EXPECT_TRUE(document->load_file((std::string(DEMO_SOURCES) + "/" + file).c_str())) << file;
+    }
+
+    const pugi::xml_document& Menu() const { return m_menu; }
+    const pugi::xml_document& Gui() const { return m_gui; }
+
+    // A layer's place on the screen: the scene's positions count from the bottom left and add up
+    // from parent to child, and the GUI has the screen's pixels.
+    static pugi::xml_node Layer(const pugi::xml_document& scene, const std::string& path) {
+        pugi::xml_node node = scene.document_element().child("layers");
+        std::istringstream parts(path);
+        for (std::string part; std::getline(parts, part, '/');) node = node.child(part.c_str());
+        EXPECT_TRUE(node) << path;
+        return node;
+    }
+    static Rect Place(const pugi::xml_document& scene, const std::string& path) {
+        const pugi::xml_node layer = Layer(scene, path);
+        float x = 0.0f;
+        float y = 0.0f;
+        for (pugi::xml_node node = layer; node && node.attribute("type"); node = node.parent()) {
+            float px = 0.0f;
+            float py = 0.0f;
+            std::istringstream(node.attribute("position").as_string()) >> px >> py;
+            x += px;
+            y += py;
+        }
+        float width = 0.0f;
+        float height = 0.0f;
+        std::istringstream(layer.attribute("size").as_string()) >> width >> height;
+        return {static_cast<int>(x), kScreenHeight - static_cast<int>(y + height), static_cast<int>(width),
+                static_cast<int>(height)};
+    }
+
+    // A text of texts.xml by its path ("main_menu/welcome/title").
+    std::string Text(const std::string& key) const {
+        pugi::xml_node node = m_texts.document_element();
+        std::istringstream parts(key);
+        for (std::string part; std::getline(parts, part, '/');) node = node.child(part.c_str());
+        EXPECT_TRUE(node) << key;
+        return node.attribute("text").as_string();
+    }
+
+    // The colour of a flat picture that the demo draws.
+    std::uint32_t Picture(const std::string& name) const {
+        for (const pugi::xml_node& picture : m_assets.child("assets").child("pictures").children("picture"))
+            if (name == picture.attribute("name").as_string()) {
+                int r = 0, g = 0, b = 0;
+                std::istringstream(picture.attribute("color").as_string()) >> r >> g >> b;
+                return Rgb(r, g, b);
+            }
+        ADD_FAILURE() << "no picture " << name;
+        return 0;
+    }
+
+    struct Font {
+        std::string face;
+        int pixelSize = 0;
+        TestSupport::Rgb color;
+    };
+    // A font name of the scenes: its folder and colour in fonts.xml, the face and size the demo's
+    // generator set that folder with.
+    Font FontOf(const std::string& name) const {
+        Font font;
+        const pugi::xml_node entry = m_fonts.child("fonts").find_child_by_attribute("font", "name", name.c_str());
+        EXPECT_TRUE(entry) << name;
+        float r = 1.0f, g = 1.0f, b = 1.0f;
+        std::istringstream(entry.attribute("font_color").as_string("1 1 1 1")) >> r >> g >> b;
+        font.color = {static_cast<int>(r * 255.0f + 0.5f), static_cast<int>(g * 255.0f + 0.5f),
+                      static_cast<int>(b * 255.0f + 0.5f)};
+        const pugi::xml_node face = m_assets.child("assets").child("fonts").find_child_by_attribute(
+            "font", "folder", entry.attribute("font_folder").as_string());
+        EXPECT_TRUE(face) << name;
+        font.face = std::string(DEMO_FONT_FOLDER) + "/" + face.attribute("face").as_string();
+        font.pixelSize = face.attribute("pixel_size").as_int(24);
+        return font;
+    }
+
+private:
+    pugi::xml_document m_menu;
+    pugi::xml_document m_gui;
+    pugi::xml_document m_texts;
+    pugi::xml_document m_fonts;
+    pugi::xml_document m_assets;
+};
+
+std::u32string Utf32(const std::string& text) {
+    std::u32string wide;
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const int length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        char32_t code = length == 1 ? c : c & (0x3F >> (length - 1));
+        for (int k = 1; k < length && i + k < text.size(); ++k)
+            code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        wide += code;
+        i += length;
+    }
+    return wide;
+}
+
+// The game program over the demo data beside it, in folders of the test's own, drawing on the
+// test's X server.
+class GameProgram {
+public:
+    GameProgram(const std::string& dataHome, const std::string& folders)
+        : m_process(GAME_PROGRAM, {},
+                    {{"DISPLAY", Server().Name()},
+                     {"XDG_DATA_HOME", dataHome},
+                     {"XDG_CONFIG_HOME", folders + "/config"},
+                     {"XDG_RUNTIME_DIR", folders + "/runtime"},
+                     {"SDL_VIDEODRIVER", "x11"},
+                     {"SDL_AUDIODRIVER", "dummy"},
+                     {"LIBGL_ALWAYS_SOFTWARE", "1"},
+                     {"LP_NUM_THREADS", "1"}},
+                    TestSupport::ChildProcess::Output::StdoutAndStderr) {}
+
+    ~GameProgram() {
+        if (!m_ended && m_process.Started()) {
+            kill(m_process.Pid(), SIGTERM);
+            m_process.Wait(kStepMs);
+        }
+    }
+
+    bool Started() const { return m_process.Started(); }
+    pid_t Pid() const { return m_process.Pid(); }
+    // The exit code, and what the program wrote on its outputs.
+    std::optional<int> End(int limitMs) {
+        m_lines = m_process.ReadRest(limitMs);
+        m_ended = true;
+        return m_process.Wait(limitMs);
+    }
+    const std::vector<std::string>& Lines() const { return m_lines; }
+
+private:
+    TestSupport::ChildProcess m_process;
+    std::vector<std::string> m_lines;
+    bool m_ended = false;
+};
+
+std::vector<std::string> NonEmpty(const std::vector<std::string>& lines) {
+    std::vector<std::string> kept;
+    for (const std::string& line : lines)
+        if (line.find_first_not_of(" \t\r") != std::string::npos) kept.push_back(line);
+    return kept;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+}
+
+class GameProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (Server().Name().empty()) {
+            if (UnderCi()) FAIL() << "Xvfb could not start; scripts/install-deps.sh installs it";
+            GTEST_SKIP() << "no X server could be started (is Xvfb installed?)";
+        }
+        m_x = std::make_unique<TestX11::XClient>(Server().Name());
+        ASSERT_TRUE(m_x->Connected()) << "the X server lacks XTEST";
+        for (const char* folder : {"data", "config", "runtime"}) std::filesystem::create_directories(m_dir / folder);
+        // The pointer starts where a new server puts it, in the middle of the screen.
+        m_x->MovePointer(kScreenWidth / 2, kScreenHeight / 2);
+    }
+
+    std::string DataHome() const { return m_dir / "data"; }
+
+    // The first file with this extension under the game's save folders.
+    std::filesystem::path SavedFile(const std::string& extension) const {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(DataHome()))
+            if (entry.path().extension() == extension) return entry.path();
+        return {};
+    }
+
+    Frame Grab() const {
+        std::optional<Frame> frame = m_x->GrabScreen();
+        EXPECT_TRUE(frame.has_value());
+        return frame ? std::move(*frame) : Frame{};
+    }
+
+    // Polls the screen until `ready` holds for it; false (with the last frame kept) at the limit.
+    bool WaitFor(const std::function<bool(const Frame&)>& ready, int limitMs = kStepMs) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+        for (;;) {
+            m_frame = Grab();
+            if (!m_frame.pixels.empty() && ready(m_frame)) return true;
+            if (std::chrono::steady_clock::now() > end) return false;
+            TestX11::SleepMs(100);
+        }
+    }
+
+    // Most of a rectangle (its middle, away from labels) shows the colour.
+    static bool Shows(const Frame& frame, Rect area, std::uint32_t colour) {
+        int hits = 0;
+        int total = 0;
+        for (int y = area.y + 2; y < area.y + area.height - 2; y += 3)
+            for (int x = area.x + 2; x < area.x + area.width - 2; x += 3) {
+                ++total;
+                if (Near(frame.At(x, y), colour)) ++hits;
+            }
+        return total > 0 && hits * 2 > total;
+    }
+    bool WaitShown(Rect area, std::uint32_t colour, int limitMs = kStepMs) {
+        return WaitFor([&](const Frame& frame) { return Shows(frame, area, colour); }, limitMs);
+    }
+    bool WaitGone(Rect area, std::uint32_t colour, int limitMs = kStepMs) {
+        return WaitFor([&](const Frame& frame) { return !Shows(frame, area, colour); }, limitMs);
+    }
+
+    // The label shows its text as FreeType sets it from the demo's face at the font's size, in the
+    // font's colour, somewhere in the label's rectangle: a glyph of another cell, a missing glyph or
+    // scraps of other glyphs under the line do not match.
+    void ExpectLabel(const pugi::xml_document& scene, const std::string& path, const std::string& text,
+                     std::string fontName = "") {
+        SCOPED_TRACE(path + " \"" + text + "\"");
+        const pugi::xml_node layer = DemoSources::Layer(scene, path);
+        if (fontName.empty()) fontName = layer.attribute("font").as_string();
+        const DemoSources::Font font = m_demo.FontOf(fontName);
+        const TestSupport::AlphaBitmap bitmap = TestSupport::DrawString(font.face, font.pixelSize, Utf32(text));
+        const Rect place = DemoSources::Place(scene, path);
+        TestSupport::RgbFrame picture;
+        picture.width = m_frame.width;
+        picture.height = m_frame.height;
+        picture.rgb.reserve(m_frame.pixels.size() * 3);
+        for (std::uint32_t pixel : m_frame.pixels)
+            for (int shift : {16, 8, 0}) picture.rgb.push_back(static_cast<std::uint8_t>((pixel >> shift) & 0xFF));
+        // The label aligns its text to a side or the middle of its rectangle, each way; the text's
+        // width may round apart from FreeType's by a pixel, and each look covers a pixel either way.
+        const auto anchors = [](int start, int room) {
+            std::vector<int> places;
+            for (int anchor : {start, start + room / 2, start + room})
+                for (int offset : {-2, 0, 2}) places.push_back(anchor + offset);
+            return places;
+        };
+        TestSupport::TextMatch best;
+        for (int y : anchors(place.y, place.height - bitmap.height))
+            for (int x : anchors(place.x, place.width - bitmap.width)) {
+                const TestSupport::TextMatch match = TestSupport::FindString(picture, bitmap, x, y, font.color);
+                const bool better = match.found != best.found ? match.found
+                                                              : match.wrongPixels < best.wrongPixels ||
+                                                                    (match.wrongPixels == best.wrongPixels &&
+                                                                     match.meanError < best.meanError);
+                if (best.inkedPixels == 0 || better) best = match;
+            }
+        EXPECT_TRUE(best.found) << best.Describe();
+    }
+    void ExpectLabels(const pugi::xml_document& scene, const std::vector<std::string>& paths) {
+        for (const std::string& path : paths) {
+            const pugi::xml_node layer = DemoSources::Layer(scene, path);
+            ExpectLabel(scene, path, m_demo.Text(layer.attribute("text").as_string()));
+        }
+    }
+
+    // The demo's game cursor, a square of the default cursor's colour, shows at the pointer.
+    bool CursorAt(const Frame& frame, int x, int y) const {
+        const std::uint32_t cursor = m_demo.Picture("data\\cursors\\default");
+        for (const auto& [dx, dy] : {std::pair{8, 8}, std::pair{16, 16}, std::pair{24, 24}})
+            if (!Near(frame.At(x + dx, y + dy), cursor)) return false;
+        return true;
+    }
+
+    TestSupport::TempDir m_tempDir;
+    std::filesystem::path m_dir = m_tempDir.Path();
+    std::unique_ptr<TestX11::XClient> m_x;
+    DemoSources m_demo;
+    Frame m_frame;
+};
+
+float IniValue(const std::filesystem::path& file, const std::string& name) {
+    std::ifstream ini(file);
+    std::string key;
+    std::string value;
+    while (ini >> key >> value)
+        if (key == name) return std::stof(value);
+    return -1.0f;
+}
+
+TEST_F(GameProgramTest, APlayerGoesThroughTheMenusIntoPlayAndBackWithOnePressEach) {
+    const pugi::xml_document& menu = m_demo.Menu();
+    const pugi::xml_document& gui = m_demo.Gui();
+    const std::uint32_t background = m_demo.Picture("data\\ui\\main_menu\\background");
+    const Rect welcome = DemoSources::Place(menu, "window_welcome");
+    const Rect profiles = DemoSources::Place(menu, "window_profiles");
+    const Rect create = DemoSources::Place(menu, "window_create_profile");
+    const Rect options = DemoSources::Place(menu, "window_options");
+    const Rect pause = DemoSources::Place(gui, "window_pause");
+    const auto click = [&](const pugi::xml_document& scene, const std::string& path) {
+        const auto [x, y] = DemoSources::Place(scene, path).Centre();
+        m_x->Click(x, y);
+    };
+    // Between the title and the prompt, where no label is.
+    const Rect welcomeGap{welcome.x + 20, welcome.y + 20, welcome.width - 40, 40};
+
+    GameProgram game(DataHome(), m_dir.string());
+    ASSERT_TRUE(game.Started());
+
+    ASSERT_TRUE(WaitShown(welcomeGap, m_demo.Picture("data\\ui\\windows\\welcome"), kStartMs))
+        << "the welcome window did not open";
+    // Its fade-in over.
+    TestX11::SleepMs(400);
+    m_frame = Grab();
+    ExpectLabels(
+        menu, {"window_welcome/controls/title", "window_welcome/controls/prompt", "window_welcome/controls/button_0"});
+    ExpectLabel(menu, "window_welcome/controls/edit_box/text", m_demo.Text("main_menu/welcome/player"));
+
+    // The cursor over a window is drawn on top of it.
+    const int pointerX = welcome.x + 40;
+    const int pointerY = welcome.y + 30;
+    m_x->MovePointer(pointerX, pointerY);
+    EXPECT_TRUE(WaitFor([&](const Frame& frame) { return CursorAt(frame, pointerX, pointerY); }, 5'000))
+        << "no cursor over the welcome window at " << pointerX << "," << pointerY << ": "
+        << Hex(m_frame.At(pointerX + 16, pointerY + 16));
+
+    // One press on OK takes the default name and closes the window.
+    click(menu, "window_welcome/controls/button_0");
+    ASSERT_TRUE(WaitGone(welcomeGap, m_demo.Picture("data\\ui\\windows\\welcome"))) << "OK did not close the welcome";
+    ASSERT_TRUE(WaitShown(welcomeGap, background));
+    TestX11::SleepMs(400);
+    m_frame = Grab();
+    ExpectLabels(menu, {"window_main_menu/controls/button_play", "window_main_menu/controls/button_options",
+                        "window_main_menu/controls/button_exit"});
+    ExpectLabel(menu, "window_main_menu/controls/button_profile/profile_name_text", "Welcome, Player!");
+
+    // The players: their list, a new player's window and back.
+    const Rect profilesGap{profiles.x + 20, profiles.y + 90, profiles.width - 40, 20};
+    click(menu, "window_main_menu/controls/button_profile");
+    ASSERT_TRUE(WaitShown(profilesGap, m_demo.Picture("data\\ui\\windows\\profiles"))) << "the players did not open";
+    TestX11::SleepMs(400);
+    m_frame = Grab();
+    ExpectLabels(menu, {"window_profiles/controls/title", "window_profiles/controls/button_0",
+                        "window_profiles/controls/button_create", "window_profiles/controls/button_delete",
+                        "window_profiles/controls/button_close"});
+    ExpectLabel(menu, "window_profiles/controls/scroll/window_users/name_00/title", "Player");
+
+    const Rect createGap{create.x + 20, create.y + 90, create.width - 40, 20};
+    click(menu, "window_profiles/controls/button_create");
+    ASSERT_TRUE(WaitShown(createGap, m_demo.Picture("data\\ui\\windows\\create_profile")))
+        << "New did not open the new player's window";
+    TestX11::SleepMs(400);
+    m_frame = Grab();
+    ExpectLabels(menu, {"window_create_profile/controls/title", "window_create_profile/controls/button_0",
+                        "window_create_profile/controls/button_1"});
+    click(menu, "window_create_profile/controls/button_1");
+    ASSERT_TRUE(WaitShown(profilesGap, m_demo.Picture("data\\ui\\windows\\profiles"))) << "Cancel did not go back";
+    click(menu, "window_profiles/controls/button_close");
+    ASSERT_TRUE(WaitShown(profilesGap, background)) << "Close did not close the players";
+
+    // The options: every label, a drag of the music knob to a quarter, a check box toggled each press.
+    const Rect optionsGap{options.x + 20, options.y + 90, options.width - 40, 20};
+    click(menu, "window_main_menu/controls/button_options");
+    ASSERT_TRUE(WaitShown(optionsGap, m_demo.Picture("data\\ui\\windows\\options"))) << "Options did not open";
+    TestX11::SleepMs(400);
+    m_frame = Grab();
+    ExpectLabels(menu, {"window_options/controls/title", "window_options/controls/music_text",
+                        "window_options/controls/sound_text", "window_options/controls/environment_text",
+                        "window_options/controls/voice_text", "window_options/controls/fullscreen_text",
+                        "window_options/controls/custom_cursor_text", "window_options/controls/button_0",
+                        "window_options/controls/button_1", "window_options/controls/button_2"});
+
+    const Rect track = DemoSources::Place(menu, "window_options/controls/slider_music");
+    const Rect knob = DemoSources::Place(menu, "window_options/controls/slider_music/knob");
+    const int travel = track.width - knob.width;
+    const std::uint32_t knobColour = m_demo.Picture("data\\ui\\windows\\slider_knob");
+    const auto knobAt = [&](const Frame& frame, float fraction) {
+        const int x = track.x + static_cast<int>(travel * fraction) + knob.width / 2;
+        return Near(frame.At(x, knob.y + knob.height / 2), knobColour);
+    };
+    const auto [fromX, fromY] =
+        std::pair{track.x + static_cast<int>(travel * 0.7f) + knob.width / 2, knob.y + knob.height / 2};
+    EXPECT_TRUE(knobAt(m_frame, 0.7f)) << "the music knob is not at the default volume";
+    m_x->Drag(fromX, fromY, track.x + static_cast<int>(travel * 0.25f) + knob.width / 2, fromY);
+    EXPECT_TRUE(WaitFor([&](const Frame& frame) { return knobAt(frame, 0.25f) && !knobAt(frame, 0.7f); }, 5'000))
+        << "the drag did not move the music knob";
+
+    const Rect box = DemoSources::Place(menu, "window_options/controls/custom_cursor_check_box");
+    const auto [boxX, boxY] = box.Centre();
+    const std::uint32_t boxBefore = m_frame.At(boxX, boxY);
+    for (int press = 0; press < 2; ++press) {
+        const std::uint32_t before = Grab().At(boxX, boxY);
+        m_x->Click(boxX, boxY);
+        EXPECT_TRUE(WaitFor([&](const Frame& frame) { return !Near(frame.At(boxX, boxY), before); }, 5'000))
+            << "press " << press + 1 << " did not toggle the check box (" << Hex(before) << ")";
+    }
+    EXPECT_TRUE(Near(Grab().At(boxX, boxY), boxBefore)) << "two presses did not bring the check box back";
+    click(menu, "window_options/controls/button_0");
+    ASSERT_TRUE(WaitShown(optionsGap, background)) << "OK did not close the options";
+
+    // Play, the pause window, on again, and back to the menu.
+    click(menu, "window_main_menu/controls/button_play");
+    const std::uint32_t hall = m_demo.Picture("data\\scenes\\hall\\background");
+    const Rect screen{0, 0, kScreenWidth, kScreenHeight};
+    ASSERT_TRUE(WaitFor(
+        [&](const Frame& frame) {
+            int hits = 0;
+            for (int y = 0; y < screen.height; y += 8)
+                for (int x = 0; x < screen.width; x += 8) hits += Near(frame.At(x, y), hall) ? 1 : 0;
+            return hits * 3 > (screen.width / 8) * (screen.height / 8);
+        },
+        kStartMs))
+        << "Play did not lead into the hall";
+    const std::uint32_t pauseColour = m_demo.Picture("data\\ui\\pause\\window");
+    const Rect pauseGap{pause.x + 20, pause.y + 70, pause.width - 40, 20};
+    for (const char* leave : {"button_continue", "button_main_menu"}) {
+        SCOPED_TRACE(leave);
+        m_x->TapKey("Escape");
+        ASSERT_TRUE(WaitShown(pauseGap, pauseColour)) << "Escape did not pause";
+        TestX11::SleepMs(400);
+        m_frame = Grab();
+        ExpectLabels(gui, {"window_pause/controls/title", "window_pause/controls/button_continue",
+                           "window_pause/controls/button_options", "window_pause/controls/button_main_menu"});
+        click(gui, std::string("window_pause/controls/") + leave);
+        ASSERT_TRUE(WaitGone(pauseGap, pauseColour)) << "one press did not close the pause window";
+    }
+    ASSERT_TRUE(WaitShown(welcomeGap, background, kStartMs)) << "Main menu did not lead back to the menu";
+    TestX11::SleepMs(400);
+    click(menu, "window_main_menu/controls/button_exit");
+    const std::optional<int> code = game.End(kStepMs);
+    EXPECT_EQ(code, 0) << Joined(game.Lines());
+    EXPECT_NEAR(IniValue(SavedFile(".ini"), "g_music_volume"), 0.25f, 0.02f) << "the dragged volume was not kept";
+}
+
+TEST_F(GameProgramTest, ASecondStartSaysOnStderrThatAnotherCopyRuns) {
+    GameProgram first(DataHome(), m_dir.string());
+    ASSERT_TRUE(first.Started());
+    // Up once its window shows anything but black.
+    ASSERT_TRUE(WaitFor(
+        [](const Frame& frame) {
+            return std::any_of(frame.pixels.begin(), frame.pixels.end(), [](std::uint32_t p) { return p != 0; });
+        },
+        kStartMs));
+    GameProgram second(DataHome(), m_dir.string());
+    ASSERT_TRUE(second.Started());
+    EXPECT_EQ(second.End(kStepMs), 1);
+    const std::vector<std::string> said = NonEmpty(second.Lines());
+    ASSERT_EQ(said.size(), 1u) << Joined(second.Lines());
+    std::string line = said.front();
+    std::transform(line.begin(), line.end(), line.begin(), [](unsigned char c) { return std::tolower(c); });
+    EXPECT_TRUE(line.find("running") != std::string::npos || line.find("runs") != std::string::npos) << said.front();
+}
+
+TEST_F(GameProgramTest, ASaveFolderThatCannotBeWrittenGetsOneErrorOnStderr) {
+    // Even root cannot make a folder under a plain file.
+    const std::string blocked = m_tempDir.Write("blocked", "a file where the save folders would go");
+    const pugi::xml_document& menu = m_demo.Menu();
+    const Rect welcome = DemoSources::Place(menu, "window_welcome");
+    const Rect welcomeGap{welcome.x + 20, welcome.y + 20, welcome.width - 40, 40};
+    GameProgram game(blocked + "/data", m_dir.string());
+    ASSERT_TRUE(game.Started());
+    // The game goes on: its menu and first window, and a player made (saved in vain).
+    ASSERT_TRUE(WaitShown(welcomeGap, m_demo.Picture("data\\ui\\windows\\welcome"), kStartMs));
+    TestX11::SleepMs(400);
+    m_x->TapKey("Return");
+    ASSERT_TRUE(WaitShown(welcomeGap, m_demo.Picture("data\\ui\\main_menu\\background")));
+    TestX11::SleepMs(400);
+    const auto [x, y] = DemoSources::Place(menu, "window_main_menu/controls/button_exit").Centre();
+    m_x->Click(x, y);
+    EXPECT_EQ(game.End(kStepMs), 0);
+    const std::vector<std::string> said = NonEmpty(game.Lines());
+    ASSERT_EQ(said.size(), 1u) << Joined(game.Lines());
+}
+
+}  // namespace
