@@ -79,6 +79,25 @@ std::string FlatPng(int width, int height, const std::vector<int>& rgb) {
     return DataTools::EncodePng(layout);
 }
 
+// The colour only on `stripe` rows across the middle, transparent above and below: a stroke, such
+// as the line that crosses out a title.
+std::string StripePng(int width, int height, const std::vector<int>& rgb, int stripe) {
+    DataTools::PngLayout layout;
+    layout.width = width;
+    layout.height = height;
+    layout.colorType = 6;
+    const int top = (height - stripe) / 2;
+    layout.rows.reserve(static_cast<std::size_t>(width) * height * 4);
+    for (int y = 0; y < height; ++y) {
+        const bool painted = y >= top && y < top + stripe;
+        for (int x = 0; x < width; ++x) {
+            for (int c = 0; c < 3; ++c) layout.rows.push_back(static_cast<std::uint8_t>(rgb[c]));
+            layout.rows.push_back(painted ? 255 : 0);
+        }
+    }
+    return DataTools::EncodePng(layout);
+}
+
 bool PowerOfTwo(int value) { return value > 0 && (value & (value - 1)) == 0; }
 
 // One flat-colour level of a PVR texture in the pixel type its format names. PVRTC blocks hold the
@@ -145,7 +164,16 @@ private:
 void AddPictures(const pugi::xml_node& list, Files& files, Textures& textures) {
     for (const pugi::xml_node& picture : list.children("picture")) {
         const std::vector<int> size = Numbers(picture, "size", 2);
-        textures.Add(Required(picture, "name"), files, FlatPng(size[0], size[1], Numbers(picture, "color", 3)));
+        const std::vector<int> rgb = Numbers(picture, "color", 3);
+        if (!picture.attribute("stripe")) {
+            textures.Add(Required(picture, "name"), files, FlatPng(size[0], size[1], rgb));
+            continue;
+        }
+        const int stripe = picture.attribute("stripe").as_int();
+        if (stripe < 1 || stripe > size[1])
+            throw std::runtime_error("assets.xml: the stripe of " + Required(picture, "name") +
+                                     " needs 1 to its height of rows");
+        textures.Add(Required(picture, "name"), files, StripePng(size[0], size[1], rgb, stripe));
     }
     for (const pugi::xml_node& picture : list.children("pvr"))
         textures.Add(Required(picture, "name"), ".pvr", files, FlatPvr(picture));

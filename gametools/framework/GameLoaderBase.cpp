@@ -1,6 +1,7 @@
 #include "gametools/framework/GameLoaderBase.h"
 
 #include <clocale>
+#include <cstdio>
 #include <cstring>
 #include <cwctype>
 #include <exception>
@@ -169,6 +170,10 @@ bool GameLoaderBase::RunGuarded() {
     const DWORD createError = GetLastError();
     mutex.reset(created);
     if (createError == ERROR_ALREADY_EXISTS) {
+        // Started from a terminal or a launcher, the exit code alone would not say why nothing opened.
+        std::fprintf(stderr, "%s is already running: that copy is brought to the front instead.\n",
+                     Halvorn::ToNarrow(Halvorn::Trim(title)).c_str());
+        std::fflush(stderr);
         PostMessageW(HWND_BROADCAST, restoreMessage, 0, 0);
         outcome = Outcome::OtherInstance;
         return false;

@@ -58,6 +58,7 @@ struct Library {
     bool offline = false;
     std::shared_ptr<AudioMixer> mixer;
     Platform::AudioDevice device;
+    std::string outputFailure;  // SDL's reason when the last BASS_Init found no output
     Platform::BassHandleTable<Sample> samples{kSampleKind};
     Platform::BassHandleTable<SampleChannel> channels{kChannelKind};
     Platform::BassHandleTable<Stream> streams{kStreamKind};
@@ -178,9 +179,13 @@ BOOL BASS_Init(int device, DWORD freq, DWORD /*flags*/, HWND /*win*/, const void
     Library& lib = Lib();
     std::lock_guard<std::mutex> lock(lib.lock);
     if (lib.initialised) return Fail(BASS_ERROR_ALREADY, FALSE);
+    lib.outputFailure.clear();
     if (device < -1 || device > 1) return Fail(BASS_ERROR_DEVICE, FALSE);
     auto mixer = std::make_shared<AudioMixer>(freq ? freq : 44100);
-    if (device != 0 && !lib.device.Open(*mixer)) return Fail(BASS_ERROR_DRIVER, FALSE);
+    if (device != 0 && !lib.device.Open(*mixer)) {
+        lib.outputFailure = lib.device.Error();
+        return Fail(BASS_ERROR_DRIVER, FALSE);
+    }
     lib.mixer = std::move(mixer);
     lib.offline = device == 0;
     lib.initialised = true;
@@ -414,6 +419,12 @@ QWORD BASS_ChannelSeconds2Bytes(DWORD handle, double pos) {
 }
 
 namespace Platform {
+
+std::string BassOutputFailure() {
+    Library& lib = Lib();
+    std::lock_guard<std::mutex> lock(lib.lock);
+    return lib.outputFailure;
+}
 
 bool BassRenderOffline(std::int16_t* out, std::size_t frames) {
     Library& lib = Lib();

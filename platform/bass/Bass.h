@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/win32/base/Win32Base.h"
 #include "platform/win32/base/Win32Handles.h"
@@ -82,3 +83,11 @@ BOOL BASS_ChannelSetPosition(DWORD handle, QWORD pos, DWORD mode);
 QWORD BASS_ChannelGetLength(DWORD handle, DWORD mode);
 double BASS_ChannelBytes2Seconds(DWORD handle, QWORD pos);
 QWORD BASS_ChannelSeconds2Bytes(DWORD handle, double pos);
+
+namespace Platform {
+
+// Not a BASS call: why the last BASS_Init could not open the sound output, as the audio layer gave
+// it (SDL's error text), for the log; empty when it did or when it failed for another reason.
+std::string BassOutputFailure();
+
+}  // namespace Platform

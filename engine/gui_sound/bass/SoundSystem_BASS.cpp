@@ -2,6 +2,7 @@
 
 #include "engine/core/base/Error.h"
 #include "engine/core/log/MessageManager.h"
+#include "engine/core/strings/StringUtils.h"
 #include "engine/gui_sound/bass/SoundBuffer_BASS.h"
 #include "engine/gui_sound/bass/Sound_BASS.h"
 #include "platform/bass/Bass.h"
@@ -22,6 +23,11 @@ SoundSystem_BASS::SoundSystem_BASS(int device) {
     Log(L"\nInitialization of BASS Subsystem:");
     Log(L"...Creating a BASS device...");
     if (!BASS_Init(device, kOutputRate, 0, nullptr, nullptr)) {
+        // Without the reason a machine with no sound card looks like a broken build.
+        const std::string output = Platform::BassOutputFailure();
+        LogWarning(L"No sound device could be opened (" +
+                   (output.empty() ? L"BASS error " + IntToWString(BASS_ErrorGetCode()) : L"SDL: " + ToWide(output)) +
+                   L")");
         Log(L"BASS Subsystem destroying:");
         BASS_Free();
         throw Error();

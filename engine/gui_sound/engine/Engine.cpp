@@ -50,6 +50,7 @@ void CreateSound() {
         }
         return;
     }
+    if (!GetSoundSystemBackEnds().empty()) LogWarning(L"No sound system started: the program goes on silent");
 }
 
 }  // namespace

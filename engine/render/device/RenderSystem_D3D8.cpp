@@ -207,7 +207,8 @@ void RenderSystem_D3D8::BuildPresentParameters(bool allowFullScreen) {
     presentParameters.FullScreen_RefreshRateInHz = 0;
     presentParameters.FullScreen_PresentationInterval = 0;
     presentParameters.Flags = 0;
-    presentParameters.SwapEffect = D3DSWAPEFFECT_COPY_VSYNC;
+    // "v_vsync" 0 lets frames come as fast as they are drawn.
+    presentParameters.SwapEffect = *settings->vsync ? D3DSWAPEFFECT_COPY_VSYNC : D3DSWAPEFFECT_COPY;
     if (embedded) {
         const Window* window = Window::Instance();
         presentParameters.BackBufferWidth = window->width;

@@ -16,6 +16,14 @@ namespace {
 constexpr DWORD kFvfPositionNormal = D3DFVF_XYZ | D3DFVF_NORMAL;
 constexpr DWORD kFvfAllowed = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE | D3DFVF_TEX1;
 
+// The refresh rate of the display the window is on; 0 when SDL does not know it.
+int RefreshRate(SDL_Window* window) {
+    SDL_DisplayMode mode{};
+    const int display = SDL_GetWindowDisplayIndex(window);
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+    return mode.refresh_rate;
+}
+
 }  // namespace
 
 HRESULT D3D8Device::Create(HWND window, D3DPRESENT_PARAMETERS* parameters, IDirect3DDevice8** device) {
@@ -58,8 +66,12 @@ HRESULT D3D8Device::ApplyPresentParameters(D3DPRESENT_PARAMETERS* p) {
     if (!m_backBuffer.Create(m_context.Driver(), p->BackBufferWidth, p->BackBufferHeight,
                              p->EnableAutoDepthStencil != FALSE))
         return D3DERR_OUTOFVIDEOMEMORY;
-    // The offscreen driver has no retrace to wait for; a failure here changes nothing.
-    SDL_GL_SetSwapInterval(p->SwapEffect == D3DSWAPEFFECT_COPY_VSYNC ? 1 : 0);
+    // A driver or X server without vsync takes the interval and still swaps at once (Xvfb with
+    // software GL, the offscreen driver): the pacer then holds the frames to the display's rate.
+    const bool retrace = p->SwapEffect == D3DSWAPEFFECT_COPY_VSYNC;
+    const bool intervalTaken = SDL_GL_SetSwapInterval(retrace ? 1 : 0) == 0;
+    m_pacer.Reset(retrace, Platform::FramePacer::PeriodNanoseconds(RefreshRate(m_context.Window()->gl.window)),
+                  intervalTaken);
 
     glDepthFunc(GL_LEQUAL);
     glFrontFace(GL_CCW);
@@ -176,7 +188,9 @@ HRESULT D3D8Device::Present(const RECT* pSourceRect, const RECT* pDestRect, HWND
     Platform::GlDrawArea(m_context.Window()->gl, x, y, width, height);
     m_context.Cache().Enable(GlStateCache::ScissorTest, false);
     m_backBuffer.BlitToWindow(m_context.Driver(), x, y, width, height, drawableHeight);
+    m_pacer.BeforeSwap();
     SDL_GL_SwapWindow(m_context.Window()->gl.window);
+    m_pacer.AfterSwap();
     m_context.EndFrame();
     return D3D_OK;
 }

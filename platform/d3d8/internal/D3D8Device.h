@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/d3d8/D3D8Diagnostics.h"
+#include "platform/d3d8/FramePacer.h"
 #include "platform/d3d8/IDirect3DDevice8.h"
 #include "platform/d3d8/internal/D3D8StateTranslation.h"
 #include "platform/d3d8/internal/D3D8Texture.h"
@@ -69,6 +70,7 @@ private:
     GlContext m_context;
     ULONG m_references = 1;
     GlBackBuffer m_backBuffer;
+    Platform::FramePacer m_pacer;
     bool m_inScene = false;
 
     D3D8RenderStates m_render{};

@@ -1,5 +1,6 @@
 #include "platform/win32/base/Win32Time.h"
 
+#include <errno.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -52,7 +53,22 @@ TimeSource SetTimeSource(TimeSource source) { return std::exchange(Source(), std
 
 std::int64_t ClockMilliseconds() { return Now() / 1'000'000; }
 
+std::int64_t ClockNanoseconds() { return Now(); }
+
 bool ClockInjected() { return static_cast<bool>(Source().nanoseconds); }
+
+void SleepNanoseconds(std::int64_t nanoseconds) {
+    if (nanoseconds <= 0) return;
+    if (Source().sleep) {
+        Source().sleep(nanoseconds);
+        return;
+    }
+    if (ClockInjected()) return;
+    timespec wait{static_cast<time_t>(nanoseconds / 1'000'000'000), static_cast<long>(nanoseconds % 1'000'000'000)};
+    // A signal cuts the sleep short; the rest is slept again.
+    while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {
+    }
+}
 
 }  // namespace Platform
 

@@ -45,6 +45,9 @@ namespace Platform {
 // fails the counter read, as the documented calls report it.
 struct TimeSource {
     std::function<std::int64_t()> nanoseconds;  // monotonic time since an arbitrary start
+    // How a caller waits for the clock (see SleepNanoseconds); tests that inject a clock may move it
+    // here.
+    std::function<void(std::int64_t nanoseconds)> sleep;
     bool counterPresent = true;
     bool counterReadable = true;
     DWORD processors = 0;  // 0: the processors online
@@ -57,6 +60,11 @@ TimeSource SetTimeSource(TimeSource source);
 // owner moves it, so waiting for it in real time could last forever: callers that would sleep until
 // a time on it only poll while ClockInjected() is true.
 std::int64_t ClockMilliseconds();
+std::int64_t ClockNanoseconds();
 bool ClockInjected();
+
+// Waits that long on the source's clock: the installed source's `sleep`, else nothing at all while
+// a clock is injected, else a real sleep.
+void SleepNanoseconds(std::int64_t nanoseconds);
 
 }  // namespace Platform

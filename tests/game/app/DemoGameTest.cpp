@@ -2,6 +2,7 @@
 // shortcut past the menus that "data\ui\skip_menus.txt" asks for.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -196,6 +197,66 @@ TEST_F(DemoGameTest, SkipMenusStartsTheMainMenuInTheFirstFrame) {
     EXPECT_TRUE(loader.RunGuarded());
     EXPECT_TRUE(firstFrameChecked);
     EXPECT_EQ(loader.ExitCode(), 0);
+    EXPECT_EQ(ErrorLines(), "");
+}
+
+// The game cursor, the demo's white square, hangs from the pointer to the lower right. Over the
+// options window, the last window of the main menu's scene, and over its OK button it covers what
+// it points at: nothing a player points at is drawn over it.
+TEST_F(DemoGameTest, TheGameCursorIsDrawnOverTheWindowAndButtonItPointsAt) {
+    constexpr D3DCOLOR kCursor = Rgb(250, 250, 250);
+    constexpr D3DCOLOR kOptionsWindow = Rgb(90, 60, 120);
+    static constexpr D3DCOLOR kButtons[] = {Rgb(214, 190, 120), Rgb(240, 222, 160)};  // normal and hovered
+    constexpr int kCursorMiddle = 16;  // pixels right of and below the pointer
+    const auto onButton = [](D3DCOLOR pixel) {
+        return std::any_of(std::begin(kButtons), std::end(kButtons),
+                           [pixel](D3DCOLOR button) { return RenderTest::ColorNear(pixel, button, kTolerance); });
+    };
+    const auto coveredByCursor = [&](const Screen& screen, std::pair<int, int> pointer) {
+        for (const auto& [dx, dy] : {std::pair{2, 2}, {kCursorMiddle, kCursorMiddle}, {29, 29}})
+            EXPECT_TRUE(
+                RenderTest::ColorNear(screen.Pixel(pointer.first + dx, pointer.second + dy), kCursor, kTolerance))
+                << "the cursor is hidden " << dx << "," << dy << " pixels from the pointer";
+    };
+    TheGame::Game* game = nullptr;
+    auto& g = game;
+    std::pair<int, int> pointer;
+    std::vector<Waypoint> steps = {
+        {"the main menu shows", [&] { return Shown(*g, "window_main_menu"); },
+         [&] { Click(*g, "window_main_menu/controls/button_options"); }},
+        {"the options window opens", [&] { return Shown(*g, kOptions); },
+         [&] {
+             // Between the music slider's label and its track: the window's own picture.
+             const Halvorn::GUIWindow& slider = Layer(*g, "window_options/controls/slider_music");
+             const Halvorn::Vector2 at = slider.GetAbsolutePosition();
+             pointer = ToPixel(at.x - 12.0f, at.y + slider.size.y);
+             Move(pointer);
+             Wait(5);
+         }},
+        {"the cursor stands on the window", [] { return true; },
+         [&] {
+             const Screen screen;
+             EXPECT_TRUE(
+                 RenderTest::ColorNear(screen.Pixel(pointer.first - 4, pointer.second - 4), kOptionsWindow, kTolerance))
+                 << "the pointer is not over the window";
+             coveredByCursor(screen, pointer);
+             pointer = CentreOf(*g, "window_options/controls/button_0");
+             Move(pointer);
+             Wait(5);
+         }},
+        {"the cursor stands on the OK button", [] { return true; },
+         [&] {
+             const Screen screen;
+             // Left and right of the button's label, on either side of the cursor.
+             EXPECT_TRUE(onButton(screen.Pixel(pointer.first - 70, pointer.second)))
+                 << "the pointer is not over the button";
+             EXPECT_TRUE(onButton(screen.Pixel(pointer.first + 70, pointer.second + kCursorMiddle)))
+                 << "the button ends under the cursor";
+             coveredByCursor(screen, pointer);
+             g->variables->SetVariable("_engine_game_exit", "1");
+         }},
+    };
+    PlaySteps(SkipMenusRoot(), steps, game);
     EXPECT_EQ(ErrorLines(), "");
 }
 

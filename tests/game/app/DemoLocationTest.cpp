@@ -18,6 +18,7 @@
 #include "game/app/Profile.h"
 #include "game/logic/MiniGamesFactory.h"
 #include "game/ui/GiveItemPopUpWindow.h"
+#include "game/ui/GroupTitle.h"
 #include "game/ui/GroupsDisplayList.h"
 #include "game/ui/HUDDiary.h"
 #include "game/ui/HUDManager.h"
@@ -31,6 +32,7 @@
 #include "gametools/xml/XMLNode.h"
 #include "questengine/hidden_objects/Group.h"
 #include "questengine/hidden_objects/GroupManager.h"
+#include "questengine/hidden_objects/Item.h"
 #include "questengine/hints/HintSystem.h"
 #include "questengine/ho_hints/HiddenObjectsHintManager.h"
 #include "questengine/locations/LocationInfo.h"
@@ -63,6 +65,10 @@ GameTools::XMLNode<char>& LevelElement(TheGame::Game& game, TheGame::LevelId id)
 }
 
 using DemoLocationTest = DemoGameFixture;
+
+// The colours assets.xml gives the key's picture in the bar and the flash over a slot.
+constexpr D3DCOLOR kKeyIcon = Rgb(200, 170, 90);
+constexpr D3DCOLOR kSlotFlash = Rgb(255, 255, 220);
 
 TEST_F(DemoLocationTest, TheLevelsHoldTheHallAndTheStudyInBothGameplays) {
     bool checked = false;
@@ -374,12 +380,70 @@ TEST_F(DemoLocationTest, TheStudyListsItsCuriosAndTheBarTakesTheKeyFromItsPopUp)
              Click(*parts.hud->GetInventory()->popUp->GetItemPlaceWindow());
          }},
         {"a click lets the key go to the bar", [&] { return levelVariable("_is_give_item_popup_window_show").empty(); },
-         [&] { Wait(40); }},
+         [&] {
+             // Near the bar, so that it stays open; clear of the key's slot.
+             Move(DemoGameFixture::ToPixel(620.0f, 90.0f));
+             Wait(40);
+         }},
         {"the key lies in the bar", [] { return true; },
          [&] {
-             EXPECT_EQ(parts.hud->GetInventory()->SlotCount(), 1);
-             EXPECT_FALSE(RenderTest::ColorNear(Screen().GuiPixel(380.0f, 320.0f), kPopUp, kTolerance))
+             TheGame::Inventory& bar = *parts.hud->GetInventory();
+             ASSERT_EQ(bar.SlotCount(), 1);
+             const Screen screen;
+             EXPECT_FALSE(RenderTest::ColorNear(screen.GuiPixel(380.0f, 320.0f), kPopUp, kTolerance))
                  << "the pop-up has gone";
+             // Drawn at its slot's size: measured along the lines through the slot's middle, from
+             // well outside the slot on either side.
+             const Halvorn::GUIWindow& slot = *bar.slots.at(0)->window;
+             const Halvorn::Vector2 at = slot.GetAbsolutePosition();
+             const Halvorn::Vector2 middle{at.x + slot.size.x * 0.5f, at.y + slot.size.y * 0.5f};
+             constexpr float kAround = 80.0f;
+             int wide = 0;
+             int high = 0;
+             for (float x = at.x - kAround; x < at.x + slot.size.x + kAround; x += 1.0f)
+                 wide += RenderTest::ColorNear(screen.GuiPixel(x, middle.y), kKeyIcon, kTolerance) ? 1 : 0;
+             for (float y = at.y - kAround; y < at.y + slot.size.y + kAround; y += 1.0f)
+                 high += RenderTest::ColorNear(screen.GuiPixel(middle.x, y), kKeyIcon, kTolerance) ? 1 : 0;
+             EXPECT_NEAR(wide, slot.size.x, 2.0f) << "the key's width in the bar";
+             EXPECT_NEAR(high, slot.size.y, 2.0f) << "the key's height in the bar";
+             // Nothing it brought along stays over the bar's left arrow or above the bar.
+             for (const Halvorn::Vector2& point :
+                  {Halvorn::Vector2{at.x - 10.0f, middle.y}, Halvorn::Vector2{middle.x, at.y + slot.size.y + 30.0f}})
+                 EXPECT_FALSE(RenderTest::ColorNear(screen.GuiPixel(point.x, point.y), kSlotFlash, kTolerance))
+                     << "at " << point.x << "," << point.y;
+
+             // The last curios are found, each as the game logic tells the list: its title is
+             // crossed out.
+             QuestEngine::Group& curios = *parts.stage->groups.at(0);
+             for (const auto& item : curios.items) item->found = true;
+             list->FindTitleOfGroup(&curios)->OnItemFound();
+         }},
+        {"the title is crossed out",
+         [&] {
+             const TheGame::GroupTitleBase* title = list->FindTitleOfGroup(parts.stage->groups.at(0).get());
+             return title && title->IsDone();
+         },
+         [&] { Wait(20); }},
+        {"the finished list is no black box", [] { return true; },
+         [&] {
+             EXPECT_EQ(list->counterLabel->text, L"Find: 0 of 1");
+             const auto* title =
+                 static_cast<const TheGame::GroupTitle*>(list->FindTitleOfGroup(parts.stage->groups.at(0).get()));
+             ASSERT_NE(title, nullptr);
+             const Halvorn::GUIWindow& line = *title->crossOut->window;
+             ASSERT_TRUE(line.effectiveVisible);
+             const Halvorn::Vector2 at = line.GetAbsolutePosition();
+             const Screen screen;
+             // Near the ends of the cross-out, clear of the title's text: the panel shows above and
+             // below the line, and the line across it is darker than the panel.
+             for (const float x : {at.x + 6.0f, at.x + line.size.x - 6.0f}) {
+                 for (const float y : {at.y + 4.0f, at.y + line.size.y - 4.0f})
+                     EXPECT_TRUE(RenderTest::ColorNear(screen.GuiPixel(x, y), kItemList, kTolerance))
+                         << "the panel is hidden at " << x << "," << y;
+                 const D3DCOLOR stroke = screen.GuiPixel(x, at.y + line.size.y * 0.5f);
+                 EXPECT_FALSE(RenderTest::ColorNear(stroke, kItemList, kTolerance)) << "no line across the title";
+                 EXPECT_LT(stroke & 0xFF, kItemList & 0xFF) << "the line is not darker than the panel";
+             }
              parts.Clear();
              g->variables->SetVariable("_engine_game_exit", "1");
          }},

@@ -375,7 +375,10 @@ TEST_F(GameLoaderBaseTest, TheTrimmedLowerCaseTitleNamesTheMutexAndTheRestoreMes
     bool created = false;
     loader.beforeGame = [&] { created = true; };
 
+    testing::internal::CaptureStderr();
     EXPECT_TRUE(loader.Run());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Best Game is already running: that copy is brought to the front instead.\n");
     EXPECT_FALSE(created);
     EXPECT_FALSE(loader.IsGameCreated());
     EXPECT_EQ(loader.outcome, GameLoaderBase::Outcome::OtherInstance);

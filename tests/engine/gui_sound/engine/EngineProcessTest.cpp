@@ -76,8 +76,9 @@ TEST_F(EngineProcess, WithoutAnAudioDeviceTheEngineRunsSilentlyAndTheLogSaysWhy)
             RunEngineAndExit({kSoundSystemBackEnd_BASS}, false);
         },
         ::testing::ExitedWithCode(0),
-        "Initialization of BASS Subsystem:.*Creating a BASS device.*BASS Subsystem destroying:.*Exiting.*"
-        "DirectInput devices destroying:");
+        "Initialization of BASS Subsystem:.*Creating a BASS device.*"
+        "No sound device could be opened \\(SDL: [^)]*no_such_driver[^)]*\\)!.*BASS Subsystem destroying:.*"
+        "No sound system started: the program goes on silent!.*Exiting.*DirectInput devices destroying:");
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include "engine/render/device/AdapterInfo.h"
 #include "engine/render/device/DeviceInfo.h"
 #include "engine/render/device/ModeInfo.h"
+#include "platform/d3d8/FramePacer.h"
 #include "platform/win32/base/Win32Time.h"
+#include "platform/win32/window/Win32Display.h"
 #include "platform/win32/window/Win32Window.h"
 #include "tests/engine/render/RenderTestFixture.h"
 
@@ -200,6 +202,47 @@ TEST_F(RenderSystemTest, ALostDeviceThatCannotBeResetYetWaits) {
     EXPECT_FALSE(Rs().resetPending);
     EXPECT_TRUE(device.resets.empty());
     device.cooperativeLevel = D3D_OK;
+}
+
+TEST_F(RenderSystemTest, VsyncHoldsFramesToTheDisplayRateWhereTheSwapDoesNotWait) {
+    // The offscreen driver's swap never waits for a retrace, as under Xvfb.
+    DEVMODEW display{};
+    display.dmSize = sizeof(display);
+    ASSERT_TRUE(EnumDisplaySettingsW(nullptr, ENUM_CURRENT_SETTINGS, &display));
+    const std::int64_t period = Platform::FramePacer::PeriodNanoseconds(static_cast<int>(display.dmDisplayFrequency));
+    for (const bool vsync : {true, false}) {
+        SCOPED_TRACE(vsync ? "v_vsync 1" : "v_vsync 0");
+        TearDown();
+        SetUp();
+        *Config::Instance()->GetEngineVariables()->vsync = vsync;
+        std::int64_t now = 100'000'000'000;
+        std::int64_t slept = 0;
+        Platform::TimeSource source;
+        source.nanoseconds = [&] { return now; };
+        source.sleep = [&](std::int64_t ns) {
+            now += ns;
+            slept += ns;
+        };
+        const Platform::TimeSource previous = Platform::SetTimeSource(source);
+        Open(Screen{320, 240, 640, 480, false});
+        EXPECT_EQ(Rs().presentParameters.SwapEffect, vsync ? D3DSWAPEFFECT_COPY_VSYNC : D3DSWAPEFFECT_COPY);
+
+        // Frames drawn in 1 ms each: the first ones show that the swap does not wait.
+        std::vector<std::int64_t> shown;
+        for (int frame = 0; frame < 60; ++frame) {
+            now += 1'000'000;
+            Rs().SwapBuffers();
+            shown.push_back(now);
+        }
+        Platform::SetTimeSource(previous);
+        for (std::size_t i = 31; i < shown.size(); ++i) {
+            if (vsync)
+                ASSERT_GE(shown[i] - shown[i - 1], period) << "frame " << i;
+            else
+                ASSERT_EQ(shown[i] - shown[i - 1], 1'000'000) << "frame " << i << " was held back";
+        }
+        EXPECT_EQ(slept > 0, vsync);
+    }
 }
 
 }  // namespace
