@@ -483,6 +483,8 @@ TEST_F(GameProgramTest, APlayerGoesThroughTheMenusIntoPlayAndBackWithOnePressEac
         },
         kStartMs))
         << "Play did not lead into the hall";
+    // The place's fade-in over.
+    TestX11::SleepMs(1'000);
     const std::uint32_t pauseColour = m_demo.Picture("data\\ui\\pause\\window");
     const Rect pauseGap{pause.x + 20, pause.y + 70, pause.width - 40, 20};
     for (const char* leave : {"button_continue", "button_main_menu"}) {
@@ -529,19 +531,27 @@ TEST_F(GameProgramTest, ASaveFolderThatCannotBeWrittenGetsOneErrorOnStderr) {
     const pugi::xml_document& menu = m_demo.Menu();
     const Rect welcome = DemoSources::Place(menu, "window_welcome");
     const Rect welcomeGap{welcome.x + 20, welcome.y + 20, welcome.width - 40, 40};
+    const std::uint32_t background = m_demo.Picture("data\\ui\\main_menu\\background");
+    const std::uint32_t window = m_demo.Picture("data\\ui\\windows\\welcome");
     GameProgram game(blocked + "/data", m_dir.string());
     ASSERT_TRUE(game.Started());
-    // The game goes on: its menu and first window, and a player made (saved in vain).
-    ASSERT_TRUE(WaitShown(welcomeGap, m_demo.Picture("data\\ui\\windows\\welcome"), kStartMs));
+    // The game goes on to its menu, with the welcome window when it found no player to go on with.
+    ASSERT_TRUE(WaitFor(
+        [&](const Frame& frame) { return Shows(frame, welcomeGap, background) || Shows(frame, welcomeGap, window); },
+        kStartMs));
     TestX11::SleepMs(400);
-    m_x->TapKey("Return");
-    ASSERT_TRUE(WaitShown(welcomeGap, m_demo.Picture("data\\ui\\main_menu\\background")));
-    TestX11::SleepMs(400);
+    if (Shows(Grab(), welcomeGap, window)) {
+        m_x->TapKey("Return");
+        ASSERT_TRUE(WaitShown(welcomeGap, background));
+        TestX11::SleepMs(400);
+    }
+    // Quitting saves the options, in vain.
     const auto [x, y] = DemoSources::Place(menu, "window_main_menu/controls/button_exit").Centre();
     m_x->Click(x, y);
     EXPECT_EQ(game.End(kStepMs), 0);
     const std::vector<std::string> said = NonEmpty(game.Lines());
     ASSERT_EQ(said.size(), 1u) << Joined(game.Lines());
+    EXPECT_NE(said.front().find(blocked), std::string::npos) << "the error does not name the folder: " << said.front();
 }
 
 }  // namespace
