@@ -301,9 +301,11 @@ void AddFont(const pugi::xml_node& font, const std::string& fontFolder, Files& f
     const int ascender = static_cast<int>(ft.face->size->metrics.ascender >> 6);
     const int lineHeight = static_cast<int>((ft.face->size->metrics.ascender - ft.face->size->metrics.descender) >> 6);
 
+    // Each glyph's cell spans its advance and its ink, so that ink left of the pen or past the
+    // advance (a "j", a slanted tail) is drawn too: the cell starts at the bearing.
     struct Placed {
         std::uint32_t code;
-        int x, y, advance;
+        int x, y, advance, left, right;
     };
     std::vector<Placed> placed;
     int x = 0;
@@ -311,14 +313,18 @@ void AddFont(const pugi::xml_node& font, const std::string& fontFolder, Files& f
     for (std::uint32_t code = kFirstCode; code <= kLastCode; ++code) {
         if (code >= 127 && code < 160) continue;  // control characters
         if (FT_Get_Char_Index(ft.face, code) == 0) continue;
-        if (FT_Load_Char(ft.face, code, FT_LOAD_DEFAULT) != 0) continue;
-        const int advance = std::max(1, static_cast<int>(ft.face->glyph->advance.x >> 6));
-        if (x + advance > static_cast<int>(kAtlasWidth)) {
+        if (FT_Load_Char(ft.face, code, FT_LOAD_RENDER) != 0) continue;
+        const FT_GlyphSlot slot = ft.face->glyph;
+        const int advance = std::max(1, static_cast<int>(slot->advance.x >> 6));
+        const int left = std::min(0, slot->bitmap_left);
+        const int right = std::max(advance, slot->bitmap_left + static_cast<int>(slot->bitmap.width));
+        if (x + right - left > static_cast<int>(kAtlasWidth)) {
             x = 0;
-            y += lineHeight;
+            y += lineHeight + 1;
         }
-        placed.push_back({code, x, y, advance});
-        x += advance + 1;
+        placed.push_back({code, x, y, advance, left, right});
+        // A clear texel between cells keeps filtered edges from reaching a neighbour.
+        x += right - left + 1;
     }
     int height = 1;
     while (height < y + lineHeight) height *= 2;
@@ -332,27 +338,32 @@ void AddFont(const pugi::xml_node& font, const std::string& fontFolder, Files& f
         if (FT_Load_Char(ft.face, glyph.code, FT_LOAD_RENDER) != 0)
             throw std::runtime_error("FreeType cannot render a glyph of " + facePath);
         const FT_Bitmap& bitmap = ft.face->glyph->bitmap;
-        const int left = glyph.x + ft.face->glyph->bitmap_left;
+        const int width = glyph.right - glyph.left;
+        const int left = glyph.x - glyph.left + ft.face->glyph->bitmap_left;
         const int top = glyph.y + ascender - ft.face->glyph->bitmap_top;
         for (unsigned row = 0; row < bitmap.rows; ++row) {
             for (unsigned column = 0; column < bitmap.width; ++column) {
                 const int px = left + static_cast<int>(column);
                 const int py = top + static_cast<int>(row);
-                // The cell is the advance wide: ink beyond it (a slanted tail) is cut.
-                if (px < glyph.x || px >= glyph.x + glyph.advance || py < glyph.y || py >= glyph.y + lineHeight)
-                    continue;
+                // Ink above the ascender or below the descender would reach the next row: cut.
+                if (py < glyph.y || py >= glyph.y + lineHeight) continue;
                 rgba[(static_cast<std::size_t>(py) * kAtlasWidth + px) * 4 + 3] =
                     bitmap.buffer[static_cast<std::size_t>(row) * bitmap.pitch + column];
             }
         }
         DataTools::FontGlyph record;
         record.code = static_cast<std::uint16_t>(glyph.code);
+        // The engine's pictures hold their rows bottom-up, so texture coordinates count from the
+        // picture's bottom row: the cell's v is where its lowest row lies.
         record.u = static_cast<float>(glyph.x) / kAtlasWidth;
-        record.v = static_cast<float>(glyph.y) / static_cast<float>(height);
-        record.du = static_cast<float>(glyph.advance) / kAtlasWidth;
+        record.v = static_cast<float>(height - glyph.y - lineHeight) / static_cast<float>(height);
+        record.du = static_cast<float>(width) / kAtlasWidth;
         record.dv = static_cast<float>(lineHeight) / static_cast<float>(height);
-        record.widthRatio = static_cast<float>(glyph.advance) / static_cast<float>(lineHeight);
-        record.advance = glyph.advance;
+        record.widthRatio = static_cast<float>(width) / static_cast<float>(lineHeight);
+        record.bearing = static_cast<float>(glyph.left);
+        // The label adds one unit of scale after every character: the stored advance leaves it
+        // out, so that the pen moves as FreeType's does.
+        record.advance = glyph.advance - 1;
         if (glyph.code == ' ') spaceAdvance = glyph.advance;
         content.glyphs.push_back(record);
     }
@@ -377,8 +388,9 @@ void AddFont(const pugi::xml_node& font, const std::string& fontFolder, Files& f
 
     DataTools::FontMetricsContent metrics;
     metrics.size = std::to_string(lineHeight);
-    // With glyph metrics a space advances by this many units at the font's size.
-    metrics.space = std::to_string(spaceAdvance);
+    // A label moves its pen past a space by twice this and one unit: so it moves by the space's
+    // advance.
+    metrics.space = std::to_string(static_cast<float>(spaceAdvance - 1) / 2.0f);
     metrics.lineSpacing = "1.1";
     files[base + "/font.xml"] = DataTools::BuildFontMetrics(metrics);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <pugixml.hpp>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "engine/render/texture/TextureInfoBox.h"
 #include "gametools/xml/XMLParser.h"
 #include "tests/engine/render/model/ModelFixture.h"
+#include "tests/support/GlyphReference.h"
 #include "tests/support/TestStrings.h"
 
 namespace RenderTest {
@@ -289,6 +291,52 @@ TEST_F(DemoPack, FontsReadWithTheirGlyphsAndMaterial) {
             EXPECT_LE(glyph->v + glyph->dv, 1.0f);
         }
     }
+}
+
+// Every glyph's cell, where its record places it in the picture the engine loads (rows bottom-up, so
+// texture coordinates count from the bottom), holds what FreeType draws for the character: the same
+// width, ink left of the pen and past the advance included, and nothing of its neighbours.
+TEST_F(DemoPack, EveryGlyphCellHoldsWhatFreeTypeDrawsForItsCharacter) {
+    pugi::xml_document assets;
+    ASSERT_TRUE(assets.load_file((std::string(DEMO_SOURCES) + "/assets.xml").c_str()));
+    int fonts = 0;
+    for (const pugi::xml_node& source : assets.child("assets").child("fonts").children("font")) {
+        ++fonts;
+        const std::string folder = source.attribute("folder").as_string();
+        SCOPED_TRACE(folder);
+        const std::string face = std::string(DEMO_FONT_FOLDER) + "/" + source.attribute("face").as_string();
+        const int pixelSize = source.attribute("pixel_size").as_int(24);
+        const std::string base = "data\\fonts\\" + folder;
+        const Halvorn::ShaderDescriptor material(base + "\\font.srf");
+        Halvorn::GUIFont font(material, false, &DefaultCamera(), base + "\\font.fnt");
+        std::string colorFile;
+        ASSERT_TRUE(Halvorn::TextureInfoBox::Instance()->FindTexture(base + "\\font", &colorFile, nullptr));
+        Halvorn::Image page;
+        ASSERT_TRUE(Halvorn::Image::Load(colorFile, page, true));
+        ASSERT_EQ(page.bitsPerPixel, 32u);
+        // "j" and "f" reach left of the pen or past their advance in these faces.
+        for (char32_t code : std::u32string(U"AVPlayersjf0,.\u00e9\u00f4")) {
+            SCOPED_TRACE(static_cast<std::uint32_t>(code));
+            const Halvorn::GUIFontGlyph* glyph = font.GetGlyph(code);
+            ASSERT_NE(glyph, nullptr);
+            const TestSupport::AlphaBitmap drawn = TestSupport::DrawString(face, pixelSize, std::u32string(1, code));
+            const int left = static_cast<int>(std::lround(glyph->u * page.width));
+            const int bottom = static_cast<int>(std::lround(glyph->v * page.height));
+            ASSERT_EQ(std::lround(glyph->du * page.width), drawn.width);
+            ASSERT_EQ(std::lround(glyph->dv * page.height), drawn.height);
+            EXPECT_EQ(glyph->bearing, static_cast<float>(-drawn.originX));
+            int wrong = 0;
+            for (int y = 0; y < drawn.height; ++y)
+                for (int x = 0; x < drawn.width; ++x) {
+                    // Row y from the cell's top is picture row bottom + height - 1 - y from the bottom.
+                    const std::size_t row = static_cast<std::size_t>(bottom + drawn.height - 1 - y);
+                    const std::uint8_t alpha = page.data[row * page.RowBytes() + (left + x) * 4 + 3];
+                    if (alpha != drawn.At(x, y)) ++wrong;
+                }
+            EXPECT_EQ(wrong, 0);
+        }
+    }
+    EXPECT_GT(fonts, 0);
 }
 
 TEST_F(DemoPack, SoundsReadAsWaveFiles) {
