@@ -125,7 +125,8 @@ public:
         if (!inOut || recordSize != sizeof(DIDEVICEOBJECTDATA)) return DIERR_INVALIDPARAM;
         if (!m_bufferSize) return DIERR_NOTBUFFERED;
         if (const HRESULT failure = CheckAcquired()) return failure;
-        const DWORD count = static_cast<DWORD>(std::min<std::size_t>(*inOut, m_queue.size()));
+        DWORD count = static_cast<DWORD>(std::min<std::size_t>(*inOut, m_queue.size()));
+        if (records) count = UpToButtonAfterMovement(count);
         if (records) std::copy_n(m_queue.begin(), count, records);
         const HRESULT result = m_overflow ? DI_BUFFEROVERFLOW : DI_OK;
         if (!(flags & DIGDD_PEEK)) {
@@ -157,8 +158,10 @@ public:
             LoseAcquisition();
             return;
         }
-        if (m_kind == Kind::Mouse && offset <= DIMOFS_Z) m_axes[offset / 4] += static_cast<LONG>(data);
+        const bool axis = m_kind == Kind::Mouse && offset <= DIMOFS_Z;
+        if (axis) m_axes[offset / 4] += static_cast<LONG>(data);
         if (!m_bufferSize) return;
+        if (axis && MergeMovement(offset, data)) return;
         if (m_queue.size() >= m_bufferSize) {
             m_overflow = true;
             return;
@@ -172,6 +175,35 @@ private:
     bool InForeground() const {
         if (!(m_level & DISCL_FOREGROUND)) return true;
         return IsWindow(m_window) && GetForegroundWindow() == TopLevel(m_window);
+    }
+
+    // The display server reports the pointer in steps of a pixel or two, many more than a mouse
+    // reports to DirectInput in the same time: a slow stroke alone would fill the buffer and push
+    // out the click that ends it. Movement since the last unread button change therefore adds to
+    // that axis's waiting record, which keeps the time it began; the order of movement and buttons
+    // is kept.
+    bool MergeMovement(DWORD offset, DWORD data) {
+        for (auto record = m_queue.rbegin(); record != m_queue.rend() && record->dwOfs <= DIMOFS_Z; ++record) {
+            if (record->dwOfs != offset) continue;
+            record->dwData += data;  // two's complement: the signed sum
+            return true;
+        }
+        return false;
+    }
+
+    // The display server hands over a pointer's arrival and the press that follows it in one batch
+    // when they come quickly (input sent by another program, a fast hand), where a mouse reports them
+    // a frame or more apart. A read stops before a button change that follows movement it already
+    // hands out, so the program sees the pointer arrive a read before the button changes there.
+    DWORD UpToButtonAfterMovement(DWORD count) const {
+        if (m_kind != Kind::Mouse) return count;
+        bool moved = false;
+        for (DWORD i = 0; i < count; ++i) {
+            const bool axis = m_queue[i].dwOfs <= DIMOFS_Z;
+            if (!axis && moved) return i;
+            moved = moved || axis;
+        }
+        return count;
     }
 
     void LoseAcquisition() {

@@ -5,6 +5,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+
 #include "platform/win32/base/Win32Handles.h"
 
 namespace TestSupport {
@@ -36,21 +40,44 @@ struct SdlEventInjection {
     }
 
     // The pointer moves to a place in the window's client coordinates (outside it when negative).
+    // As SDL's x11 driver reports it: the change from the last place in the window and the buttons
+    // held ride along with the place.
     static void PushMotion(HWND window, int x, int y) {
         SDL_Event e{};
         e.type = SDL_MOUSEMOTION;
         e.motion.windowID = Id(window);
+        e.motion.timestamp = SDL_GetTicks();
+        e.motion.state = Buttons(window);
         e.motion.x = x;
         e.motion.y = y;
+        SDL_Point& last = Pointer(window);
+        e.motion.xrel = x - last.x;
+        e.motion.yrel = y - last.y;
+        last = SDL_Point{x, y};
         ASSERT_EQ(SDL_PushEvent(&e), 1);
+    }
+
+    // A hand on a mouse: the pointer travels to a place in one-pixel steps, each its own event.
+    static void PushStroke(HWND window, int x, int y) {
+        const SDL_Point from = Pointer(window);
+        const int steps = std::max({std::abs(x - from.x), std::abs(y - from.y), 1});
+        for (int i = 1; i <= steps; ++i)
+            PushMotion(window, from.x + (x - from.x) * i / steps, from.y + (y - from.y) * i / steps);
     }
 
     static void PushButton(HWND window, Uint8 button, bool down) {
         SDL_Event e{};
         e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
         e.button.windowID = Id(window);
+        e.button.timestamp = SDL_GetTicks();
         e.button.button = button;
         e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        const SDL_Point at = Pointer(window);
+        e.button.x = at.x;
+        e.button.y = at.y;
+        Uint32& held = Buttons(window);
+        held = down ? held | SDL_BUTTON(button) : held & ~SDL_BUTTON(button);
         ASSERT_EQ(SDL_PushEvent(&e), 1);
     }
 
@@ -61,6 +88,19 @@ struct SdlEventInjection {
         SDL_strlcpy(e.text.text, utf8, sizeof e.text.text);
         ASSERT_EQ(SDL_PushEvent(&e), 1);
     }
+
+private:
+    struct PointerState {
+        SDL_Point place{};
+        Uint32 buttons = 0;
+    };
+    // Where the pointer last was in each window, and the buttons held: SDL keeps both per mouse.
+    static PointerState& State(HWND window) {
+        static std::map<Uint32, PointerState> states;
+        return states[Id(window)];
+    }
+    static SDL_Point& Pointer(HWND window) { return State(window).place; }
+    static Uint32& Buttons(HWND window) { return State(window).buttons; }
 };
 
 }  // namespace TestSupport

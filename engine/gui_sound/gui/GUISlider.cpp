@@ -134,7 +134,7 @@ void GUISlider::UpdateVisuals() {
     AnimationControl* frames = model->shader->layerStates.front()->animation.get();
     if (!frames) return;
     const std::uint32_t shown = !effectiveEnabled ? kDisabledFrame : (visualState == 1 ? 1u : 0u);
-    frames->currentFrame = shown < frames->frameCount ? shown : 0;
+    HoldStateFrame(*frames, shown);
 }
 
 }  // namespace Halvorn

@@ -399,7 +399,17 @@ AnimationControl* GUIWindow::GetStateAnimation() const {
 }
 
 void GUIWindow::ShowStateFrame(std::uint32_t state) {
-    if (AnimationControl* frames = GetStateAnimation()) frames->currentFrame = state < frames->frameCount ? state : 0;
+    if (AnimationControl* frames = GetStateAnimation()) HoldStateFrame(*frames, state);
+}
+
+void GUIWindow::HoldStateFrame(AnimationControl& frames, std::uint32_t state) {
+    const std::uint32_t frame = state < frames.frameCount ? state : 0;
+    // The control works its frame out of its time at every update, before the frame is drawn: the
+    // time holds the state's frame there, and the state neither runs on into the next frame nor
+    // wraps from the last back to the first.
+    frames.time = static_cast<float>(frame);
+    frames.loop = false;
+    frames.currentFrame = frame;
 }
 
 void GUIWindow::SetModelDepth(float value) {

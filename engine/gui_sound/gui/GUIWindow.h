@@ -80,6 +80,8 @@ public:
     AnimationControl* GetStateAnimation() const;
     // Shows the state's frame, frame 0 for a state beyond the animation.
     void ShowStateFrame(std::uint32_t state);
+    // Holds an animation on the state's frame (frame 0 beyond it) until the state changes.
+    static void HoldStateFrame(AnimationControl& frames, std::uint32_t state);
 
     bool visible = true;
     bool effectiveVisible = false;

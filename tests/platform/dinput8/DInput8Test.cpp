@@ -76,6 +76,19 @@ protected:
         return records;
     }
 
+    // What each read until the buffer is empty handed out: offset and data of every record.
+    using Reads = std::vector<std::pair<DWORD, DWORD>>;
+    static std::vector<Reads> ReadAll(IDirectInputDevice8W* device) {
+        std::vector<Reads> reads;
+        for (int i = 0; i < 16; ++i) {
+            Reads read;
+            for (const auto& r : Read(device, 16)) read.emplace_back(r.dwOfs, r.dwData);
+            if (read.empty()) break;
+            reads.push_back(std::move(read));
+        }
+        return reads;
+    }
+
     void Key(SDL_Scancode position, bool down, bool repeat = false) {
         PushKey(m_window, SDL_GetKeyFromScancode(position), position, down, KMOD_NONE, repeat);
     }
@@ -283,18 +296,15 @@ TEST_F(DirectInputDevices, MouseButtonsFollowDirectInputNumberingAndAxesGiveThei
     Wheel(-2);
     Button(SDL_BUTTON_LEFT, false);
     Pump();
-    const auto records = Read(mouse, 16);
-    const std::vector<std::pair<DWORD, DWORD>> expected{{DIMOFS_BUTTON0, 0x80},
-                                                        {DIMOFS_BUTTON1, 0x80},
-                                                        {DIMOFS_BUTTON2, 0x80},
-                                                        {DIMOFS_BUTTON3, 0x80},
-                                                        {DIMOFS_X, 5},
-                                                        {DIMOFS_Y, static_cast<DWORD>(-3)},
-                                                        {DIMOFS_Z, static_cast<DWORD>(-2 * WHEEL_DELTA)},
-                                                        {DIMOFS_BUTTON0, 0}};
-    std::vector<std::pair<DWORD, DWORD>> got;
-    for (const auto& r : records) got.emplace_back(r.dwOfs, r.dwData);
-    EXPECT_EQ(got, expected);
+    const std::vector<Reads> expected{{{DIMOFS_BUTTON0, 0x80},
+                                       {DIMOFS_BUTTON1, 0x80},
+                                       {DIMOFS_BUTTON2, 0x80},
+                                       {DIMOFS_BUTTON3, 0x80},
+                                       {DIMOFS_X, 5},
+                                       {DIMOFS_Y, static_cast<DWORD>(-3)},
+                                       {DIMOFS_Z, static_cast<DWORD>(-2 * WHEEL_DELTA)}},
+                                      {{DIMOFS_BUTTON0, 0}}};
+    EXPECT_EQ(ReadAll(mouse), expected);
 
     DIMOUSESTATE2 state{};
     ASSERT_EQ(mouse->GetDeviceState(sizeof state, &state), DI_OK);
@@ -309,6 +319,39 @@ TEST_F(DirectInputDevices, MouseButtonsFollowDirectInputNumberingAndAxesGiveThei
     ASSERT_EQ(mouse->GetDeviceState(sizeof state, &state), DI_OK);
     EXPECT_EQ(state.lX, 0);
     EXPECT_EQ(state.lZ, 0);
+}
+
+// A stroke arrives from the display server as many one-pixel steps. Between two button changes an
+// axis keeps one record with the whole change, so the buttons that follow still find room; and a
+// button change that follows movement waits for the next read, so that the program sees the pointer
+// arrive before the button changes there.
+TEST_F(DirectInputDevices, MovementAddsUpPerAxisAndComesAReadBeforeTheButtonsAfterIt) {
+    IDirectInputDevice8W* mouse = Device(GUID_SysMouse, 16);
+    for (int i = 0; i < 40; ++i) Motion(1, i % 2);
+    Button(SDL_BUTTON_LEFT, true);
+    for (int i = 0; i < 30; ++i) Motion(-1, 0);
+    Wheel(1);
+    Wheel(2);
+    Button(SDL_BUTTON_LEFT, false);
+    Motion(0, -4);
+    Pump();
+    const std::vector<Reads> expected{
+        {{DIMOFS_X, 40}, {DIMOFS_Y, 20}},
+        {{DIMOFS_BUTTON0, 0x80}, {DIMOFS_X, static_cast<DWORD>(-30)}, {DIMOFS_Z, static_cast<DWORD>(3 * WHEEL_DELTA)}},
+        {{DIMOFS_BUTTON0, 0}, {DIMOFS_Y, static_cast<DWORD>(-4)}},
+    };
+    EXPECT_EQ(ReadAll(mouse), expected);
+
+    // Movement after the last read starts a record of its own; buttons with nothing moving before
+    // them come in the same read.
+    Motion(2, 0);
+    Pump();
+    Button(SDL_BUTTON_RIGHT, true);
+    Button(SDL_BUTTON_RIGHT, false);
+    Motion(0, 1);
+    Pump();
+    EXPECT_EQ(ReadAll(mouse),
+              (std::vector<Reads>{{{DIMOFS_X, 2}}, {{DIMOFS_BUTTON1, 0x80}, {DIMOFS_BUTTON1, 0}, {DIMOFS_Y, 1}}}));
 }
 
 TEST_F(DirectInputDevices, TheMouseBufferHoldsMoreThanOneRead) {

@@ -131,6 +131,7 @@ TEST_F(DirectInputControls, AClickCountsOnlyInsideTheClientArea) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         PushMotion(m_window->handle, c.x, c.y);
+        Frame();
         PushButton(m_window->handle, c.button, true);
         Frame();
         if (c.key) {
@@ -150,13 +151,54 @@ TEST_F(DirectInputControls, AClickCountsOnlyInsideTheClientArea) {
 
 TEST_F(DirectInputControls, AReleaseOutsideStillClearsTheButton) {
     PushMotion(m_window->handle, 50, 50);
+    Frame();
     PushButton(m_window->handle, SDL_BUTTON_LEFT, true);
     Frame();
     ASSERT_TRUE(Input().IsKeyDown("MOUSE1"));
     PushMotion(m_window->handle, -40, 300);
+    Frame();
     PushButton(m_window->handle, SDL_BUTTON_LEFT, false);
     Frame();
     EXPECT_FALSE(Input().IsKeyDown("MOUSE1"));
+}
+
+// The display server reports a moving pointer pixel by pixel, and hands over the pointer's arrival
+// and a quick click (press and release between two polls) together. The click counts once, after
+// the frame in which the pointer arrived, so that everything that follows the pointer has seen it
+// there.
+TEST_F(DirectInputControls, AClickAtTheEndOfAStrokeCountsOnceWhereThePointerArrived) {
+    struct Case {
+        const char* name;
+        int x, y;
+        bool pollMidway;  // a frame passes while the pointer is still on its way
+    };
+    const Case cases[] = {
+        {"along a row", 40, 10, false},
+        {"slantwise", 70, 60, false},
+        {"across the window", 310, 230, false},
+        {"over two frames", 200, 150, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PushMotion(m_window->handle, 10, 10);
+        Frame();
+        if (c.pollMidway) {
+            PushStroke(m_window->handle, c.x / 2, c.y / 2);
+            Frame();
+        }
+        PushStroke(m_window->handle, c.x, c.y);
+        PushButton(m_window->handle, SDL_BUTTON_LEFT, true);
+        PushButton(m_window->handle, SDL_BUTTON_LEFT, false);
+        Frame();
+        EXPECT_FALSE(Input().IsKeyDown("MOUSE1")) << "the frame in which the pointer arrives";
+        Frame();
+        EXPECT_TRUE(Input().IsKeyPressed("MOUSE1"));
+        EXPECT_TRUE(Input().IsKeyDown("MOUSE1"));
+        EXPECT_FLOAT_EQ(Input().GetCursorPosition().x, static_cast<float>(c.x));
+        EXPECT_FLOAT_EQ(Input().GetCursorPosition().y, static_cast<float>(c.y));
+        Frame();
+        EXPECT_FALSE(Input().IsKeyDown("MOUSE1"));
+    }
 }
 
 // Eight events fit the keyboard's buffer; a ninth overflows it, and that frame is served from the
@@ -210,6 +252,7 @@ TEST_F(DirectInputControls, DisabledInputReleasesTheDevicesAndTheNextPollReacqui
 TEST_F(DirectInputControls, LosingTheFocusLetsGoOfEveryKeyUntilItComesBack) {
     Press(SDLK_a, SDL_SCANCODE_A);
     PushMotion(m_window->handle, 10, 10);
+    Frame();
     PushButton(m_window->handle, SDL_BUTTON_LEFT, true);
     Frame();
     ASSERT_TRUE(Input().IsKeyDown("A"));

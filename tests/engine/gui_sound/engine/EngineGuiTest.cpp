@@ -97,8 +97,10 @@ protected:
     static std::uint32_t At(const std::vector<D3DCOLOR>& pixels, int x, int y) {
         return pixels[static_cast<std::size_t>(239 - y) * 320 + static_cast<std::size_t>(x)] & 0xFFFFFF;
     }
+    // The pointer arrives, then the button goes down there and comes up a frame later.
     void Click(int x, int y) {
         PushMotion(Handle(), x, 239 - y);
+        Frame();
         PushButton(Handle(), SDL_BUTTON_LEFT, true);
         Frame();
         PushButton(Handle(), SDL_BUTTON_LEFT, false);

@@ -8,6 +8,8 @@
 
 #include "engine/gui_sound/gui/GUICheckBox.h"
 #include "engine/render/animation/AnimationControl.h"
+#include "engine/render/model/Model.h"
+#include "engine/render/shader/Shader.h"
 #include "tests/engine/gui_sound/gui/WidgetFixture.h"
 
 namespace RenderTest {
@@ -34,12 +36,14 @@ protected:
         WidgetTest::TearDown();
     }
 
-    // One frame of input, then the visual step; the frame shown.
+    // One frame of input, the visual step, then the shader's own update of the next frame, which
+    // picks the texture that is drawn; that frame.
     std::uint32_t Step(const Vector2& point, bool held, bool pressed) {
         box->Update(point, held, pressed);
         frames->currentFrame = 99;
         box->UpdateVisuals();
-        return frames->currentFrame;
+        box->model->shader->UpdateAnimation();
+        return box->model->shader->layerStates.front()->frame;
     }
     void Click() {
         Step(kOver, true, true);

@@ -259,20 +259,24 @@ TEST_F(Sliders, TheSliderShowsHoverAndDisabledFrames) {
         SCOPED_TRACE(count);
         const ShaderDescriptor descriptor = Frames("slider" + std::to_string(count) + "_", count);
         GUISlider framed(kOrigin, {140.0f, 20.0f}, guiSounds.get(), nullptr, nullptr, &descriptor);
-        AnimationControl& frames = *framed.model->shader->layerStates.front()->animation;
+        Shader& shader = *framed.model->shader;
+        // The visual step, then the shader's own update of the next frame, which picks the texture
+        // that is drawn.
+        const auto drawn = [&] {
+            framed.UpdateVisuals();
+            shader.UpdateAnimation();
+            return shader.layerStates.front()->frame;
+        };
         framed.Update({150.0f, 60.0f}, false, false);
         EXPECT_EQ(framed.visualState, 1);
-        framed.UpdateVisuals();
-        EXPECT_EQ(frames.currentFrame, 1u);
+        EXPECT_EQ(drawn(), 1u);
         framed.Update(kNowhere, false, false);
-        framed.UpdateVisuals();
-        EXPECT_EQ(frames.currentFrame, 0u);
+        EXPECT_EQ(drawn(), 0u);
         framed.Update({150.0f, 60.0f}, false, false);
         framed.enabled = false;
         framed.UpdateEnabled();
         EXPECT_EQ(framed.visualState, 0);
-        framed.UpdateVisuals();
-        EXPECT_EQ(frames.currentFrame, count == 3 ? 2u : 0u);
+        EXPECT_EQ(drawn(), count == 3 ? 2u : 0u);
     }
 }
 
