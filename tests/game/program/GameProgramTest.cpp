@@ -294,21 +294,27 @@ protected:
 
     // The label shows its text as FreeType sets it from the demo's face at the font's size, in the
     // font's colour, somewhere in the label's rectangle: a glyph of another cell, a missing glyph or
-    // scraps of other glyphs under the line do not match.
+    // scraps of other glyphs under the line do not match. A label on a box of its own that ends
+    // at the label's edges (an edit box) is compared over that box's colour: what lies beyond the
+    // box is the window's, not the label's.
     void ExpectLabel(const pugi::xml_document& scene, const std::string& path, const std::string& text,
-                     std::string fontName = "") {
+                     std::optional<std::uint32_t> box = std::nullopt) {
         SCOPED_TRACE(path + " \"" + text + "\"");
         const pugi::xml_node layer = DemoSources::Layer(scene, path);
-        if (fontName.empty()) fontName = layer.attribute("font").as_string();
-        const DemoSources::Font font = m_demo.FontOf(fontName);
+        const DemoSources::Font font = m_demo.FontOf(layer.attribute("font").as_string());
         const TestSupport::AlphaBitmap bitmap = TestSupport::DrawString(font.face, font.pixelSize, Utf32(text));
         const Rect place = DemoSources::Place(scene, path);
         TestSupport::RgbFrame picture;
         picture.width = m_frame.width;
         picture.height = m_frame.height;
         picture.rgb.reserve(m_frame.pixels.size() * 3);
-        for (std::uint32_t pixel : m_frame.pixels)
-            for (int shift : {16, 8, 0}) picture.rgb.push_back(static_cast<std::uint8_t>((pixel >> shift) & 0xFF));
+        for (int y = 0; y < m_frame.height; ++y)
+            for (int x = 0; x < m_frame.width; ++x) {
+                const bool beyond =
+                    x < place.x || y < place.y || x >= place.x + place.width || y >= place.y + place.height;
+                const std::uint32_t pixel = box && beyond ? *box : m_frame.At(x, y);
+                for (int shift : {16, 8, 0}) picture.rgb.push_back(static_cast<std::uint8_t>((pixel >> shift) & 0xFF));
+            }
         // The label aligns its text to a side or the middle of its rectangle, each way; the text's
         // width may round apart from FreeType's by a pixel, and each look covers a pixel either way.
         const auto anchors = [](int start, int room) {
@@ -330,10 +336,28 @@ protected:
         EXPECT_TRUE(best.found) << best.Describe();
     }
     void ExpectLabels(const pugi::xml_document& scene, const std::vector<std::string>& paths) {
-        for (const std::string& path : paths) {
-            const pugi::xml_node layer = DemoSources::Layer(scene, path);
+        for (std::string path : paths) {
+            pugi::xml_node layer = DemoSources::Layer(scene, path);
+            // A button shows its caption through a label of its own inside it.
+            if (!layer.attribute("text"))
+                for (const pugi::xml_node& child : layer.children())
+                    if (child.attribute("text")) {
+                        layer = child;
+                        path += std::string("/") + child.name();
+                        break;
+                    }
             ExpectLabel(scene, path, m_demo.Text(layer.attribute("text").as_string()));
         }
+    }
+
+    // The frame once fades are over and the cursor is off every label: the pointer goes to the
+    // lower right corner, where no window or button of the demo lies.
+    void GrabWithPointerAside() {
+        const int x = kScreenWidth - 40;
+        const int y = kScreenHeight - 40;
+        m_x->MovePointer(x, y);
+        TestX11::SleepMs(400);
+        WaitFor([&](const Frame& frame) { return CursorAt(frame, x, y); }, 2'000);
     }
 
     // The demo's game cursor, a square of the default cursor's colour, shows at the pointer.
@@ -382,11 +406,11 @@ TEST_F(GameProgramTest, APlayerGoesThroughTheMenusIntoPlayAndBackWithOnePressEac
     ASSERT_TRUE(WaitShown(welcomeGap, m_demo.Picture("data\\ui\\windows\\welcome"), kStartMs))
         << "the welcome window did not open";
     // Its fade-in over.
-    TestX11::SleepMs(400);
-    m_frame = Grab();
+    GrabWithPointerAside();
     ExpectLabels(
         menu, {"window_welcome/controls/title", "window_welcome/controls/prompt", "window_welcome/controls/button_0"});
-    ExpectLabel(menu, "window_welcome/controls/edit_box/text", m_demo.Text("main_menu/welcome/player"));
+    ExpectLabel(menu, "window_welcome/controls/edit_box/text", m_demo.Text("main_menu/welcome/player"),
+                m_demo.Picture("data\\ui\\windows\\edit_box"));
 
     // The cursor over a window is drawn on top of it.
     const int pointerX = welcome.x + 40;
@@ -400,8 +424,7 @@ TEST_F(GameProgramTest, APlayerGoesThroughTheMenusIntoPlayAndBackWithOnePressEac
     click(menu, "window_welcome/controls/button_0");
     ASSERT_TRUE(WaitGone(welcomeGap, m_demo.Picture("data\\ui\\windows\\welcome"))) << "OK did not close the welcome";
     ASSERT_TRUE(WaitShown(welcomeGap, background));
-    TestX11::SleepMs(400);
-    m_frame = Grab();
+    GrabWithPointerAside();
     ExpectLabels(menu, {"window_main_menu/controls/button_play", "window_main_menu/controls/button_options",
                         "window_main_menu/controls/button_exit"});
     ExpectLabel(menu, "window_main_menu/controls/button_profile/profile_name_text", "Welcome, Player!");
@@ -410,8 +433,7 @@ TEST_F(GameProgramTest, APlayerGoesThroughTheMenusIntoPlayAndBackWithOnePressEac
     const Rect profilesGap{profiles.x + 20, profiles.y + 90, profiles.width - 40, 20};
     click(menu, "window_main_menu/controls/button_profile");
     ASSERT_TRUE(WaitShown(profilesGap, m_demo.Picture("data\\ui\\windows\\profiles"))) << "the players did not open";
-    TestX11::SleepMs(400);
-    m_frame = Grab();
+    GrabWithPointerAside();
     ExpectLabels(menu, {"window_profiles/controls/title", "window_profiles/controls/button_0",
                         "window_profiles/controls/button_create", "window_profiles/controls/button_delete",
                         "window_profiles/controls/button_close"});
@@ -421,8 +443,7 @@ TEST_F(GameProgramTest, APlayerGoesThroughTheMenusIntoPlayAndBackWithOnePressEac
     click(menu, "window_profiles/controls/button_create");
     ASSERT_TRUE(WaitShown(createGap, m_demo.Picture("data\\ui\\windows\\create_profile")))
         << "New did not open the new player's window";
-    TestX11::SleepMs(400);
-    m_frame = Grab();
+    GrabWithPointerAside();
     ExpectLabels(menu, {"window_create_profile/controls/title", "window_create_profile/controls/button_0",
                         "window_create_profile/controls/button_1"});
     click(menu, "window_create_profile/controls/button_1");
@@ -434,8 +455,7 @@ TEST_F(GameProgramTest, APlayerGoesThroughTheMenusIntoPlayAndBackWithOnePressEac
     const Rect optionsGap{options.x + 20, options.y + 90, options.width - 40, 20};
     click(menu, "window_main_menu/controls/button_options");
     ASSERT_TRUE(WaitShown(optionsGap, m_demo.Picture("data\\ui\\windows\\options"))) << "Options did not open";
-    TestX11::SleepMs(400);
-    m_frame = Grab();
+    GrabWithPointerAside();
     ExpectLabels(menu, {"window_options/controls/title", "window_options/controls/music_text",
                         "window_options/controls/sound_text", "window_options/controls/environment_text",
                         "window_options/controls/voice_text", "window_options/controls/fullscreen_text",
@@ -457,16 +477,20 @@ TEST_F(GameProgramTest, APlayerGoesThroughTheMenusIntoPlayAndBackWithOnePressEac
     EXPECT_TRUE(WaitFor([&](const Frame& frame) { return knobAt(frame, 0.25f) && !knobAt(frame, 0.7f); }, 5'000))
         << "the drag did not move the music knob";
 
+    // The box's picture is green while ticked, a shade lighter while the pointer is over it; it is
+    // read at its upper left, where the cursor hanging from a pointer at its middle does not reach.
     const Rect box = DemoSources::Place(menu, "window_options/controls/custom_cursor_check_box");
-    const auto [boxX, boxY] = box.Centre();
-    const std::uint32_t boxBefore = m_frame.At(boxX, boxY);
-    for (int press = 0; press < 2; ++press) {
-        const std::uint32_t before = Grab().At(boxX, boxY);
-        m_x->Click(boxX, boxY);
-        EXPECT_TRUE(WaitFor([&](const Frame& frame) { return !Near(frame.At(boxX, boxY), before); }, 5'000))
-            << "press " << press + 1 << " did not toggle the check box (" << Hex(before) << ")";
+    const auto ticked = [&](const Frame& frame) {
+        const std::uint32_t pixel = frame.At(box.x + 3, box.y + 3);
+        return static_cast<int>((pixel >> 8) & 0xFF) > static_cast<int>((pixel >> 16) & 0xFF) + 50;
+    };
+    const bool tickedAtFirst = ticked(m_frame);
+    for (int press = 1; press <= 2; ++press) {
+        const bool expected = press % 2 == 1 ? !tickedAtFirst : tickedAtFirst;
+        m_x->Click(box.Centre().first, box.Centre().second);
+        EXPECT_TRUE(WaitFor([&](const Frame& frame) { return ticked(frame) == expected; }, 5'000))
+            << "press " << press << " did not toggle the check box: " << Hex(m_frame.At(box.x + 3, box.y + 3));
     }
-    EXPECT_TRUE(Near(Grab().At(boxX, boxY), boxBefore)) << "two presses did not bring the check box back";
     click(menu, "window_options/controls/button_0");
     ASSERT_TRUE(WaitShown(optionsGap, background)) << "OK did not close the options";
 
@@ -491,8 +515,7 @@ TEST_F(GameProgramTest, APlayerGoesThroughTheMenusIntoPlayAndBackWithOnePressEac
         SCOPED_TRACE(leave);
         m_x->TapKey("Escape");
         ASSERT_TRUE(WaitShown(pauseGap, pauseColour)) << "Escape did not pause";
-        TestX11::SleepMs(400);
-        m_frame = Grab();
+        GrabWithPointerAside();
         ExpectLabels(gui, {"window_pause/controls/title", "window_pause/controls/button_continue",
                            "window_pause/controls/button_options", "window_pause/controls/button_main_menu"});
         click(gui, std::string("window_pause/controls/") + leave);
