@@ -548,33 +548,35 @@ TEST_F(GameProgramTest, ASecondStartSaysOnStderrThatAnotherCopyRuns) {
     EXPECT_TRUE(line.find("running") != std::string::npos || line.find("runs") != std::string::npos) << said.front();
 }
 
-TEST_F(GameProgramTest, ASaveFolderThatCannotBeWrittenGetsOneErrorOnStderr) {
-    // Even root cannot make a folder under a plain file.
-    const std::string blocked = m_tempDir.Write("blocked", "a file where the save folders would go");
+// Root writes into any folder, so the file the game keeps its options in is made a folder once the
+// game has made its save folder: the save at the exit cannot replace it.
+TEST_F(GameProgramTest, ASaveThatCannotBeWrittenGetsOneErrorOnStderr) {
     const pugi::xml_document& menu = m_demo.Menu();
     const Rect welcome = DemoSources::Place(menu, "window_welcome");
     const Rect welcomeGap{welcome.x + 20, welcome.y + 20, welcome.width - 40, 40};
     const std::uint32_t background = m_demo.Picture("data\\ui\\main_menu\\background");
     const std::uint32_t window = m_demo.Picture("data\\ui\\windows\\welcome");
-    GameProgram game(blocked + "/data", m_dir.string());
+    GameProgram game(DataHome(), m_dir.string());
     ASSERT_TRUE(game.Started());
-    // The game goes on to its menu, with the welcome window when it found no player to go on with.
-    ASSERT_TRUE(WaitFor(
-        [&](const Frame& frame) { return Shows(frame, welcomeGap, background) || Shows(frame, welcomeGap, window); },
-        kStartMs));
-    TestX11::SleepMs(400);
-    if (Shows(Grab(), welcomeGap, window)) {
-        m_x->TapKey("Return");
-        ASSERT_TRUE(WaitShown(welcomeGap, background));
-        TestX11::SleepMs(400);
-    }
-    // Quitting saves the options, in vain.
+    ASSERT_TRUE(WaitShown(welcomeGap, window, kStartMs));
+    // The log lies in the save folder, and the options beside it under the same name.
+    std::filesystem::path options = SavedFile(".html");
+    ASSERT_FALSE(options.empty()) << "the game wrote no log";
+    options.replace_extension(".ini");
+    std::filesystem::remove(options);
+    std::filesystem::create_directories(options / "blocked");
+
+    GrabWithPointerAside();
+    m_x->TapKey("Return");
+    ASSERT_TRUE(WaitShown(welcomeGap, background));
+    GrabWithPointerAside();
     const auto [x, y] = DemoSources::Place(menu, "window_main_menu/controls/button_exit").Centre();
     m_x->Click(x, y);
-    EXPECT_EQ(game.End(kStepMs), 0);
+    EXPECT_EQ(game.End(kStepMs), 0) << "the game did not go on to its normal end";
     const std::vector<std::string> said = NonEmpty(game.Lines());
     ASSERT_EQ(said.size(), 1u) << Joined(game.Lines());
-    EXPECT_NE(said.front().find(blocked), std::string::npos) << "the error does not name the folder: " << said.front();
+    EXPECT_NE(said.front().find(options.filename().string()), std::string::npos)
+        << "the error does not name the file: " << said.front();
 }
 
 }  // namespace
