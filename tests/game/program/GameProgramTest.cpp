@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
 #include <pugixml.hpp>
 #include <sstream>
@@ -84,6 +85,15 @@ public:
               {&m_fonts, "data/fonts/fonts.xml"},
               {&m_assets, "assets.xml"}})
             EXPECT_TRUE(document->load_file((std::string(DEMO_SOURCES) + "/" + file).c_str())) << file;
+    }
+
+    // A scene file of the demo's data, read once.
+    const pugi::xml_document& Scene(const std::string& file) {
+        auto [entry, added] = m_scenes.try_emplace(file);
+        if (added) {
+            EXPECT_TRUE(entry->second.load_file((std::string(DEMO_SOURCES) + "/data/" + file).c_str())) << file;
+        }
+        return entry->second;
     }
 
     const pugi::xml_document& Menu() const { return m_menu; }
@@ -166,6 +176,7 @@ private:
     pugi::xml_document m_texts;
     pugi::xml_document m_fonts;
     pugi::xml_document m_assets;
+    std::map<std::string, pugi::xml_document> m_scenes;
 };
 
 std::u32string Utf32(const std::string& text) {
@@ -284,6 +295,13 @@ protected:
                 if (Near(frame.At(x, y), colour)) ++hits;
             }
         return total > 0 && hits * 2 > total;
+    }
+    // A third of the screen shows the colour: the place in it is on screen.
+    static bool Covers(const Frame& frame, std::uint32_t colour) {
+        int hits = 0;
+        for (int y = 0; y < frame.height; y += 8)
+            for (int x = 0; x < frame.width; x += 8) hits += Near(frame.At(x, y), colour) ? 1 : 0;
+        return hits * 3 > (frame.width / 8) * (frame.height / 8);
     }
     bool WaitShown(Rect area, std::uint32_t colour, int limitMs = kStepMs) {
         return WaitFor([&](const Frame& frame) { return Shows(frame, area, colour); }, limitMs);
@@ -497,30 +515,104 @@ TEST_F(GameProgramTest, APlayerGoesThroughTheMenusIntoPlayAndBackWithOnePressEac
     // Play, the pause window, on again, and back to the menu.
     click(menu, "window_main_menu/controls/button_play");
     const std::uint32_t hall = m_demo.Picture("data\\scenes\\hall\\background");
-    const Rect screen{0, 0, kScreenWidth, kScreenHeight};
-    ASSERT_TRUE(WaitFor(
-        [&](const Frame& frame) {
-            int hits = 0;
-            for (int y = 0; y < screen.height; y += 8)
-                for (int x = 0; x < screen.width; x += 8) hits += Near(frame.At(x, y), hall) ? 1 : 0;
-            return hits * 3 > (screen.width / 8) * (screen.height / 8);
-        },
-        kStartMs))
+    ASSERT_TRUE(WaitFor([&](const Frame& frame) { return Covers(frame, hall); }, kStartMs))
         << "Play did not lead into the hall";
     // The place's fade-in over.
     TestX11::SleepMs(1'000);
     const std::uint32_t pauseColour = m_demo.Picture("data\\ui\\pause\\window");
     const Rect pauseGap{pause.x + 20, pause.y + 70, pause.width - 40, 20};
-    for (const char* leave : {"button_continue", "button_main_menu"}) {
+    const auto pauseAndLeave = [&](const std::string& leave) {
         SCOPED_TRACE(leave);
         m_x->TapKey("Escape");
         ASSERT_TRUE(WaitShown(pauseGap, pauseColour)) << "Escape did not pause";
         GrabWithPointerAside();
         ExpectLabels(gui, {"window_pause/controls/title", "window_pause/controls/button_continue",
                            "window_pause/controls/button_options", "window_pause/controls/button_main_menu"});
-        click(gui, std::string("window_pause/controls/") + leave);
+        click(gui, "window_pause/controls/" + leave);
         ASSERT_TRUE(WaitGone(pauseGap, pauseColour)) << "one press did not close the pause window";
+    };
+    pauseAndLeave("button_continue");
+    if (HasFatalFailure()) return;
+
+    // Through the door to the study, where the five curios are found with a press each.
+    const pugi::xml_document& hallScene = m_demo.Scene("scenes/hall/scene.xml");
+    const pugi::xml_document& study = m_demo.Scene("scenes/study/scene.xml");
+    click(hallScene, "door");
+    ASSERT_TRUE(WaitFor([&](const Frame& frame) {
+        return Covers(frame, m_demo.Picture("data\\scenes\\study\\background"));
+    })) << "the door did not lead to the study";
+    TestX11::SleepMs(1'000);
+    const Rect list = DemoSources::Place(m_demo.Scene("ingame_ui/ui_ho_list.xml"), "parent/slide_parent/background");
+    const auto blackShare = [&](const Frame& frame) {
+        int black = 0;
+        int total = 0;
+        for (int y = list.y; y < list.y + list.height; y += 2)
+            for (int x = list.x; x < list.x + list.width; x += 2) {
+                ++total;
+                black += Near(frame.At(x, y), 0) || Near(frame.At(x, y), Rgb(20, 20, 20)) ? 1 : 0;
+            }
+        return static_cast<double>(black) / total;
+    };
+    for (const char* curio : {"feather", "cup", "coin", "bell", "key"}) {
+        SCOPED_TRACE(curio);
+        const Rect place = DemoSources::Place(study, curio);
+        const std::uint32_t colour = m_demo.Picture(std::string("data\\scenes\\study\\") + curio);
+        ASSERT_TRUE(WaitShown(place, colour));
+        click(study, curio);
+        EXPECT_TRUE(WaitGone(place, colour)) << "one press did not find it";
     }
+
+    // The finished list keeps its panel's look: its entry is crossed out with a stroke.
+    for (int look = 0; look < 10; ++look) {
+        const double share = blackShare(Grab());
+        EXPECT_LT(share, 0.3) << "the finished list is a black box (" << share << " of it black)";
+        if (share >= 0.3) break;
+        TestX11::SleepMs(200);
+    }
+
+    // Back in the hall the pop-up hands over the key, which takes its slot's size in the bar.
+    click(study, "way_back");
+    ASSERT_TRUE(WaitFor([&](const Frame& frame) { return Covers(frame, hall); }))
+        << "the way back did not lead to the hall";
+    const pugi::xml_document& inventory = m_demo.Scene("ingame_ui/ui_inventory.xml");
+    const Rect popUp = DemoSources::Place(inventory, "give_item_pop_up");
+    const Rect popUpGap{popUp.x + 10, popUp.y + popUp.height - 30, popUp.width - 20, 20};
+    const std::uint32_t popUpColour = m_demo.Picture("data\\ingame_ui\\pop_up");
+    ASSERT_TRUE(WaitShown(popUpGap, popUpColour)) << "no pop-up gave the key";
+    TestX11::SleepMs(400);
+    click(inventory, "give_item_pop_up/window/background/item_place");
+    ASSERT_TRUE(WaitGone(popUpGap, popUpColour)) << "one press did not take the key from the pop-up";
+    const Rect clipper =
+        DemoSources::Place(inventory, "inventory/slots_parent/slots_slide_parent/slots_scroll_clipper");
+    pugi::xml_node slots = DemoSources::Layer(inventory, "inventory/info").child("inventory");
+    int slotWidth = 0;
+    int slotHeight = 0;
+    std::istringstream(slots.attribute("slot_size").as_string()) >> slotWidth >> slotHeight;
+    const std::uint32_t keyIcon = m_demo.Picture("data\\inventory\\key");
+    // Measured along the lines through the first slot's middle, from well outside it.
+    const int middleX = clipper.x + slotWidth / 2;
+    const int middleY = clipper.y + clipper.height - slotHeight / 2;
+    const auto extents = [&](const Frame& frame) {
+        std::pair<int, int> size{0, 0};
+        for (int x = std::max(0, clipper.x - 80); x < std::min(kScreenWidth, clipper.x + slotWidth + 80); ++x)
+            size.first += Near(frame.At(x, middleY), keyIcon) ? 1 : 0;
+        for (int y = std::max(0, middleY - slotHeight / 2 - 80);
+             y < std::min(kScreenHeight, middleY + slotHeight / 2 + 80); ++y)
+            size.second += Near(frame.At(middleX, y), keyIcon) ? 1 : 0;
+        return size;
+    };
+    m_x->MovePointer(kScreenWidth - 40, 40);
+    EXPECT_TRUE(WaitFor(
+        [&](const Frame& frame) {
+            const auto [width, height] = extents(frame);
+            return std::abs(width - slotWidth) <= 3 && std::abs(height - slotHeight) <= 3;
+        },
+        5'000))
+        << "the key in the bar is " << extents(m_frame).first << "x" << extents(m_frame).second << ", its slot "
+        << slotWidth << "x" << slotHeight;
+
+    pauseAndLeave("button_main_menu");
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(WaitShown(welcomeGap, background, kStartMs)) << "Main menu did not lead back to the menu";
     TestX11::SleepMs(400);
     click(menu, "window_main_menu/controls/button_exit");
