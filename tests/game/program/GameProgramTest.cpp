@@ -542,17 +542,25 @@ TEST_F(GameProgramTest, APlayerGoesThroughTheMenusIntoPlayAndBackWithOnePressEac
         return Covers(frame, m_demo.Picture("data\\scenes\\study\\background"));
     })) << "the door did not lead to the study";
     TestX11::SleepMs(1'000);
-    const Rect list = DemoSources::Place(m_demo.Scene("ingame_ui/ui_ho_list.xml"), "parent/slide_parent/background");
-    const auto blackShare = [&](const Frame& frame) {
-        int black = 0;
+    const pugi::xml_document& listScene = m_demo.Scene("ingame_ui/ui_ho_list.xml");
+    const Rect list = DemoSources::Place(listScene, "parent/slide_parent/background");
+    // The middle of the list's entry, where its title is written and crossed out.
+    Rect entry = DemoSources::Place(listScene, "parent/slide_parent/background/titles_parent");
+    entry = {entry.x + entry.width / 2 - 50, entry.y, 100, entry.height};
+    const std::uint32_t panel = m_demo.Picture("data\\ingame_ui\\ho_list");
+    // The share of a rectangle's pixels that pass.
+    const auto share = [](const Frame& frame, Rect area, const std::function<bool(std::uint32_t)>& test) {
+        int hits = 0;
         int total = 0;
-        for (int y = list.y; y < list.y + list.height; y += 2)
-            for (int x = list.x; x < list.x + list.width; x += 2) {
+        for (int y = area.y; y < area.y + area.height; y += 2)
+            for (int x = area.x; x < area.x + area.width; x += 2) {
                 ++total;
-                black += Near(frame.At(x, y), 0) || Near(frame.At(x, y), Rgb(20, 20, 20)) ? 1 : 0;
+                hits += test(frame.At(x, y)) ? 1 : 0;
             }
-        return static_cast<double>(black) / total;
+        return static_cast<double>(hits) / total;
     };
+    const auto dark = [](std::uint32_t pixel) { return ((pixel >> 16) & 0xFF) < 40 && ((pixel >> 8) & 0xFF) < 40; };
+    const auto ofPanel = [&](std::uint32_t pixel) { return Near(pixel, panel); };
     for (const char* curio : {"feather", "cup", "coin", "bell", "key"}) {
         SCOPED_TRACE(curio);
         const Rect place = DemoSources::Place(study, curio);
@@ -562,13 +570,18 @@ TEST_F(GameProgramTest, APlayerGoesThroughTheMenusIntoPlayAndBackWithOnePressEac
         EXPECT_TRUE(WaitGone(place, colour)) << "one press did not find it";
     }
 
-    // The finished list keeps its panel's look: its entry is crossed out with a stroke.
-    for (int look = 0; look < 10; ++look) {
-        const double share = blackShare(Grab());
-        EXPECT_LT(share, 0.3) << "the finished list is a black box (" << share << " of it black)";
-        if (share >= 0.3) break;
+    // The finished list keeps its panel's look: its entry is crossed out with a stroke, not hidden
+    // under a dark box, while the panel stays.
+    const auto asPanel = [&](const Frame& frame) {
+        return share(frame, entry, dark) < 0.3 && share(frame, list, ofPanel) > 0.5;
+    };
+    EXPECT_TRUE(WaitFor(asPanel, 3'000));
+    for (int look = 0; look < 5 && asPanel(m_frame); ++look) {
         TestX11::SleepMs(200);
+        m_frame = Grab();
     }
+    EXPECT_TRUE(asPanel(m_frame)) << "the finished list is a black box: " << share(m_frame, entry, dark)
+                                  << " of its entry dark, " << share(m_frame, list, ofPanel) << " of it the panel's";
 
     // Back in the hall the pop-up hands over the key, which takes its slot's size in the bar.
     click(study, "way_back");
