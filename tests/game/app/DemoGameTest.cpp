@@ -265,383 +265,381 @@ TEST_F(DemoGameTest, TheGameCursorIsDrawnOverTheWindowAndButtonItPointsAt) {
     };
     PlaySteps(SkipMenusRoot(), steps, game);
     EXPECT_EQ(ErrorLines(), "");
+}
 
-    // The face and pixel size that the demo's generator set a font with, found through the font file
-    // the label's font was read from ("data\fonts\<folder>\font.fnt") and the generator's font list.
-    struct FontFace {
-        std::string file;
-        int pixelSize = 0;
+// The face and pixel size that the demo's generator set a font with, found through the font file
+// the label's font was read from ("data\fonts\<folder>\font.fnt") and the generator's font list.
+struct FontFace {
+    std::string file;
+    int pixelSize = 0;
+};
+
+FontFace FaceOf(const Halvorn::GUIFont* font) {
+    FontFace face;
+    std::string folder;
+    for (const auto& [file, loaded] : Halvorn::GUIManager::Instance()->fontManager->fontsByFile)
+        if (loaded == font) {
+            const std::size_t end = file.find_last_of("\\/");
+            const std::size_t start = file.find_last_of("\\/", end - 1);
+            folder = file.substr(start + 1, end - start - 1);
+        }
+    pugi::xml_document assets;
+    EXPECT_TRUE(assets.load_file(DEMO_SOURCES "/assets.xml"));
+    for (const pugi::xml_node& source : assets.child("assets").child("fonts").children("font"))
+        if (folder == source.attribute("folder").as_string()) {
+            face.file = std::string(DEMO_FONT_FOLDER) + "/" + source.attribute("face").as_string();
+            face.pixelSize = source.attribute("pixel_size").as_int(24);
+        }
+    return face;
+}
+
+void CollectLabels(Halvorn::GUIWindow& window, std::vector<Halvorn::GUITextLabel*>& labels) {
+    if (auto* label = dynamic_cast<Halvorn::GUITextLabel*>(&window)) labels.push_back(label);
+    for (Halvorn::GUIWindow* child : window.children) CollectLabels(*child, labels);
+}
+
+// Every label of the main menu shows its text as FreeType sets it from the font's face at the font's
+// pixel size, in the font's colour, where the label laid it out: no glyph of another character, no
+// scraps of other glyphs under the line, no label left empty.
+TEST_F(DemoGameTest, TheMainMenuLabelsShowTheirTextsAsFreeTypeSetsThem) {
+    const std::filesystem::path root = SkipMenusRoot();
+    std::vector<std::wstring> checked;
+    int shownFrame = -1;
+    bool looked = false;
+    DemoLoader loader(TestSupport::W(root), clockNs, [&](TheGame::Game& game, int frame) {
+        if (looked || !Shown(game, kMenu)) return;
+        // The frame read back is the one drawn before the menu was last looked at.
+        if (shownFrame < 0) shownFrame = frame;
+        if (frame < shownFrame + 2) return;
+        looked = true;
+        std::vector<Halvorn::GUITextLabel*> labels;
+        CollectLabels(Layer(game, kMenu), labels);
+        std::vector<Halvorn::GUITextLabel*> shown;
+        for (Halvorn::GUITextLabel* label : labels)
+            if (label->effectiveVisible && label->effectiveAlpha > 0.999f && !label->text.empty())
+                shown.push_back(label);
+
+        const Screen screen;
+        TestSupport::RgbFrame picture;
+        picture.width = static_cast<int>(Halvorn::Window::Instance()->width);
+        picture.height = static_cast<int>(Halvorn::Window::Instance()->height);
+        for (int y = 0; y < picture.height; ++y)
+            for (int x = 0; x < picture.width; ++x) {
+                const D3DCOLOR pixel = screen.Pixel(x, y);
+                for (int shift : {16, 8, 0}) picture.rgb.push_back(static_cast<std::uint8_t>((pixel >> shift) & 0xFF));
+            }
+        for (Halvorn::GUITextLabel* label : shown) {
+            SCOPED_TRACE(Halvorn::ToNarrow(label->text));
+            checked.push_back(label->text);
+            const Halvorn::GUIFont* font = label->defaultRule->font;
+            ASSERT_NE(font, nullptr);
+            const FontFace face = FaceOf(font);
+            ASSERT_FALSE(face.file.empty());
+            // At its own size: a label scaled to fit would need FreeType at another size.
+            ASSERT_FLOAT_EQ(label->fitScale, 1.0f);
+            ASSERT_FLOAT_EQ(label->defaultRule->scale, 1.0f);
+            const TestSupport::AlphaBitmap text = TestSupport::DrawString(
+                face.file, face.pixelSize, std::u32string(label->text.begin(), label->text.end()));
+            // The top left corner of the laid-out text: the first pixel row below its top edge.
+            const Halvorn::BoundingBox& bounds = label->GetTextBounds();
+            const Halvorn::Vector2 at = label->GetAbsolutePosition();
+            const auto [x, y] = ToPixel(at.x + bounds.min.x, at.y + bounds.max.y - 0.5f);
+            const Halvorn::Color& colour = label->defaultRule->color;
+            const TestSupport::Rgb rgb{static_cast<int>(colour.r * 255.0f + 0.5f),
+                                       static_cast<int>(colour.g * 255.0f + 0.5f),
+                                       static_cast<int>(colour.b * 255.0f + 0.5f)};
+            const TestSupport::TextMatch match = TestSupport::FindString(picture, text, x, y, rgb);
+            EXPECT_TRUE(match.found) << match.Describe();
+        }
+        game.variables->SetVariable("_engine_game_exit", "1");
+    });
+    EXPECT_TRUE(loader.RunGuarded());
+    // The three buttons and the player's greeting.
+    std::sort(checked.begin(), checked.end());
+    EXPECT_EQ(checked, (std::vector<std::wstring>{L"Options", L"Play", L"Quit", L"Welcome, Player!"}));
+    EXPECT_EQ(loader.ExitCode(), 0);
+}
+
+// Where the location's scene files place what the player clicks (GUI units, from the bottom left of
+// the 1024x768 screen).
+
+struct Point {
+    float x, y;
+};
+// main_menu_loaded_ce.xml, gui_loaded.xml and ui.xml.
+constexpr Point kPlayButton{683, 444};
+constexpr Point kPauseMainMenu{512, 288};
+constexpr Point kDiaryButton{52, 52};
+constexpr Point kMapButton{128, 44};
+constexpr Point kHintButton{972, 52};
+constexpr Point kBookClose{780, 602};
+// hall/scene.xml, hall/music_box.xml and study/scene.xml.
+constexpr Point kBackground{60, 600};
+constexpr Point kDoor{820, 390};
+constexpr Point kChest{510, 265};
+constexpr Point kGear{510, 354};
+constexpr Point kMusicBoxLayer{248, 348};
+constexpr Point kWinder{512, 384};
+constexpr Point kMusicBoxClose{688, 560};
+constexpr Point kWayBack{512, 225};
+constexpr Point kPopUp{512, 400};
+const std::vector<std::pair<std::string, Point>> kCurios = {
+    {"feather", {166, 532}}, {"cup", {332, 372}}, {"coin", {536, 616}}, {"bell", {732, 452}}, {"key", {892, 316}}};
+
+std::pair<int, int> At(Point point) { return DemoGameFixture::ToPixel(point.x, point.y); }
+
+TheGame::GameLogic* Logic(TheGame::Game& game) { return dynamic_cast<TheGame::GameLogic*>(game.gameLogic); }
+TheGame::HUDManager* Hud(TheGame::Game& game) { return static_cast<TheGame::HUDManager*>(game.hud.get()); }
+
+// The value of a variable of the profile's gameplay being played.
+std::string Played(TheGame::Game& game, const std::string& name) {
+    TheGame::HUDManager* hud = Hud(game);
+    const std::string* value = hud ? hud->GetVariables()->GetVariable(name) : nullptr;
+    return value ? *value : std::string();
+}
+
+// Loaded and running in the place.
+bool PlayingIn(TheGame::Game& game, const std::string& place) {
+    const TheGame::GameLogic* logic = Logic(game);
+    return logic && logic->IsLoaded() && logic->GetPlace() == place &&
+           DemoGameFixture::Var(game, "_engine_game_logic_state") == "game";
+}
+
+bool ShowsColour(Point point, D3DCOLOR colour) {
+    return RenderTest::ColorNear(Screen().GuiPixel(point.x, point.y), colour, kTolerance);
+}
+
+bool SceneLayerShown(SceneTools::ScenePlayer& player, const std::string& path) {
+    return DemoGameFixture::Shown(*player.GetLayer(path)->GetWindow());
+}
+
+TEST_F(DemoGameTest, APlayerPlaysTheLocationQuitsAndContinuesWhereTheyStopped) {
+    const std::filesystem::path root = SkipMenusRoot();
+    TheGame::Game* game = nullptr;
+    auto& g = game;
+    const auto click = [this](Point point) { ClickAt(At(point)); };
+    std::vector<Waypoint> steps = {
+        {"the main menu shows", [&] { return Shown(*g, "window_main_menu"); }, [&] { click(kPlayButton); }},
+        {"the hall loads and plays", [&] { return PlayingIn(*g, "hall"); },
+         [&] {
+             EXPECT_EQ(Var(*g, "_engine_is_game_logic_loaded"), "1");
+             EXPECT_EQ(Var(*g, "_engine_loading_game_logic_data_state"), "loaded");
+             EXPECT_FALSE(Logic(*g)->IsHiddenObjectScene());
+         }},
+        {"the hall shows", [&] { return ShowsColour(kBackground, kHall); }, [&] { click(kHintButton); }},
+        // Nothing is to be done in the hall yet: the hint shows the way to the study.
+        {"the hint arrow points at the door", [&] { return ShowsColour(kDoor, kHintArrow); },
+         [&] {
+             EXPECT_EQ(Played(*g, "_hint_used_on_quest_scene_name"), "hall");
+             Wait(90);  // the arrow's time on screen
+             click(kDoor);
+         }},
+        {"the door leads to the study", [&] { return PlayingIn(*g, "study"); },
+         [&] { EXPECT_TRUE(Logic(*g)->IsHiddenObjectScene()); }},
+        {"the study shows", [&] { return ShowsColour(kBackground, kStudy); },
+         [&] {
+             for (const auto& [name, point] : kCurios) {
+                 click(point);
+                 Wait(2);
+             }
+         }},
+        {"the five curios are collected",
+         [&] {
+             for (const auto& [name, point] : kCurios)
+                 if (Played(*g, "_collected-study-" + name) != "1") return false;
+             return true;
+         },
+         [] {}},
+        {"the search is over", [&] { return Played(*g, "_hidden_completed-study") == "1"; },
+         [&] {
+             EXPECT_EQ(Played(*g, "_all_items_collected_on-study"), "1");
+             EXPECT_EQ(Played(*g, "_item_name_after_hidden_completed"), "key");
+             EXPECT_EQ(Played(*g, "_ho_list_closed_study"), "1");
+             Wait(20);
+             click(kWayBack);
+         }},
+        {"the way back leads to the hall, where the key is given",
+         [&] { return PlayingIn(*g, "hall") && Played(*g, "_is_give_item_popup_window_show") == "1"; },
+         [&] {
+             Wait(10);
+             click(kPopUp);
+         }},
+        {"the key lies in the bar", [&] { return Played(*g, "_is_give_item_popup_window_show").empty(); },
+         [&] {
+             Wait(30);
+             // The bar opens under the cursor; the key is taken from its slot and used on the chest.
+             Move(ToPixel(512.0f, 10.0f));
+             Wait(30);
+             m_hands.push_back([this, g] {
+                 const Halvorn::Vector2 slot = Hud(*g)->GetInventory()->GetItemCentre("key");
+                 ClickAt(ToPixel(slot.x, slot.y));
+             });
+         }},
+        {"the key is in the hand", [&] { return Hud(*g)->GetInventory()->CanInteract(); },
+         [&] {
+             Move(At({kChest.x - 40.0f, kChest.y}));
+             Move(At(kChest));
+             Button(true);
+             Button(false);
+         }},
+        {"the key opens the chest", [&] { return Played(*g, "_use-key-chest") == "check_0"; },
+         [&] { EXPECT_EQ(Played(*g, "_chest_open"), "1"); }},
+        {"the gear shows in the open chest", [&] { return SceneLayerShown(*Logic(*g)->GetLocationPlayer(), "gear"); },
+         [&] {
+             Wait(10);
+             click(kGear);
+         }},
+        {"the gear is picked up", [&] { return Played(*g, "_collected-hall-gear") == "1"; },
+         [&] {
+             Wait(10);
+             click(kPopUp);
+             Wait(30);
+             click(kDiaryButton);
+         }},
+        {"the diary opens",
+         [&] {
+             return ShowsColour({260, 180}, kDiary);
+         },
+         [&] { click(kBookClose); }},
+        {"the diary closes",
+         [&] {
+             return !Hud(*g)->GetDiary()->IsOpen() && ShowsColour({260, 180}, kHall);
+         },
+         [&] { click(kMapButton); }},
+        {"the map opens",
+         [&] {
+             return ShowsColour({260, 180}, kMap);
+         },
+         [&] { click(kBookClose); }},
+        {"the map closes",
+         [&] {
+             return !Hud(*g)->GetMap()->IsOpen() && ShowsColour({260, 180}, kHall);
+         },
+         [&] { click(kMusicBoxLayer); }},
+        {"the music box opens",
+         [&] {
+             return ShowsColour({330, 200}, kMusicBox);
+         },
+         [&] {
+             for (int turn = 0; turn < 3; ++turn) {
+                 click(kWinder);
+                 Wait(2);
+             }
+         }},
+        {"three turns solve its mini game", [&] { return Played(*g, "_complete_mini_game-music_box_game") == "1"; },
+         [&] {
+             EXPECT_EQ(Played(*g, "_music_box_solved"), "1");
+             click(kMusicBoxClose);
+         }},
+        {"the music box closes", [&] { return !Logic(*g)->GetSubscreens()->FindSubscreen("music_box")->opened; },
+         [&] {
+             Wait(10);
+             Key(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+         }},
+        {"Escape pauses the game", [&] { return Var(*g, "_engine_game_logic_state") == "pause"; },
+         [&] {
+             Wait(10);
+             click(kPauseMainMenu);
+         }},
+        {"the main menu comes back", [&] { return Shown(*g, "window_main_menu") && g->gameLogic == nullptr; },
+         [&] {
+             // What the game logic and the profile keep of the places, in the main game's folder of
+             // the player's state folder.
+             std::filesystem::path levelFolder;
+             for (const auto& entry : std::filesystem::directory_iterator(SaveFolder() + "/profiles"))
+                 if (entry.is_directory()) levelFolder = entry.path() / "se";
+             for (const char* file :
+                  {"_inventory.ffs", "_variables.ffs", "hall.scf", "study.sif", "full_screen_video_state_hall.fvs"})
+                 EXPECT_TRUE(std::filesystem::is_regular_file(levelFolder / file)) << file;
+             EXPECT_EQ(ProfileFiles(SaveFolder() + "/profiles"), std::vector<std::string>{"player"});
+             g->variables->SetVariable("_engine_game_exit", "1");
+         }},
     };
-
-    FontFace FaceOf(const Halvorn::GUIFont* font) {
-        FontFace face;
-        std::string folder;
-        for (const auto& [file, loaded] : Halvorn::GUIManager::Instance()->fontManager->fontsByFile)
-            if (loaded == font) {
-                const std::size_t end = file.find_last_of("\\/");
-                const std::size_t start = file.find_last_of("\\/", end - 1);
-                folder = file.substr(start + 1, end - start - 1);
-            }
-        pugi::xml_document assets;
-        EXPECT_TRUE(assets.load_file(DEMO_SOURCES "/assets.xml"));
-        for (const pugi::xml_node& source : assets.child("assets").child("fonts").children("font"))
-            if (folder == source.attribute("folder").as_string()) {
-                face.file = std::string(DEMO_FONT_FOLDER) + "/" + source.attribute("face").as_string();
-                face.pixelSize = source.attribute("pixel_size").as_int(24);
-            }
-        return face;
+    {
+        EXPECT_EQ(PlaySteps(root, steps, game, {}, 4000), 0);
+        EXPECT_EQ(ErrorLines(), "");
+        // A press on a layer writes its path to the log.
+        const std::string log = LogText();
+        for (const auto& [name, point] : kCurios)
+            EXPECT_NE(log.find("<BR>" + name + "<BR>"), std::string::npos) << name;
+        EXPECT_NE(log.find("<BR>door<BR>"), std::string::npos);
     }
 
-    void CollectLabels(Halvorn::GUIWindow & window, std::vector<Halvorn::GUITextLabel*> & labels) {
-        if (auto* label = dynamic_cast<Halvorn::GUITextLabel*>(&window)) labels.push_back(label);
-        for (Halvorn::GUIWindow* child : window.children) CollectLabels(*child, labels);
-    }
-
-    // Every label of the main menu shows its text as FreeType sets it from the font's face at the font's
-    // pixel size, in the font's colour, where the label laid it out: no glyph of another character, no
-    // scraps of other glyphs under the line, no label left empty.
-    TEST_F(DemoGameTest, TheMainMenuLabelsShowTheirTextsAsFreeTypeSetsThem) {
-        const std::filesystem::path root = SkipMenusRoot();
-        std::vector<std::wstring> checked;
-        int shownFrame = -1;
-        bool looked = false;
-        DemoLoader loader(TestSupport::W(root), clockNs, [&](TheGame::Game& game, int frame) {
-            if (looked || !Shown(game, kMenu)) return;
-            // The frame read back is the one drawn before the menu was last looked at.
-            if (shownFrame < 0) shownFrame = frame;
-            if (frame < shownFrame + 2) return;
-            looked = true;
-            std::vector<Halvorn::GUITextLabel*> labels;
-            CollectLabels(Layer(game, kMenu), labels);
-            std::vector<Halvorn::GUITextLabel*> shown;
-            for (Halvorn::GUITextLabel* label : labels)
-                if (label->effectiveVisible && label->effectiveAlpha > 0.999f && !label->text.empty())
-                    shown.push_back(label);
-
-            const Screen screen;
-            TestSupport::RgbFrame picture;
-            picture.width = static_cast<int>(Halvorn::Window::Instance()->width);
-            picture.height = static_cast<int>(Halvorn::Window::Instance()->height);
-            for (int y = 0; y < picture.height; ++y)
-                for (int x = 0; x < picture.width; ++x) {
-                    const D3DCOLOR pixel = screen.Pixel(x, y);
-                    for (int shift : {16, 8, 0})
-                        picture.rgb.push_back(static_cast<std::uint8_t>((pixel >> shift) & 0xFF));
-                }
-            for (Halvorn::GUITextLabel* label : shown) {
-                SCOPED_TRACE(Halvorn::ToNarrow(label->text));
-                checked.push_back(label->text);
-                const Halvorn::GUIFont* font = label->defaultRule->font;
-                ASSERT_NE(font, nullptr);
-                const FontFace face = FaceOf(font);
-                ASSERT_FALSE(face.file.empty());
-                // At its own size: a label scaled to fit would need FreeType at another size.
-                ASSERT_FLOAT_EQ(label->fitScale, 1.0f);
-                ASSERT_FLOAT_EQ(label->defaultRule->scale, 1.0f);
-                const TestSupport::AlphaBitmap text = TestSupport::DrawString(
-                    face.file, face.pixelSize, std::u32string(label->text.begin(), label->text.end()));
-                // The top left corner of the laid-out text: the first pixel row below its top edge.
-                const Halvorn::BoundingBox& bounds = label->GetTextBounds();
-                const Halvorn::Vector2 at = label->GetAbsolutePosition();
-                const auto [x, y] = ToPixel(at.x + bounds.min.x, at.y + bounds.max.y - 0.5f);
-                const Halvorn::Color& colour = label->defaultRule->color;
-                const TestSupport::Rgb rgb{static_cast<int>(colour.r * 255.0f + 0.5f),
-                                           static_cast<int>(colour.g * 255.0f + 0.5f),
-                                           static_cast<int>(colour.b * 255.0f + 0.5f)};
-                const TestSupport::TextMatch match = TestSupport::FindString(picture, text, x, y, rgb);
-                EXPECT_TRUE(match.found) << match.Describe();
-            }
-            game.variables->SetVariable("_engine_game_exit", "1");
-        });
-        EXPECT_TRUE(loader.RunGuarded());
-        // The three buttons and the player's greeting.
-        std::sort(checked.begin(), checked.end());
-        EXPECT_EQ(checked, (std::vector<std::wstring>{L"Options", L"Play", L"Quit", L"Welcome, Player!"}));
-        EXPECT_EQ(loader.ExitCode(), 0);
-    }
-
-    // Where the location's scene files place what the player clicks (GUI units, from the bottom left of
-    // the 1024x768 screen).
-
-    struct Point {
-        float x, y;
+    // The next start continues where the player stopped.
+    ParkBetweenRuns();
+    std::vector<Waypoint> again = {
+        {"the main menu shows", [&] { return Shown(*g, "window_main_menu"); }, [&] { click(kPlayButton); }},
+        {"the hall loads where the player left it", [&] { return PlayingIn(*g, "hall"); },
+         [&] {
+             for (const auto& [name, point] : kCurios) EXPECT_EQ(Played(*g, "_collected-study-" + name), "1") << name;
+             EXPECT_EQ(Played(*g, "_chest_open"), "1");
+             EXPECT_NE(Hud(*g)->GetInventory()->FindSlotByItemName("gear"), nullptr) << "the gear is in the bar";
+             g->variables->SetVariable("_engine_game_exit", "1");
+         }},
     };
-    // main_menu_loaded_ce.xml, gui_loaded.xml and ui.xml.
-    constexpr Point kPlayButton{683, 444};
-    constexpr Point kPauseMainMenu{512, 288};
-    constexpr Point kDiaryButton{52, 52};
-    constexpr Point kMapButton{128, 44};
-    constexpr Point kHintButton{972, 52};
-    constexpr Point kBookClose{780, 602};
-    // hall/scene.xml, hall/music_box.xml and study/scene.xml.
-    constexpr Point kBackground{60, 600};
-    constexpr Point kDoor{820, 390};
-    constexpr Point kChest{510, 265};
-    constexpr Point kGear{510, 354};
-    constexpr Point kMusicBoxLayer{248, 348};
-    constexpr Point kWinder{512, 384};
-    constexpr Point kMusicBoxClose{688, 560};
-    constexpr Point kWayBack{512, 225};
-    constexpr Point kPopUp{512, 400};
-    const std::vector<std::pair<std::string, Point>> kCurios = {
-        {"feather", {166, 532}}, {"cup", {332, 372}}, {"coin", {536, 616}}, {"bell", {732, 452}}, {"key", {892, 316}}};
+    EXPECT_EQ(PlaySteps(root, again, game), 0);
+    EXPECT_EQ(ErrorLines(), "");
+}
 
-    std::pair<int, int> At(Point point) { return DemoGameFixture::ToPixel(point.x, point.y); }
+// The player's state folder of the main game.
+std::filesystem::path LevelFolder(const std::string& saveFolder) {
+    std::filesystem::path folder;
+    for (const auto& entry : std::filesystem::directory_iterator(saveFolder + "/profiles"))
+        if (entry.is_directory()) folder = entry.path() / "se";
+    return folder;
+}
 
-    TheGame::GameLogic* Logic(TheGame::Game & game) { return dynamic_cast<TheGame::GameLogic*>(game.gameLogic); }
-    TheGame::HUDManager* Hud(TheGame::Game & game) { return static_cast<TheGame::HUDManager*>(game.hud.get()); }
-
-    // The value of a variable of the profile's gameplay being played.
-    std::string Played(TheGame::Game & game, const std::string& name) {
-        TheGame::HUDManager* hud = Hud(game);
-        const std::string* value = hud ? hud->GetVariables()->GetVariable(name) : nullptr;
-        return value ? *value : std::string();
-    }
-
-    // Loaded and running in the place.
-    bool PlayingIn(TheGame::Game & game, const std::string& place) {
-        const TheGame::GameLogic* logic = Logic(game);
-        return logic && logic->IsLoaded() && logic->GetPlace() == place &&
-               DemoGameFixture::Var(game, "_engine_game_logic_state") == "game";
-    }
-
-    bool ShowsColour(Point point, D3DCOLOR colour) {
-        return RenderTest::ColorNear(Screen().GuiPixel(point.x, point.y), colour, kTolerance);
-    }
-
-    bool SceneLayerShown(SceneTools::ScenePlayer & player, const std::string& path) {
-        return DemoGameFixture::Shown(*player.GetLayer(path)->GetWindow());
-    }
-
-    TEST_F(DemoGameTest, APlayerPlaysTheLocationQuitsAndContinuesWhereTheyStopped) {
-        const std::filesystem::path root = SkipMenusRoot();
-        TheGame::Game* game = nullptr;
-        auto& g = game;
-        const auto click = [this](Point point) { ClickAt(At(point)); };
+TEST_F(DemoGameTest, ACutStateFileOfTheLocationNeitherEndsTheGameNorCostsTheProfile) {
+    const std::filesystem::path root = SkipMenusRoot();
+    TheGame::Game* game = nullptr;
+    auto& g = game;
+    const auto click = [this](Point point) { ClickAt(At(point)); };
+    // Play, pause, leave for the main menu and quit: the hall's state is written.
+    const auto playOnce = [&](bool pause) {
         std::vector<Waypoint> steps = {
             {"the main menu shows", [&] { return Shown(*g, "window_main_menu"); }, [&] { click(kPlayButton); }},
             {"the hall loads and plays", [&] { return PlayingIn(*g, "hall"); },
              [&] {
-                 EXPECT_EQ(Var(*g, "_engine_is_game_logic_loaded"), "1");
-                 EXPECT_EQ(Var(*g, "_engine_loading_game_logic_data_state"), "loaded");
-                 EXPECT_FALSE(Logic(*g)->IsHiddenObjectScene());
-             }},
-            {"the hall shows", [&] { return ShowsColour(kBackground, kHall); }, [&] { click(kHintButton); }},
-            // Nothing is to be done in the hall yet: the hint shows the way to the study.
-            {"the hint arrow points at the door", [&] { return ShowsColour(kDoor, kHintArrow); },
-             [&] {
-                 EXPECT_EQ(Played(*g, "_hint_used_on_quest_scene_name"), "hall");
-                 Wait(90);  // the arrow's time on screen
-                 click(kDoor);
-             }},
-            {"the door leads to the study", [&] { return PlayingIn(*g, "study"); },
-             [&] { EXPECT_TRUE(Logic(*g)->IsHiddenObjectScene()); }},
-            {"the study shows", [&] { return ShowsColour(kBackground, kStudy); },
-             [&] {
-                 for (const auto& [name, point] : kCurios) {
-                     click(point);
-                     Wait(2);
-                 }
-             }},
-            {"the five curios are collected",
-             [&] {
-                 for (const auto& [name, point] : kCurios)
-                     if (Played(*g, "_collected-study-" + name) != "1") return false;
-                 return true;
-             },
-             [] {}},
-            {"the search is over", [&] { return Played(*g, "_hidden_completed-study") == "1"; },
-             [&] {
-                 EXPECT_EQ(Played(*g, "_all_items_collected_on-study"), "1");
-                 EXPECT_EQ(Played(*g, "_item_name_after_hidden_completed"), "key");
-                 EXPECT_EQ(Played(*g, "_ho_list_closed_study"), "1");
-                 Wait(20);
-                 click(kWayBack);
-             }},
-            {"the way back leads to the hall, where the key is given",
-             [&] { return PlayingIn(*g, "hall") && Played(*g, "_is_give_item_popup_window_show") == "1"; },
-             [&] {
-                 Wait(10);
-                 click(kPopUp);
-             }},
-            {"the key lies in the bar", [&] { return Played(*g, "_is_give_item_popup_window_show").empty(); },
-             [&] {
-                 Wait(30);
-                 // The bar opens under the cursor; the key is taken from its slot and used on the chest.
-                 Move(ToPixel(512.0f, 10.0f));
-                 Wait(30);
-                 m_hands.push_back([this, g] {
-                     const Halvorn::Vector2 slot = Hud(*g)->GetInventory()->GetItemCentre("key");
-                     ClickAt(ToPixel(slot.x, slot.y));
-                 });
-             }},
-            {"the key is in the hand", [&] { return Hud(*g)->GetInventory()->CanInteract(); },
-             [&] {
-                 Move(At({kChest.x - 40.0f, kChest.y}));
-                 Move(At(kChest));
-                 Button(true);
-                 Button(false);
-             }},
-            {"the key opens the chest", [&] { return Played(*g, "_use-key-chest") == "check_0"; },
-             [&] { EXPECT_EQ(Played(*g, "_chest_open"), "1"); }},
-            {"the gear shows in the open chest",
-             [&] { return SceneLayerShown(*Logic(*g)->GetLocationPlayer(), "gear"); },
-             [&] {
-                 Wait(10);
-                 click(kGear);
-             }},
-            {"the gear is picked up", [&] { return Played(*g, "_collected-hall-gear") == "1"; },
-             [&] {
-                 Wait(10);
-                 click(kPopUp);
-                 Wait(30);
-                 click(kDiaryButton);
-             }},
-            {"the diary opens",
-             [&] {
-                 return ShowsColour({260, 180}, kDiary);
-             },
-             [&] { click(kBookClose); }},
-            {"the diary closes",
-             [&] {
-                 return !Hud(*g)->GetDiary()->IsOpen() && ShowsColour({260, 180}, kHall);
-             },
-             [&] { click(kMapButton); }},
-            {"the map opens",
-             [&] {
-                 return ShowsColour({260, 180}, kMap);
-             },
-             [&] { click(kBookClose); }},
-            {"the map closes",
-             [&] {
-                 return !Hud(*g)->GetMap()->IsOpen() && ShowsColour({260, 180}, kHall);
-             },
-             [&] { click(kMusicBoxLayer); }},
-            {"the music box opens",
-             [&] {
-                 return ShowsColour({330, 200}, kMusicBox);
-             },
-             [&] {
-                 for (int turn = 0; turn < 3; ++turn) {
-                     click(kWinder);
-                     Wait(2);
-                 }
-             }},
-            {"three turns solve its mini game", [&] { return Played(*g, "_complete_mini_game-music_box_game") == "1"; },
-             [&] {
-                 EXPECT_EQ(Played(*g, "_music_box_solved"), "1");
-                 click(kMusicBoxClose);
-             }},
-            {"the music box closes", [&] { return !Logic(*g)->GetSubscreens()->FindSubscreen("music_box")->opened; },
-             [&] {
-                 Wait(10);
+                 if (!pause) return;
+                 Wait(5);
                  Key(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
              }},
-            {"Escape pauses the game", [&] { return Var(*g, "_engine_game_logic_state") == "pause"; },
+            {"the game pauses", [&] { return !pause || Var(*g, "_engine_game_logic_state") == "pause"; },
              [&] {
+                 if (!pause) return;
                  Wait(10);
                  click(kPauseMainMenu);
              }},
-            {"the main menu comes back", [&] { return Shown(*g, "window_main_menu") && g->gameLogic == nullptr; },
-             [&] {
-                 // What the game logic and the profile keep of the places, in the main game's folder of
-                 // the player's state folder.
-                 std::filesystem::path levelFolder;
-                 for (const auto& entry : std::filesystem::directory_iterator(SaveFolder() + "/profiles"))
-                     if (entry.is_directory()) levelFolder = entry.path() / "se";
-                 for (const char* file :
-                      {"_inventory.ffs", "_variables.ffs", "hall.scf", "study.sif", "full_screen_video_state_hall.fvs"})
-                     EXPECT_TRUE(std::filesystem::is_regular_file(levelFolder / file)) << file;
-                 EXPECT_EQ(ProfileFiles(SaveFolder() + "/profiles"), std::vector<std::string>{"player"});
-                 g->variables->SetVariable("_engine_game_exit", "1");
-             }},
+            {"the main menu comes back", [&] { return !pause || Shown(*g, "window_main_menu"); },
+             [&] { g->variables->SetVariable("_engine_game_exit", "1"); }},
         };
-        {
-            EXPECT_EQ(PlaySteps(root, steps, game, {}, 4000), 0);
-            EXPECT_EQ(ErrorLines(), "");
-            // A press on a layer writes its path to the log.
-            const std::string log = LogText();
-            for (const auto& [name, point] : kCurios)
-                EXPECT_NE(log.find("<BR>" + name + "<BR>"), std::string::npos) << name;
-            EXPECT_NE(log.find("<BR>door<BR>"), std::string::npos);
-        }
-
-        // The next start continues where the player stopped.
+        const int exitCode = PlaySteps(root, steps, game);
         ParkBetweenRuns();
-        std::vector<Waypoint> again = {
-            {"the main menu shows", [&] { return Shown(*g, "window_main_menu"); }, [&] { click(kPlayButton); }},
-            {"the hall loads where the player left it", [&] { return PlayingIn(*g, "hall"); },
-             [&] {
-                 for (const auto& [name, point] : kCurios)
-                     EXPECT_EQ(Played(*g, "_collected-study-" + name), "1") << name;
-                 EXPECT_EQ(Played(*g, "_chest_open"), "1");
-                 EXPECT_NE(Hud(*g)->GetInventory()->FindSlotByItemName("gear"), nullptr) << "the gear is in the bar";
-                 g->variables->SetVariable("_engine_game_exit", "1");
-             }},
-        };
-        EXPECT_EQ(PlaySteps(root, again, game), 0);
-        EXPECT_EQ(ErrorLines(), "");
-    }
-
-    // The player's state folder of the main game.
-    std::filesystem::path LevelFolder(const std::string& saveFolder) {
-        std::filesystem::path folder;
-        for (const auto& entry : std::filesystem::directory_iterator(saveFolder + "/profiles"))
-            if (entry.is_directory()) folder = entry.path() / "se";
-        return folder;
-    }
-
-    TEST_F(DemoGameTest, ACutStateFileOfTheLocationNeitherEndsTheGameNorCostsTheProfile) {
-        const std::filesystem::path root = SkipMenusRoot();
-        TheGame::Game* game = nullptr;
-        auto& g = game;
-        const auto click = [this](Point point) { ClickAt(At(point)); };
-        // Play, pause, leave for the main menu and quit: the hall's state is written.
-        const auto playOnce = [&](bool pause) {
-            std::vector<Waypoint> steps = {
-                {"the main menu shows", [&] { return Shown(*g, "window_main_menu"); }, [&] { click(kPlayButton); }},
-                {"the hall loads and plays", [&] { return PlayingIn(*g, "hall"); },
-                 [&] {
-                     if (!pause) return;
-                     Wait(5);
-                     Key(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
-                 }},
-                {"the game pauses", [&] { return !pause || Var(*g, "_engine_game_logic_state") == "pause"; },
-                 [&] {
-                     if (!pause) return;
-                     Wait(10);
-                     click(kPauseMainMenu);
-                 }},
-                {"the main menu comes back", [&] { return !pause || Shown(*g, "window_main_menu"); },
-                 [&] { g->variables->SetVariable("_engine_game_exit", "1"); }},
-            };
-            const int exitCode = PlaySteps(root, steps, game);
-            ParkBetweenRuns();
-            return exitCode == 0;
-        };
-        ASSERT_TRUE(playOnce(true));
-        // The hall's full-screen video state and the main game's quest state: raw files without a
-        // header, read when the hall loads.
-        for (const char* name : {"full_screen_video_state_hall.fvs", "_hint_system_state.ffs"}) {
-            const std::filesystem::path state = LevelFolder(SaveFolder()) / name;
-            ASSERT_TRUE(std::filesystem::is_regular_file(state)) << name;
-            const std::string whole = [&] {
-                std::ifstream in(state, std::ios::binary);
-                return std::string(std::istreambuf_iterator<char>(in), {});
-            }();
-            ASSERT_FALSE(whole.empty()) << name;
-            for (std::size_t size = 0; size < whole.size(); size += 10) {
-                SCOPED_TRACE(std::string(name) + " cut to " + std::to_string(size) + " of " +
-                             std::to_string(whole.size()) + " bytes");
-                std::ofstream(LevelFolder(SaveFolder()) / name, std::ios::binary | std::ios::trunc)
-                    << whole.substr(0, size);
-                // The game reads the cut file, logs and plays the hall afresh or from the backup.
-                EXPECT_TRUE(playOnce(false));
-                EXPECT_EQ(ProfileFiles(SaveFolder() + "/profiles"), std::vector<std::string>{"player"});
-                if (HasFailure()) return;
-            }
+        return exitCode == 0;
+    };
+    ASSERT_TRUE(playOnce(true));
+    // The hall's full-screen video state and the main game's quest state: raw files without a
+    // header, read when the hall loads.
+    for (const char* name : {"full_screen_video_state_hall.fvs", "_hint_system_state.ffs"}) {
+        const std::filesystem::path state = LevelFolder(SaveFolder()) / name;
+        ASSERT_TRUE(std::filesystem::is_regular_file(state)) << name;
+        const std::string whole = [&] {
+            std::ifstream in(state, std::ios::binary);
+            return std::string(std::istreambuf_iterator<char>(in), {});
+        }();
+        ASSERT_FALSE(whole.empty()) << name;
+        for (std::size_t size = 0; size < whole.size(); size += 10) {
+            SCOPED_TRACE(std::string(name) + " cut to " + std::to_string(size) + " of " + std::to_string(whole.size()) +
+                         " bytes");
+            std::ofstream(LevelFolder(SaveFolder()) / name, std::ios::binary | std::ios::trunc)
+                << whole.substr(0, size);
+            // The game reads the cut file, logs and plays the hall afresh or from the backup.
+            EXPECT_TRUE(playOnce(false));
+            EXPECT_EQ(ProfileFiles(SaveFolder() + "/profiles"), std::vector<std::string>{"player"});
+            if (HasFailure()) return;
         }
     }
+}
 
 }  // namespace
 }  // namespace DemoGame

@@ -179,18 +179,10 @@ private:
     std::map<std::string, pugi::xml_document> m_scenes;
 };
 
+// The demo's texts are UTF-8.
 std::u32string Utf32(const std::string& text) {
-    std::u32string wide;
-    for (std::size_t i = 0; i < text.size();) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        const int length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-        char32_t code = length == 1 ? c : c & (0x3F >> (length - 1));
-        for (int k = 1; k < length && i + k < text.size(); ++k)
-            code = (code << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-        wide += code;
-        i += length;
-    }
-    return wide;
+    const std::wstring wide = pugi::as_wide(text.c_str());
+    return std::u32string(wide.begin(), wide.end());
 }
 
 // The game program over the demo data beside it, in folders of the test's own, drawing on the
@@ -217,7 +209,6 @@ public:
     }
 
     bool Started() const { return m_process.Started(); }
-    pid_t Pid() const { return m_process.Pid(); }
     // The exit code, and what the program wrote on its outputs.
     std::optional<int> End(int limitMs) {
         m_lines = m_process.ReadRest(limitMs);
@@ -285,23 +276,26 @@ protected:
         }
     }
 
-    // Most of a rectangle (its middle, away from labels) shows the colour.
-    static bool Shows(const Frame& frame, Rect area, std::uint32_t colour) {
+    // The share of a rectangle's pixels, looked at every `step` pixels, that pass the test.
+    static double Share(const Frame& frame, Rect area, int step, const std::function<bool(std::uint32_t)>& test) {
         int hits = 0;
         int total = 0;
-        for (int y = area.y + 2; y < area.y + area.height - 2; y += 3)
-            for (int x = area.x + 2; x < area.x + area.width - 2; x += 3) {
+        for (int y = area.y; y < area.y + area.height; y += step)
+            for (int x = area.x; x < area.x + area.width; x += step) {
                 ++total;
-                if (Near(frame.At(x, y), colour)) ++hits;
+                hits += test(frame.At(x, y)) ? 1 : 0;
             }
-        return total > 0 && hits * 2 > total;
+        return total > 0 ? static_cast<double>(hits) / total : 0.0;
+    }
+    // Most of a rectangle (its middle, away from labels) shows the colour.
+    static bool Shows(const Frame& frame, Rect area, std::uint32_t colour) {
+        const Rect inside{area.x + 2, area.y + 2, area.width - 4, area.height - 4};
+        return Share(frame, inside, 3, [colour](std::uint32_t pixel) { return Near(pixel, colour); }) > 0.5;
     }
     // A third of the screen shows the colour: the place in it is on screen.
     static bool Covers(const Frame& frame, std::uint32_t colour) {
-        int hits = 0;
-        for (int y = 0; y < frame.height; y += 8)
-            for (int x = 0; x < frame.width; x += 8) hits += Near(frame.At(x, y), colour) ? 1 : 0;
-        return hits * 3 > (frame.width / 8) * (frame.height / 8);
+        return Share(frame, {0, 0, frame.width, frame.height}, 8,
+                     [colour](std::uint32_t pixel) { return Near(pixel, colour); }) > 1.0 / 3.0;
     }
     bool WaitShown(Rect area, std::uint32_t colour, int limitMs = kStepMs) {
         return WaitFor([&](const Frame& frame) { return Shows(frame, area, colour); }, limitMs);
@@ -368,6 +362,24 @@ protected:
         }
     }
 
+    // A strip of a menu window below its title, where no label or button lies.
+    static Rect Gap(const Rect& window) { return {window.x + 20, window.y + 90, window.width - 40, 20}; }
+
+    void Click(const pugi::xml_document& scene, const std::string& path) {
+        const auto [x, y] = DemoSources::Place(scene, path).Centre();
+        m_x->Click(x, y);
+    }
+
+    // One press on the button opens the window with its picture; the frame is then read with the
+    // pointer aside.
+    bool Opens(const pugi::xml_document& scene, const std::string& button, const std::string& window,
+               const std::string& picture) {
+        Click(scene, button);
+        if (!WaitShown(Gap(DemoSources::Place(scene, window)), m_demo.Picture(picture))) return false;
+        GrabWithPointerAside();
+        return true;
+    }
+
     // The frame once fades are over and the cursor is off every label: the pointer goes to the
     // lower right corner, where no window or button of the demo lies.
     void GrabWithPointerAside() {
@@ -408,15 +420,10 @@ TEST_F(GameProgramTest, APlayerGoesThroughTheMenusIntoPlayAndBackWithOnePressEac
     const std::uint32_t background = m_demo.Picture("data\\ui\\main_menu\\background");
     const Rect welcome = DemoSources::Place(menu, "window_welcome");
     const Rect profiles = DemoSources::Place(menu, "window_profiles");
-    const Rect create = DemoSources::Place(menu, "window_create_profile");
     const Rect options = DemoSources::Place(menu, "window_options");
     const Rect pause = DemoSources::Place(gui, "window_pause");
-    const auto click = [&](const pugi::xml_document& scene, const std::string& path) {
-        const auto [x, y] = DemoSources::Place(scene, path).Centre();
-        m_x->Click(x, y);
-    };
     // Between the title and the prompt, where no label is.
-    const Rect welcomeGap{welcome.x + 20, welcome.y + 20, welcome.width - 40, 40};
+    const Rect welcomeGap = Gap(welcome);
 
     GameProgram game(DataHome(), m_dir.string());
     ASSERT_TRUE(game.Started());
@@ -439,7 +446,7 @@ TEST_F(GameProgramTest, APlayerGoesThroughTheMenusIntoPlayAndBackWithOnePressEac
         << Hex(m_frame.At(pointerX + 16, pointerY + 16));
 
     // One press on OK takes the default name and closes the window.
-    click(menu, "window_welcome/controls/button_0");
+    Click(menu, "window_welcome/controls/button_0");
     ASSERT_TRUE(WaitGone(welcomeGap, m_demo.Picture("data\\ui\\windows\\welcome"))) << "OK did not close the welcome";
     ASSERT_TRUE(WaitShown(welcomeGap, background));
     GrabWithPointerAside();
@@ -448,32 +455,29 @@ TEST_F(GameProgramTest, APlayerGoesThroughTheMenusIntoPlayAndBackWithOnePressEac
     ExpectLabel(menu, "window_main_menu/controls/button_profile/profile_name_text", "Welcome, Player!");
 
     // The players: their list, a new player's window and back.
-    const Rect profilesGap{profiles.x + 20, profiles.y + 90, profiles.width - 40, 20};
-    click(menu, "window_main_menu/controls/button_profile");
-    ASSERT_TRUE(WaitShown(profilesGap, m_demo.Picture("data\\ui\\windows\\profiles"))) << "the players did not open";
-    GrabWithPointerAside();
+    const Rect profilesGap = Gap(profiles);
+    ASSERT_TRUE(
+        Opens(menu, "window_main_menu/controls/button_profile", "window_profiles", "data\\ui\\windows\\profiles"))
+        << "the players did not open";
     ExpectLabels(menu, {"window_profiles/controls/title", "window_profiles/controls/button_0",
                         "window_profiles/controls/button_create", "window_profiles/controls/button_delete",
                         "window_profiles/controls/button_close"});
     ExpectLabel(menu, "window_profiles/controls/scroll/window_users/name_00/title", "Player");
 
-    const Rect createGap{create.x + 20, create.y + 90, create.width - 40, 20};
-    click(menu, "window_profiles/controls/button_create");
-    ASSERT_TRUE(WaitShown(createGap, m_demo.Picture("data\\ui\\windows\\create_profile")))
+    ASSERT_TRUE(Opens(menu, "window_profiles/controls/button_create", "window_create_profile",
+                      "data\\ui\\windows\\create_profile"))
         << "New did not open the new player's window";
-    GrabWithPointerAside();
     ExpectLabels(menu, {"window_create_profile/controls/title", "window_create_profile/controls/button_0",
                         "window_create_profile/controls/button_1"});
-    click(menu, "window_create_profile/controls/button_1");
+    Click(menu, "window_create_profile/controls/button_1");
     ASSERT_TRUE(WaitShown(profilesGap, m_demo.Picture("data\\ui\\windows\\profiles"))) << "Cancel did not go back";
-    click(menu, "window_profiles/controls/button_close");
+    Click(menu, "window_profiles/controls/button_close");
     ASSERT_TRUE(WaitShown(profilesGap, background)) << "Close did not close the players";
 
     // The options: every label, a drag of the music knob to a quarter, a check box toggled each press.
-    const Rect optionsGap{options.x + 20, options.y + 90, options.width - 40, 20};
-    click(menu, "window_main_menu/controls/button_options");
-    ASSERT_TRUE(WaitShown(optionsGap, m_demo.Picture("data\\ui\\windows\\options"))) << "Options did not open";
-    GrabWithPointerAside();
+    const Rect optionsGap = Gap(options);
+    ASSERT_TRUE(Opens(menu, "window_main_menu/controls/button_options", "window_options", "data\\ui\\windows\\options"))
+        << "Options did not open";
     ExpectLabels(menu, {"window_options/controls/title", "window_options/controls/music_text",
                         "window_options/controls/sound_text", "window_options/controls/environment_text",
                         "window_options/controls/voice_text", "window_options/controls/fullscreen_text",
@@ -491,7 +495,8 @@ TEST_F(GameProgramTest, APlayerGoesThroughTheMenusIntoPlayAndBackWithOnePressEac
     const auto [fromX, fromY] =
         std::pair{track.x + static_cast<int>(travel * 0.7f) + knob.width / 2, knob.y + knob.height / 2};
     EXPECT_TRUE(knobAt(m_frame, 0.7f)) << "the music knob is not at the default volume";
-    m_x->Drag(fromX, fromY, track.x + static_cast<int>(travel * 0.25f) + knob.width / 2, fromY);
+    // At a hand's pace: each step a frame or more apart even on a loaded machine.
+    m_x->Drag(fromX, fromY, track.x + static_cast<int>(travel * 0.25f) + knob.width / 2, fromY, 10, 80);
     EXPECT_TRUE(WaitFor([&](const Frame& frame) { return knobAt(frame, 0.25f) && !knobAt(frame, 0.7f); }, 5'000))
         << "the drag did not move the music knob";
 
@@ -509,18 +514,18 @@ TEST_F(GameProgramTest, APlayerGoesThroughTheMenusIntoPlayAndBackWithOnePressEac
         EXPECT_TRUE(WaitFor([&](const Frame& frame) { return ticked(frame) == expected; }, 5'000))
             << "press " << press << " did not toggle the check box: " << Hex(m_frame.At(box.x + 3, box.y + 3));
     }
-    click(menu, "window_options/controls/button_0");
+    Click(menu, "window_options/controls/button_0");
     ASSERT_TRUE(WaitShown(optionsGap, background)) << "OK did not close the options";
 
     // Play, the pause window, on again, and back to the menu.
-    click(menu, "window_main_menu/controls/button_play");
+    Click(menu, "window_main_menu/controls/button_play");
     const std::uint32_t hall = m_demo.Picture("data\\scenes\\hall\\background");
     ASSERT_TRUE(WaitFor([&](const Frame& frame) { return Covers(frame, hall); }, kStartMs))
         << "Play did not lead into the hall";
     // The place's fade-in over.
     TestX11::SleepMs(1'000);
     const std::uint32_t pauseColour = m_demo.Picture("data\\ui\\pause\\window");
-    const Rect pauseGap{pause.x + 20, pause.y + 70, pause.width - 40, 20};
+    const Rect pauseGap = Gap(pause);
     const auto pauseAndLeave = [&](const std::string& leave) {
         SCOPED_TRACE(leave);
         m_x->TapKey("Escape");
@@ -528,7 +533,7 @@ TEST_F(GameProgramTest, APlayerGoesThroughTheMenusIntoPlayAndBackWithOnePressEac
         GrabWithPointerAside();
         ExpectLabels(gui, {"window_pause/controls/title", "window_pause/controls/button_continue",
                            "window_pause/controls/button_options", "window_pause/controls/button_main_menu"});
-        click(gui, "window_pause/controls/" + leave);
+        Click(gui, "window_pause/controls/" + leave);
         ASSERT_TRUE(WaitGone(pauseGap, pauseColour)) << "one press did not close the pause window";
     };
     pauseAndLeave("button_continue");
@@ -537,7 +542,7 @@ TEST_F(GameProgramTest, APlayerGoesThroughTheMenusIntoPlayAndBackWithOnePressEac
     // Through the door to the study, where the five curios are found with a press each.
     const pugi::xml_document& hallScene = m_demo.Scene("scenes/hall/scene.xml");
     const pugi::xml_document& study = m_demo.Scene("scenes/study/scene.xml");
-    click(hallScene, "door");
+    Click(hallScene, "door");
     ASSERT_TRUE(WaitFor([&](const Frame& frame) {
         return Covers(frame, m_demo.Picture("data\\scenes\\study\\background"));
     })) << "the door did not lead to the study";
@@ -548,17 +553,6 @@ TEST_F(GameProgramTest, APlayerGoesThroughTheMenusIntoPlayAndBackWithOnePressEac
     Rect entry = DemoSources::Place(listScene, "parent/slide_parent/background/titles_parent");
     entry = {entry.x + entry.width / 2 - 50, entry.y, 100, entry.height};
     const std::uint32_t panel = m_demo.Picture("data\\ingame_ui\\ho_list");
-    // The share of a rectangle's pixels that pass.
-    const auto share = [](const Frame& frame, Rect area, const std::function<bool(std::uint32_t)>& test) {
-        int hits = 0;
-        int total = 0;
-        for (int y = area.y; y < area.y + area.height; y += 2)
-            for (int x = area.x; x < area.x + area.width; x += 2) {
-                ++total;
-                hits += test(frame.At(x, y)) ? 1 : 0;
-            }
-        return static_cast<double>(hits) / total;
-    };
     const auto dark = [](std::uint32_t pixel) { return ((pixel >> 16) & 0xFF) < 40 && ((pixel >> 8) & 0xFF) < 40; };
     const auto ofPanel = [&](std::uint32_t pixel) { return Near(pixel, panel); };
     for (const char* curio : {"feather", "cup", "coin", "bell", "key"}) {
@@ -566,25 +560,25 @@ TEST_F(GameProgramTest, APlayerGoesThroughTheMenusIntoPlayAndBackWithOnePressEac
         const Rect place = DemoSources::Place(study, curio);
         const std::uint32_t colour = m_demo.Picture(std::string("data\\scenes\\study\\") + curio);
         ASSERT_TRUE(WaitShown(place, colour));
-        click(study, curio);
+        Click(study, curio);
         EXPECT_TRUE(WaitGone(place, colour)) << "one press did not find it";
     }
 
     // The finished list keeps its panel's look: its entry is crossed out with a stroke, not hidden
     // under a dark box, while the panel stays.
     const auto asPanel = [&](const Frame& frame) {
-        return share(frame, entry, dark) < 0.3 && share(frame, list, ofPanel) > 0.5;
+        return Share(frame, entry, 2, dark) < 0.3 && Share(frame, list, 2, ofPanel) > 0.5;
     };
     EXPECT_TRUE(WaitFor(asPanel, 3'000));
     for (int look = 0; look < 5 && asPanel(m_frame); ++look) {
         TestX11::SleepMs(200);
         m_frame = Grab();
     }
-    EXPECT_TRUE(asPanel(m_frame)) << "the finished list is a black box: " << share(m_frame, entry, dark)
-                                  << " of its entry dark, " << share(m_frame, list, ofPanel) << " of it the panel's";
+    EXPECT_TRUE(asPanel(m_frame)) << "the finished list is a black box: " << Share(m_frame, entry, 2, dark)
+                                  << " of its entry dark, " << Share(m_frame, list, 2, ofPanel) << " of it the panel's";
 
     // Back in the hall the pop-up hands over the key, which takes its slot's size in the bar.
-    click(study, "way_back");
+    Click(study, "way_back");
     ASSERT_TRUE(WaitFor([&](const Frame& frame) { return Covers(frame, hall); }))
         << "the way back did not lead to the hall";
     const pugi::xml_document& inventory = m_demo.Scene("ingame_ui/ui_inventory.xml");
@@ -593,7 +587,7 @@ TEST_F(GameProgramTest, APlayerGoesThroughTheMenusIntoPlayAndBackWithOnePressEac
     const std::uint32_t popUpColour = m_demo.Picture("data\\ingame_ui\\pop_up");
     ASSERT_TRUE(WaitShown(popUpGap, popUpColour)) << "no pop-up gave the key";
     TestX11::SleepMs(400);
-    click(inventory, "give_item_pop_up/window/background/item_place");
+    Click(inventory, "give_item_pop_up/window/background/item_place");
     ASSERT_TRUE(WaitGone(popUpGap, popUpColour)) << "one press did not take the key from the pop-up";
     const Rect clipper =
         DemoSources::Place(inventory, "inventory/slots_parent/slots_slide_parent/slots_scroll_clipper");
@@ -628,7 +622,7 @@ TEST_F(GameProgramTest, APlayerGoesThroughTheMenusIntoPlayAndBackWithOnePressEac
     if (HasFatalFailure()) return;
     ASSERT_TRUE(WaitShown(welcomeGap, background, kStartMs)) << "Main menu did not lead back to the menu";
     TestX11::SleepMs(400);
-    click(menu, "window_main_menu/controls/button_exit");
+    Click(menu, "window_main_menu/controls/button_exit");
     const std::optional<int> code = game.End(kStepMs);
     EXPECT_EQ(code, 0) << Joined(game.Lines());
     EXPECT_NEAR(IniValue(SavedFile(".ini"), "g_music_volume"), 0.25f, 0.02f) << "the dragged volume was not kept";
@@ -658,7 +652,7 @@ TEST_F(GameProgramTest, ASecondStartSaysOnStderrThatAnotherCopyRuns) {
 TEST_F(GameProgramTest, ASaveThatCannotBeWrittenGetsOneErrorOnStderr) {
     const pugi::xml_document& menu = m_demo.Menu();
     const Rect welcome = DemoSources::Place(menu, "window_welcome");
-    const Rect welcomeGap{welcome.x + 20, welcome.y + 20, welcome.width - 40, 40};
+    const Rect welcomeGap = Gap(welcome);
     const std::uint32_t background = m_demo.Picture("data\\ui\\main_menu\\background");
     const std::uint32_t window = m_demo.Picture("data\\ui\\windows\\welcome");
     GameProgram game(DataHome(), m_dir.string());
