@@ -178,9 +178,9 @@ TextMatch FindString(const RgbFrame& frame, const AlphaBitmap& text, int x, int 
                 best.dy = sy;
             }
         }
-    // A few pixels may differ where the edges blend at another phase; a wrong, missing or scrapped
-    // glyph costs most of its ink.
-    best.found = inked > 0 && best.wrongPixels * 10 <= inked && best.meanError < 0.1;
+    // A few pixels may differ where edges blend at another phase; one wrong letter of a word, a
+    // missing glyph or scraps under the line cost far more than one pixel in fifty of the ink.
+    best.found = inked > 0 && best.wrongPixels * 50 <= inked && best.meanError < 0.1;
     return best;
 }
 
