@@ -10,6 +10,7 @@
 #include "engine/render/shader/Shader.h"
 #include "gametools/resources/DataKeeper.h"
 #include "gametools/xml/XMLDataFile.h"
+#include "platform/win32/window/Win32Cursor.h"
 
 namespace TheGame {
 
@@ -45,6 +46,11 @@ GUIGameCursor::GUIGameCursor(GameTools::DataKeeper* resources, GUIWindow* parent
     textLabel->multilined = false;
     textLabel->alignFlags = GUITextLabel::kAlignHorizontalCentre | GUITextLabel::kAlignVerticalCentre;
     textLabel->SetDepthLayer(kLabelDepthLayer);
+}
+
+void GUIGameCursor::AddProgramCursors() {
+    // The game's own cursor looks like the system's arrow.
+    Platform::AddProgramCursor(static_cast<WORD>(CursorInfo::kDefaultResourceId), IDC_ARROW);
 }
 
 GUIGameCursor::~GUIGameCursor() {

@@ -27,6 +27,10 @@ class GUIGameCursor : public GUITools::GUIGameCursorBase {
 public:
     static constexpr const char* kCursorFile = "data\\cursors\\cursors.xml";
 
+    // The cursor resources of the game program, which the system cursor of a kind shows while
+    // custom cursors are off: the program declares them at start, before the window asks for one.
+    static void AddProgramCursors();
+
     // Reads the cursor file (a file error, or a kind without "size", is fatal) and makes the
     // "default" window and the label under `parentWindow`. Neither is owned by the caller.
     GUIGameCursor(GameTools::DataKeeper* resources, Halvorn::GUIWindow* parentWindow);

@@ -5,6 +5,7 @@
 
 #include "engine/gui_sound/bass/SoundSystem_BASS.h"
 #include "engine/gui_sound/sound/SoundSystem.h"
+#include "game/app/GUIGameCursor.h"
 #include "game/app/GameLoader.h"
 #include "gametools/script/LuaScript.h"
 #include "platform/win32/base/Win32Module.h"
@@ -18,6 +19,8 @@ int main(int argc, char** argv) {
         if (i > 1) commandLine += ' ';
         commandLine += argv[i];
     }
+    // What the program's resource file would hold.
+    TheGame::GUIGameCursor::AddProgramCursors();
     Halvorn::SetSoundSystemBackEnds({Halvorn::kSoundSystemBackEnd_BASS});
     GameTools::LuaScript::SetSceneScriptBindings(&SceneTools::SceneScriptBindings);
 

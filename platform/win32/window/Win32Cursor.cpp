@@ -42,6 +42,14 @@ void ApplyPointer() {
     SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
 }
 
+const SystemCursor* FindSystemCursor(LPCWSTR name) {
+    if (!IS_INTRESOURCE(name)) return nullptr;
+    const WORD id = LOWORD(reinterpret_cast<ULONG_PTR>(name));
+    for (const SystemCursor& c : kSystemCursors)
+        if (c.id == id) return &c;
+    return nullptr;
+}
+
 }  // namespace
 
 namespace Platform {
@@ -51,18 +59,23 @@ void RecordPointer(HWND window, int clientX, int clientY) {
     Win32().pointer = POINT{client.left + clientX, client.top + clientY};
 }
 
+void AddProgramCursor(WORD id, LPCWSTR look) {
+    const SystemCursor* system = FindSystemCursor(look);
+    if (!system) return;
+    auto& slot = Win32().programCursors[id];
+    if (!slot) slot = std::make_unique<HICON__>(HICON__{true, system->shape, nullptr});
+}
+
 }  // namespace Platform
 
 HCURSOR LoadCursorW(HINSTANCE module, LPCWSTR name) {
-    if (module || !IS_INTRESOURCE(name)) {
-        SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
-        return nullptr;
-    }
-    const WORD id = LOWORD(reinterpret_cast<ULONG_PTR>(name));
-    for (const SystemCursor& c : kSystemCursors) {
-        if (c.id != id) continue;
-        auto& slot = Platform::Win32().systemCursors[id];
-        if (!slot) slot = std::make_unique<HICON__>(HICON__{true, c.shape, nullptr});
+    if (IS_INTRESOURCE(name) && module && module == GetModuleHandleW(nullptr)) {
+        const auto& own = Platform::Win32().programCursors;
+        const auto found = own.find(LOWORD(reinterpret_cast<ULONG_PTR>(name)));
+        if (found != own.end()) return found->second.get();
+    } else if (const SystemCursor* system = module ? nullptr : FindSystemCursor(name)) {
+        auto& slot = Platform::Win32().systemCursors[system->id];
+        if (!slot) slot = std::make_unique<HICON__>(HICON__{true, system->shape, nullptr});
         return slot.get();
     }
     SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);

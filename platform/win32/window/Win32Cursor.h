@@ -31,10 +31,21 @@ inline bool IS_INTRESOURCE(LPCWSTR name) { return reinterpret_cast<ULONG_PTR>(na
 
 constexpr DWORD ERROR_RESOURCE_NAME_NOT_FOUND = 1814;
 
-// With a null module: the system cursor of that identifier (the same handle on every call). The
-// program has no cursor resources here, so a module's cursor is null with
-// ERROR_RESOURCE_NAME_NOT_FOUND, which hides the pointer once set.
+// With a null module: the system cursor of that identifier (the same handle on every call). With
+// the program's module: the program's cursor resource of that identifier, as the program declared
+// it (Platform::AddProgramCursor). Any other cursor is null with ERROR_RESOURCE_NAME_NOT_FOUND,
+// which hides the pointer once set.
 HCURSOR LoadCursorW(HINSTANCE module, LPCWSTR name);
+namespace Platform {
+
+// The program's resource file has no counterpart here: the program declares each cursor resource
+// of its own at start, before it loads one. The cursor `id` of the program's module
+// (GetModuleHandleW(nullptr)) then has the look of the system cursor `look` (an IDC_ value); an id
+// declared twice keeps its first look, and a look that is no system cursor declares nothing.
+void AddProgramCursor(WORD id, LPCWSTR look);
+
+}  // namespace Platform
+
 // With a null module: the system's application icon. A module's icon is null, as for cursors.
 HICON LoadIconW(HINSTANCE module, LPCWSTR name);
 

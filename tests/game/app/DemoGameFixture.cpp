@@ -14,6 +14,7 @@
 #include "engine/gui_sound/gui/GUITextLabel.h"
 #include "engine/gui_sound/gui/GUIWindow.h"
 #include "engine/render/device/RenderSystem_D3D8.h"
+#include "game/app/GUIGameCursor.h"
 #include "game/app/GameMainMenu.h"
 #include "gametools/framework/GameHandlerBase.h"
 #include "gametools/framework/ProfileBase.h"
@@ -106,6 +107,8 @@ bool DemoLoader::MainLoop() {
 
 void DemoGameFixture::SetUp() {
     GameAppFixture::SetUp();
+    // The resources the game program declares at start.
+    TheGame::GUIGameCursor::AddProgramCursors();
     // The registry and the single-instance lock in folders of the test's own.
     for (const char* name : {kRuntime, kConfig}) {
         const std::filesystem::path folder = m_dir / name;

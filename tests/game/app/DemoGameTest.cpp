@@ -209,7 +209,8 @@ TEST_F(DemoGameTest, SkipMenusStartsTheMainMenuInTheFirstFrame) {
 
 // The game cursor, the demo's white square, hangs from the pointer to the lower right. Over the
 // options window, the last window of the main menu's scene, and over its OK button it covers what
-// it points at: nothing a player points at is drawn over it.
+// it points at: nothing a player points at is drawn over it. The system cursor that its kinds name
+// is the program's own.
 TEST_F(DemoGameTest, TheGameCursorIsDrawnOverTheWindowAndButtonItPointsAt) {
     constexpr D3DCOLOR kCursor = Rgb(250, 250, 250);
     constexpr D3DCOLOR kOptionsWindow = Rgb(90, 60, 120);
@@ -265,6 +266,7 @@ TEST_F(DemoGameTest, TheGameCursorIsDrawnOverTheWindowAndButtonItPointsAt) {
     };
     PlaySteps(SkipMenusRoot(), steps, game);
     EXPECT_EQ(ErrorLines(), "");
+    EXPECT_EQ(LogText().find("is not in the program"), std::string::npos) << "a cursor the program lacks";
 }
 
 // The face and pixel size that the demo's generator set a font with, found through the font file

@@ -47,6 +47,8 @@ struct Win32State {
     // these numbers and handles.
     std::vector<std::wstring> atoms;  // folded names; the atom is 0xC000 + index
     std::map<WORD, std::unique_ptr<HICON__>> systemCursors;
+    // The program's own cursor resources by id, each with the look of a system cursor.
+    std::map<WORD, std::unique_ptr<HICON__>> programCursors;
 
     std::map<ATOM, WNDCLASSEXW> classes;  // without the caller's name texts
     std::vector<HWND> windows;            // in creation order

@@ -53,6 +53,27 @@ TEST_F(Win32Cursor, SystemCursorsAreSharedAndProgramResourcesAreMissing) {
     EXPECT_EQ(GetSystemMetrics(SM_SWAPBUTTON), 0);
 }
 
+// The program's own cursors, as it declares them, load from its module alone; each keeps its
+// first look and its handle.
+TEST_F(Win32Cursor, TheProgramsDeclaredCursorsLoadFromItsOwnModule) {
+    constexpr WORD kOwn = 300;
+    HINSTANCE program = GetModuleHandleW(nullptr);
+    EXPECT_EQ(LoadCursorW(program, MAKEINTRESOURCEW(kOwn)), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_RESOURCE_NAME_NOT_FOUND);
+
+    Platform::AddProgramCursor(kOwn, IDC_HAND);
+    Platform::AddProgramCursor(kOwn, IDC_WAIT);
+    Platform::AddProgramCursor(kOwn + 1, MAKEINTRESOURCEW(1));  // no system cursor: nothing declared
+    HCURSOR own = LoadCursorW(program, MAKEINTRESOURCEW(kOwn));
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(LoadCursorW(program, MAKEINTRESOURCEW(kOwn)), own);
+    EXPECT_NE(own, LoadCursorW(nullptr, IDC_HAND)) << "the program's cursor is its own";
+    EXPECT_EQ(LoadCursorW(program, MAKEINTRESOURCEW(kOwn + 1)), nullptr);
+    EXPECT_EQ(LoadCursorW(nullptr, MAKEINTRESOURCEW(kOwn)), nullptr) << "not a system cursor";
+    HINSTANCE other = reinterpret_cast<HINSTANCE>(static_cast<ULONG_PTR>(0x400000));
+    EXPECT_EQ(LoadCursorW(other, MAKEINTRESOURCEW(kOwn)), nullptr);
+}
+
 // Moving the pointer over a window asks its procedure for the cursor; the default sets the class's.
 TEST_F(Win32Cursor, PointerMovesOverAWindowAskForTheCursor) {
     HWND w = Create();
