@@ -173,7 +173,8 @@ TEST_F(ProfileSceneTest, AFailedWriteKeepsTheOldFile) {
     EXPECT_FALSE(next.WriteFile(Path("pantry.sif")));
     EXPECT_EQ(TempDir::Read(m_root + "/level/pantry.sif"), old);
     EXPECT_FALSE(std::filesystem::exists(m_root + "/level/pantry.sif.tmp"));
-    EXPECT_EQ(Errors().size(), 1u);
+    // The first failed save of the run is also reported as such, then the record's own error.
+    EXPECT_EQ(Errors().size(), 2u);
 }
 
 TEST_F(ProfileSceneTest, ASaveCutShortKeepsTheOldFile) {

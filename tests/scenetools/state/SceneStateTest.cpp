@@ -180,7 +180,8 @@ TEST_F(SceneStateTest, AFailedSaveIsLoggedAndLeavesTheOldFileWhole) {
     std::filesystem::create_directories(m_root + "/intro.scstf.tmp");
     Save(*Made());
     EXPECT_EQ(TempDir::Read(m_root + "/intro.scstf"), old);
-    EXPECT_EQ(Errors().size(), 1u);
+    // The first failed save of the run is also reported as such, then the state's own error.
+    EXPECT_EQ(Errors().size(), 2u);
 }
 
 TEST_F(SceneStateTest, ASaveCutShortKeepsTheOldFile) {

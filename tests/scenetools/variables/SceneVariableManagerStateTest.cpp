@@ -130,13 +130,14 @@ TEST_F(SceneVariableManagerStateTest, AFailedSaveIsLoggedAndLeavesTheOldFileWhol
     std::filesystem::create_directories(m_root + "/vars.svmsf.tmp");
     SceneVariableManagerState::SaveToFile(W(m_root + "/vars.svmsf"), State({"_new", "other"}));
     EXPECT_EQ(TempDir::Read(m_root + "/vars.svmsf"), old);
-    ASSERT_EQ(Errors().size(), 1u);
-    EXPECT_NE(Errors()[0].find(L"vars.svmsf.tmp"), std::wstring::npos) << Errors()[0];
+    // The first failed save of the run is also reported as such, then the state's own error.
+    ASSERT_EQ(Errors().size(), 2u);
+    EXPECT_NE(Errors()[1].find(L"vars.svmsf.tmp"), std::wstring::npos) << Errors()[1];
     EXPECT_TRUE(std::filesystem::is_directory(m_root + "/vars.svmsf.tmp"));
 
     // A name that leaves the root is refused the same way.
     SceneVariableManagerState::SaveToFile(L"..\\outside.svmsf", State({}));
-    EXPECT_EQ(Errors().size(), 2u);
+    EXPECT_EQ(Errors().size(), 3u);
     EXPECT_FALSE(std::filesystem::exists(m_dir / "outside.svmsf"));
     EXPECT_FALSE(std::filesystem::exists(m_dir / "outside.svmsf.tmp"));
 }
