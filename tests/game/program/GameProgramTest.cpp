@@ -422,8 +422,8 @@ TEST_F(GameProgramTest, APlayerGoesThroughTheMenusIntoPlayAndBackWithOnePressEac
     const Rect profiles = DemoSources::Place(menu, "window_profiles");
     const Rect options = DemoSources::Place(menu, "window_options");
     const Rect pause = DemoSources::Place(gui, "window_pause");
-    // Between the title and the prompt, where no label is.
     const Rect welcomeGap = Gap(welcome);
+    const std::string player = m_demo.Text("main_menu/welcome/player");
 
     GameProgram game(DataHome(), m_dir.string());
     ASSERT_TRUE(game.Started());
@@ -434,8 +434,7 @@ TEST_F(GameProgramTest, APlayerGoesThroughTheMenusIntoPlayAndBackWithOnePressEac
     GrabWithPointerAside();
     ExpectLabels(
         menu, {"window_welcome/controls/title", "window_welcome/controls/prompt", "window_welcome/controls/button_0"});
-    ExpectLabel(menu, "window_welcome/controls/edit_box/text", m_demo.Text("main_menu/welcome/player"),
-                m_demo.Picture("data\\ui\\windows\\edit_box"));
+    ExpectLabel(menu, "window_welcome/controls/edit_box/text", player, m_demo.Picture("data\\ui\\windows\\edit_box"));
 
     // The cursor over a window is drawn on top of it.
     const int pointerX = welcome.x + 40;
@@ -452,7 +451,11 @@ TEST_F(GameProgramTest, APlayerGoesThroughTheMenusIntoPlayAndBackWithOnePressEac
     GrabWithPointerAside();
     ExpectLabels(menu, {"window_main_menu/controls/button_play", "window_main_menu/controls/button_options",
                         "window_main_menu/controls/button_exit"});
-    ExpectLabel(menu, "window_main_menu/controls/button_profile/profile_name_text", "Welcome, Player!");
+    std::string greeting = m_demo.Text("main_menu/profile_name");
+    const std::string name = "%PROFILE_NAME%";
+    ASSERT_NE(greeting.find(name), std::string::npos) << greeting;
+    greeting.replace(greeting.find(name), name.size(), player);
+    ExpectLabel(menu, "window_main_menu/controls/button_profile/profile_name_text", greeting);
 
     // The players: their list, a new player's window and back.
     const Rect profilesGap = Gap(profiles);
@@ -462,7 +465,7 @@ TEST_F(GameProgramTest, APlayerGoesThroughTheMenusIntoPlayAndBackWithOnePressEac
     ExpectLabels(menu, {"window_profiles/controls/title", "window_profiles/controls/button_0",
                         "window_profiles/controls/button_create", "window_profiles/controls/button_delete",
                         "window_profiles/controls/button_close"});
-    ExpectLabel(menu, "window_profiles/controls/scroll/window_users/name_00/title", "Player");
+    ExpectLabel(menu, "window_profiles/controls/scroll/window_users/name_00/title", player);
 
     ASSERT_TRUE(Opens(menu, "window_profiles/controls/button_create", "window_create_profile",
                       "data\\ui\\windows\\create_profile"))
