@@ -1,0 +1,684 @@
+// The built game program on the demo data in a real X window, played as a person plays it: a virtual
+// X server of the test's own, the pointer and the keys through XTEST, the screen read back from the
+// server. Where things are comes from the demo's own scene files, what they say from its texts, how
+// they look from the pictures and fonts the demo is made of.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <pugixml.hpp>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/support/ChildProcess.h"
+#include "tests/support/GlyphReference.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/x11/VirtualDisplay.h"
+#include "tests/support/x11/XClient.h"
+
+namespace {
+
+using TestX11::Frame;
+
+constexpr int kScreenWidth = 1366;
+constexpr int kScreenHeight = 768;
+// The sanitized build on a loaded machine draws a frame in well under this; the logos take longer.
+constexpr int kStepMs = 15'000;
+constexpr int kStartMs = 60'000;
+// Pictures pass through the texture formats.
+constexpr int kTolerance = 12;
+
+// One server for the whole process: a server stopped under a running client ends it.
+const TestX11::VirtualDisplay& Server() {
+    static const TestX11::VirtualDisplay server(kScreenWidth, kScreenHeight);
+    return server;
+}
+
+bool UnderCi() {
+    const char* ci = std::getenv("CI");
+    return ci && *ci;
+}
+
+struct Rect {
+    int x = 0;  // screen pixels, from the top left
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    std::pair<int, int> Centre() const { return {x + width / 2, y + height / 2}; }
+};
+
+std::uint32_t Rgb(int r, int g, int b) {
+    return (static_cast<std::uint32_t>(r) << 16) | (static_cast<std::uint32_t>(g) << 8) | static_cast<std::uint32_t>(b);
+}
+
+bool Near(std::uint32_t a, std::uint32_t b) {
+    for (int shift : {16, 8, 0})
+        if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > kTolerance)
+            return false;
+    return true;
+}
+
+std::string Hex(std::uint32_t rgb) {
+    std::ostringstream out;
+    out << std::hex << rgb;
+    return out.str();
+}
+
+// The demo's sources: its scenes, texts, fonts and pictures.
+class DemoSources {
+public:
+    DemoSources() {
+        for (auto& [document, file] :
+             {std::pair<pugi::xml_document*, const char*>{&m_menu, "data/ui/main_menu_loaded_ce.xml"},
+              {&m_gui, "data/ui/gui_loaded.xml"},
+              {&m_texts, "data/texts/texts.xml"},
+              {&m_fonts, "data/fonts/fonts.xml"},
+              {&m_assets, "assets.xml"}})
+            EXPECT_TRUE(document->load_file((std::string(DEMO_SOURCES) + "/" + file).c_str())) << file;
+    }
+
+    // A scene file of the demo's data, read once.
+    const pugi::xml_document& Scene(const std::string& file) {
+        auto [entry, added] = m_scenes.try_emplace(file);
+        if (added) {
+            EXPECT_TRUE(entry->second.load_file((std::string(DEMO_SOURCES) + "/data/" + file).c_str())) << file;
+        }
+        return entry->second;
+    }
+
+    const pugi::xml_document& Menu() const { return m_menu; }
+    const pugi::xml_document& Gui() const { return m_gui; }
+
+    // A layer's place on the screen: the scene's positions count from the bottom left and add up
+    // from parent to child, and the GUI has the screen's pixels.
+    static pugi::xml_node Layer(const pugi::xml_document& scene, const std::string& path) {
+        pugi::xml_node node = scene.document_element().child("layers");
+        std::istringstream parts(path);
+        for (std::string part; std::getline(parts, part, '/');) node = node.child(part.c_str());
+        EXPECT_TRUE(node) << path;
+        return node;
+    }
+    static Rect Place(const pugi::xml_document& scene, const std::string& path) {
+        const pugi::xml_node layer = Layer(scene, path);
+        float x = 0.0f;
+        float y = 0.0f;
+        for (pugi::xml_node node = layer; node && node.attribute("type"); node = node.parent()) {
+            float px = 0.0f;
+            float py = 0.0f;
+            std::istringstream(node.attribute("position").as_string()) >> px >> py;
+            x += px;
+            y += py;
+        }
+        float width = 0.0f;
+        float height = 0.0f;
+        std::istringstream(layer.attribute("size").as_string()) >> width >> height;
+        return {static_cast<int>(x), kScreenHeight - static_cast<int>(y + height), static_cast<int>(width),
+                static_cast<int>(height)};
+    }
+
+    // A text of texts.xml by its path ("main_menu/welcome/title").
+    std::string Text(const std::string& key) const {
+        pugi::xml_node node = m_texts.document_element();
+        std::istringstream parts(key);
+        for (std::string part; std::getline(parts, part, '/');) node = node.child(part.c_str());
+        EXPECT_TRUE(node) << key;
+        return node.attribute("text").as_string();
+    }
+
+    // The colour of a flat picture that the demo draws.
+    std::uint32_t Picture(const std::string& name) const {
+        for (const pugi::xml_node& picture : m_assets.child("assets").child("pictures").children("picture"))
+            if (name == picture.attribute("name").as_string()) {
+                int r = 0, g = 0, b = 0;
+                std::istringstream(picture.attribute("color").as_string()) >> r >> g >> b;
+                return Rgb(r, g, b);
+            }
+        ADD_FAILURE() << "no picture " << name;
+        return 0;
+    }
+
+    struct Font {
+        std::string face;
+        int pixelSize = 0;
+        TestSupport::Rgb color;
+    };
+    // A font name of the scenes: its folder and colour in fonts.xml, the face and size the demo's
+    // generator set that folder with.
+    Font FontOf(const std::string& name) const {
+        Font font;
+        const pugi::xml_node entry = m_fonts.child("fonts").find_child_by_attribute("font", "name", name.c_str());
+        EXPECT_TRUE(entry) << name;
+        float r = 1.0f, g = 1.0f, b = 1.0f;
+        std::istringstream(entry.attribute("font_color").as_string("1 1 1 1")) >> r >> g >> b;
+        font.color = {static_cast<int>(r * 255.0f + 0.5f), static_cast<int>(g * 255.0f + 0.5f),
+                      static_cast<int>(b * 255.0f + 0.5f)};
+        const pugi::xml_node face = m_assets.child("assets").child("fonts").find_child_by_attribute(
+            "font", "folder", entry.attribute("font_folder").as_string());
+        EXPECT_TRUE(face) << name;
+        font.face = std::string(DEMO_FONT_FOLDER) + "/" + face.attribute("face").as_string();
+        font.pixelSize = face.attribute("pixel_size").as_int(24);
+        return font;
+    }
+
+private:
+    pugi::xml_document m_menu;
+    pugi::xml_document m_gui;
+    pugi::xml_document m_texts;
+    pugi::xml_document m_fonts;
+    pugi::xml_document m_assets;
+    std::map<std::string, pugi::xml_document> m_scenes;
+};
+
+// The demo's texts are UTF-8.
+std::u32string Utf32(const std::string& text) {
+    const std::wstring wide = pugi::as_wide(text.c_str());
+    return std::u32string(wide.begin(), wide.end());
+}
+
+// The game program over the demo data beside it, in folders of the test's own, drawing on the
+// test's X server.
+class GameProgram {
+public:
+    GameProgram(const std::string& dataHome, const std::string& folders)
+        : m_process(GAME_PROGRAM, {},
+                    {{"DISPLAY", Server().Name()},
+                     {"XDG_DATA_HOME", dataHome},
+                     {"XDG_CONFIG_HOME", folders + "/config"},
+                     {"XDG_RUNTIME_DIR", folders + "/runtime"},
+                     {"SDL_VIDEODRIVER", "x11"},
+                     {"SDL_AUDIODRIVER", "dummy"},
+                     {"LIBGL_ALWAYS_SOFTWARE", "1"},
+                     {"LP_NUM_THREADS", "1"}},
+                    TestSupport::ChildProcess::Output::StdoutAndStderr) {}
+
+    ~GameProgram() {
+        if (!m_ended && m_process.Started()) {
+            kill(m_process.Pid(), SIGTERM);
+            m_process.Wait(kStepMs);
+        }
+    }
+
+    bool Started() const { return m_process.Started(); }
+    // The exit code, and what the program wrote on its outputs.
+    std::optional<int> End(int limitMs) {
+        m_lines = m_process.ReadRest(limitMs);
+        m_ended = true;
+        return m_process.Wait(limitMs);
+    }
+    const std::vector<std::string>& Lines() const { return m_lines; }
+
+private:
+    TestSupport::ChildProcess m_process;
+    std::vector<std::string> m_lines;
+    bool m_ended = false;
+};
+
+std::vector<std::string> NonEmpty(const std::vector<std::string>& lines) {
+    std::vector<std::string> kept;
+    for (const std::string& line : lines)
+        if (line.find_first_not_of(" \t\r") != std::string::npos) kept.push_back(line);
+    return kept;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+}
+
+class GameProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (Server().Name().empty()) {
+            if (UnderCi()) FAIL() << "Xvfb could not start; scripts/install-deps.sh installs it";
+            GTEST_SKIP() << "no X server could be started (is Xvfb installed?)";
+        }
+        m_x = std::make_unique<TestX11::XClient>(Server().Name());
+        ASSERT_TRUE(m_x->Connected()) << "the X server lacks XTEST";
+        for (const char* folder : {"data", "config", "runtime"}) std::filesystem::create_directories(m_dir / folder);
+        // The pointer starts where a new server puts it, in the middle of the screen.
+        m_x->MovePointer(kScreenWidth / 2, kScreenHeight / 2);
+    }
+
+    std::string DataHome() const { return m_dir / "data"; }
+
+    // The first file with this extension under the game's save folders.
+    std::filesystem::path SavedFile(const std::string& extension) const {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(DataHome()))
+            if (entry.path().extension() == extension) return entry.path();
+        return {};
+    }
+
+    Frame Grab() const {
+        std::optional<Frame> frame = m_x->GrabScreen();
+        EXPECT_TRUE(frame.has_value());
+        return frame ? std::move(*frame) : Frame{};
+    }
+
+    // Polls the screen until `ready` holds for it; false (with the last frame kept) at the limit.
+    bool WaitFor(const std::function<bool(const Frame&)>& ready, int limitMs = kStepMs) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+        for (;;) {
+            m_frame = Grab();
+            if (!m_frame.pixels.empty() && ready(m_frame)) return true;
+            if (std::chrono::steady_clock::now() > end) return false;
+            TestX11::SleepMs(100);
+        }
+    }
+
+    // The share of a rectangle's pixels, looked at every `step` pixels, that pass the test.
+    static double Share(const Frame& frame, Rect area, int step, const std::function<bool(std::uint32_t)>& test) {
+        int hits = 0;
+        int total = 0;
+        for (int y = area.y; y < area.y + area.height; y += step)
+            for (int x = area.x; x < area.x + area.width; x += step) {
+                ++total;
+                hits += test(frame.At(x, y)) ? 1 : 0;
+            }
+        return total > 0 ? static_cast<double>(hits) / total : 0.0;
+    }
+    // Most of a rectangle (its middle, away from labels) shows the colour.
+    static bool Shows(const Frame& frame, Rect area, std::uint32_t colour) {
+        const Rect inside{area.x + 2, area.y + 2, area.width - 4, area.height - 4};
+        return Share(frame, inside, 3, [colour](std::uint32_t pixel) { return Near(pixel, colour); }) > 0.5;
+    }
+    // A third of the screen shows the colour: the place in it is on screen.
+    static bool Covers(const Frame& frame, std::uint32_t colour) {
+        return Share(frame, {0, 0, frame.width, frame.height}, 8,
+                     [colour](std::uint32_t pixel) { return Near(pixel, colour); }) > 1.0 / 3.0;
+    }
+    bool WaitShown(Rect area, std::uint32_t colour, int limitMs = kStepMs) {
+        return WaitFor([&](const Frame& frame) { return Shows(frame, area, colour); }, limitMs);
+    }
+    bool WaitGone(Rect area, std::uint32_t colour, int limitMs = kStepMs) {
+        return WaitFor([&](const Frame& frame) { return !Shows(frame, area, colour); }, limitMs);
+    }
+
+    // The label shows its text as FreeType sets it from the demo's face at the font's size, in the
+    // font's colour, somewhere in the label's rectangle: a glyph of another cell, a missing glyph or
+    // scraps of other glyphs under the line do not match. A label on a box of its own that ends
+    // at the label's edges (an edit box) is compared over that box's colour: what lies beyond the
+    // box is the window's, not the label's.
+    void ExpectLabel(const pugi::xml_document& scene, const std::string& path, const std::string& text,
+                     std::optional<std::uint32_t> box = std::nullopt) {
+        SCOPED_TRACE(path + " \"" + text + "\"");
+        const pugi::xml_node layer = DemoSources::Layer(scene, path);
+        const DemoSources::Font font = m_demo.FontOf(layer.attribute("font").as_string());
+        const TestSupport::AlphaBitmap bitmap = TestSupport::DrawString(font.face, font.pixelSize, Utf32(text));
+        const Rect place = DemoSources::Place(scene, path);
+        TestSupport::RgbFrame picture;
+        picture.width = m_frame.width;
+        picture.height = m_frame.height;
+        picture.rgb.reserve(m_frame.pixels.size() * 3);
+        for (int y = 0; y < m_frame.height; ++y)
+            for (int x = 0; x < m_frame.width; ++x) {
+                const bool beyond =
+                    x < place.x || y < place.y || x >= place.x + place.width || y >= place.y + place.height;
+                const std::uint32_t pixel = box && beyond ? *box : m_frame.At(x, y);
+                for (int shift : {16, 8, 0}) picture.rgb.push_back(static_cast<std::uint8_t>((pixel >> shift) & 0xFF));
+            }
+        // The label aligns its text to a side or the middle of its rectangle, each way; the text's
+        // width may round apart from FreeType's by a pixel, and each look covers a pixel either way.
+        const auto anchors = [](int start, int room) {
+            std::vector<int> places;
+            for (int anchor : {start, start + room / 2, start + room})
+                for (int offset : {-2, 0, 2}) places.push_back(anchor + offset);
+            return places;
+        };
+        TestSupport::TextMatch best;
+        for (int y : anchors(place.y, place.height - bitmap.height))
+            for (int x : anchors(place.x, place.width - bitmap.width)) {
+                const TestSupport::TextMatch match = TestSupport::FindString(picture, bitmap, x, y, font.color);
+                const bool better = match.found != best.found ? match.found
+                                                              : match.wrongPixels < best.wrongPixels ||
+                                                                    (match.wrongPixels == best.wrongPixels &&
+                                                                     match.meanError < best.meanError);
+                if (best.inkedPixels == 0 || better) best = match;
+            }
+        EXPECT_TRUE(best.found) << best.Describe();
+    }
+    void ExpectLabels(const pugi::xml_document& scene, const std::vector<std::string>& paths) {
+        for (std::string path : paths) {
+            pugi::xml_node layer = DemoSources::Layer(scene, path);
+            // A button shows its caption through a label of its own inside it.
+            if (!layer.attribute("text"))
+                for (const pugi::xml_node& child : layer.children())
+                    if (child.attribute("text")) {
+                        layer = child;
+                        path += std::string("/") + child.name();
+                        break;
+                    }
+            ExpectLabel(scene, path, m_demo.Text(layer.attribute("text").as_string()));
+        }
+    }
+
+    // A strip of a menu window below its title, where no label or button lies.
+    static Rect Gap(const Rect& window) { return {window.x + 20, window.y + 90, window.width - 40, 20}; }
+
+    void Click(const pugi::xml_document& scene, const std::string& path) {
+        const auto [x, y] = DemoSources::Place(scene, path).Centre();
+        m_x->Click(x, y);
+    }
+
+    // One press on the button opens the window with its picture; the frame is then read with the
+    // pointer aside.
+    bool Opens(const pugi::xml_document& scene, const std::string& button, const std::string& window,
+               const std::string& picture) {
+        Click(scene, button);
+        if (!WaitShown(Gap(DemoSources::Place(scene, window)), m_demo.Picture(picture))) return false;
+        GrabWithPointerAside();
+        return true;
+    }
+
+    // The frame once fades are over and the cursor is off every label: the pointer goes to the
+    // lower right corner, where no window or button of the demo lies.
+    void GrabWithPointerAside() {
+        const int x = kScreenWidth - 40;
+        const int y = kScreenHeight - 40;
+        m_x->MovePointer(x, y);
+        TestX11::SleepMs(400);
+        WaitFor([&](const Frame& frame) { return CursorAt(frame, x, y); }, 2'000);
+    }
+
+    // The demo's game cursor, a square of the default cursor's colour, shows at the pointer.
+    bool CursorAt(const Frame& frame, int x, int y) const {
+        const std::uint32_t cursor = m_demo.Picture("data\\cursors\\default");
+        for (const auto& [dx, dy] : {std::pair{8, 8}, std::pair{16, 16}, std::pair{24, 24}})
+            if (!Near(frame.At(x + dx, y + dy), cursor)) return false;
+        return true;
+    }
+
+    TestSupport::TempDir m_tempDir;
+    std::filesystem::path m_dir = m_tempDir.Path();
+    std::unique_ptr<TestX11::XClient> m_x;
+    DemoSources m_demo;
+    Frame m_frame;
+};
+
+float IniValue(const std::filesystem::path& file, const std::string& name) {
+    std::ifstream ini(file);
+    std::string key;
+    std::string value;
+    while (ini >> key >> value)
+        if (key == name) return std::stof(value);
+    return -1.0f;
+}
+
+TEST_F(GameProgramTest, APlayerGoesThroughTheMenusIntoPlayAndBackWithOnePressEach) {
+    const pugi::xml_document& menu = m_demo.Menu();
+    const pugi::xml_document& gui = m_demo.Gui();
+    const std::uint32_t background = m_demo.Picture("data\\ui\\main_menu\\background");
+    const Rect welcome = DemoSources::Place(menu, "window_welcome");
+    const Rect profiles = DemoSources::Place(menu, "window_profiles");
+    const Rect options = DemoSources::Place(menu, "window_options");
+    const Rect pause = DemoSources::Place(gui, "window_pause");
+    const Rect welcomeGap = Gap(welcome);
+    const std::string player = m_demo.Text("main_menu/welcome/player");
+
+    GameProgram game(DataHome(), m_dir.string());
+    ASSERT_TRUE(game.Started());
+
+    ASSERT_TRUE(WaitShown(welcomeGap, m_demo.Picture("data\\ui\\windows\\welcome"), kStartMs))
+        << "the welcome window did not open";
+    // Its fade-in over.
+    GrabWithPointerAside();
+    ExpectLabels(
+        menu, {"window_welcome/controls/title", "window_welcome/controls/prompt", "window_welcome/controls/button_0"});
+    ExpectLabel(menu, "window_welcome/controls/edit_box/text", player, m_demo.Picture("data\\ui\\windows\\edit_box"));
+
+    // The cursor over a window is drawn on top of it.
+    const int pointerX = welcome.x + 40;
+    const int pointerY = welcome.y + 30;
+    m_x->MovePointer(pointerX, pointerY);
+    EXPECT_TRUE(WaitFor([&](const Frame& frame) { return CursorAt(frame, pointerX, pointerY); }, 5'000))
+        << "no cursor over the welcome window at " << pointerX << "," << pointerY << ": "
+        << Hex(m_frame.At(pointerX + 16, pointerY + 16));
+
+    // One press on OK takes the default name and closes the window.
+    Click(menu, "window_welcome/controls/button_0");
+    ASSERT_TRUE(WaitGone(welcomeGap, m_demo.Picture("data\\ui\\windows\\welcome"))) << "OK did not close the welcome";
+    ASSERT_TRUE(WaitShown(welcomeGap, background));
+    GrabWithPointerAside();
+    ExpectLabels(menu, {"window_main_menu/controls/button_play", "window_main_menu/controls/button_options",
+                        "window_main_menu/controls/button_exit"});
+    std::string greeting = m_demo.Text("main_menu/profile_name");
+    const std::string name = "%PROFILE_NAME%";
+    ASSERT_NE(greeting.find(name), std::string::npos) << greeting;
+    greeting.replace(greeting.find(name), name.size(), player);
+    ExpectLabel(menu, "window_main_menu/controls/button_profile/profile_name_text", greeting);
+
+    // The players: their list, a new player's window and back.
+    const Rect profilesGap = Gap(profiles);
+    ASSERT_TRUE(
+        Opens(menu, "window_main_menu/controls/button_profile", "window_profiles", "data\\ui\\windows\\profiles"))
+        << "the players did not open";
+    ExpectLabels(menu, {"window_profiles/controls/title", "window_profiles/controls/button_0",
+                        "window_profiles/controls/button_create", "window_profiles/controls/button_delete",
+                        "window_profiles/controls/button_close"});
+    ExpectLabel(menu, "window_profiles/controls/scroll/window_users/name_00/title", player);
+
+    ASSERT_TRUE(Opens(menu, "window_profiles/controls/button_create", "window_create_profile",
+                      "data\\ui\\windows\\create_profile"))
+        << "New did not open the new player's window";
+    ExpectLabels(menu, {"window_create_profile/controls/title", "window_create_profile/controls/button_0",
+                        "window_create_profile/controls/button_1"});
+    Click(menu, "window_create_profile/controls/button_1");
+    ASSERT_TRUE(WaitShown(profilesGap, m_demo.Picture("data\\ui\\windows\\profiles"))) << "Cancel did not go back";
+    Click(menu, "window_profiles/controls/button_close");
+    ASSERT_TRUE(WaitShown(profilesGap, background)) << "Close did not close the players";
+
+    // The options: every label, a drag of the music knob to a quarter, a check box toggled each press.
+    const Rect optionsGap = Gap(options);
+    ASSERT_TRUE(Opens(menu, "window_main_menu/controls/button_options", "window_options", "data\\ui\\windows\\options"))
+        << "Options did not open";
+    ExpectLabels(menu, {"window_options/controls/title", "window_options/controls/music_text",
+                        "window_options/controls/sound_text", "window_options/controls/environment_text",
+                        "window_options/controls/voice_text", "window_options/controls/fullscreen_text",
+                        "window_options/controls/custom_cursor_text", "window_options/controls/button_0",
+                        "window_options/controls/button_1", "window_options/controls/button_2"});
+
+    const Rect track = DemoSources::Place(menu, "window_options/controls/slider_music");
+    const Rect knob = DemoSources::Place(menu, "window_options/controls/slider_music/knob");
+    const int travel = track.width - knob.width;
+    const std::uint32_t knobColour = m_demo.Picture("data\\ui\\windows\\slider_knob");
+    const auto knobAt = [&](const Frame& frame, float fraction) {
+        const int x = track.x + static_cast<int>(travel * fraction) + knob.width / 2;
+        return Near(frame.At(x, knob.y + knob.height / 2), knobColour);
+    };
+    const auto [fromX, fromY] =
+        std::pair{track.x + static_cast<int>(travel * 0.7f) + knob.width / 2, knob.y + knob.height / 2};
+    EXPECT_TRUE(knobAt(m_frame, 0.7f)) << "the music knob is not at the default volume";
+    // At a hand's pace: each step a frame or more apart even on a loaded machine.
+    m_x->Drag(fromX, fromY, track.x + static_cast<int>(travel * 0.25f) + knob.width / 2, fromY, 10, 80);
+    EXPECT_TRUE(WaitFor([&](const Frame& frame) { return knobAt(frame, 0.25f) && !knobAt(frame, 0.7f); }, 5'000))
+        << "the drag did not move the music knob";
+
+    // The box's picture is green while ticked, a shade lighter while the pointer is over it; it is
+    // read at its upper left, where the cursor hanging from a pointer at its middle does not reach.
+    const Rect box = DemoSources::Place(menu, "window_options/controls/custom_cursor_check_box");
+    const auto ticked = [&](const Frame& frame) {
+        const std::uint32_t pixel = frame.At(box.x + 3, box.y + 3);
+        return static_cast<int>((pixel >> 8) & 0xFF) > static_cast<int>((pixel >> 16) & 0xFF) + 50;
+    };
+    const bool tickedAtFirst = ticked(m_frame);
+    for (int press = 1; press <= 2; ++press) {
+        const bool expected = press % 2 == 1 ? !tickedAtFirst : tickedAtFirst;
+        m_x->Click(box.Centre().first, box.Centre().second);
+        EXPECT_TRUE(WaitFor([&](const Frame& frame) { return ticked(frame) == expected; }, 5'000))
+            << "press " << press << " did not toggle the check box: " << Hex(m_frame.At(box.x + 3, box.y + 3));
+    }
+    Click(menu, "window_options/controls/button_0");
+    ASSERT_TRUE(WaitShown(optionsGap, background)) << "OK did not close the options";
+
+    // Play, the pause window, on again, and back to the menu.
+    Click(menu, "window_main_menu/controls/button_play");
+    const std::uint32_t hall = m_demo.Picture("data\\scenes\\hall\\background");
+    ASSERT_TRUE(WaitFor([&](const Frame& frame) { return Covers(frame, hall); }, kStartMs))
+        << "Play did not lead into the hall";
+    // The place's fade-in over.
+    TestX11::SleepMs(1'000);
+    const std::uint32_t pauseColour = m_demo.Picture("data\\ui\\pause\\window");
+    const Rect pauseGap = Gap(pause);
+    const auto pauseAndLeave = [&](const std::string& leave) {
+        SCOPED_TRACE(leave);
+        m_x->TapKey("Escape");
+        ASSERT_TRUE(WaitShown(pauseGap, pauseColour)) << "Escape did not pause";
+        GrabWithPointerAside();
+        ExpectLabels(gui, {"window_pause/controls/title", "window_pause/controls/button_continue",
+                           "window_pause/controls/button_options", "window_pause/controls/button_main_menu"});
+        Click(gui, "window_pause/controls/" + leave);
+        ASSERT_TRUE(WaitGone(pauseGap, pauseColour)) << "one press did not close the pause window";
+    };
+    pauseAndLeave("button_continue");
+    if (HasFatalFailure()) return;
+
+    // Through the door to the study, where the five curios are found with a press each.
+    const pugi::xml_document& hallScene = m_demo.Scene("scenes/hall/scene.xml");
+    const pugi::xml_document& study = m_demo.Scene("scenes/study/scene.xml");
+    Click(hallScene, "door");
+    ASSERT_TRUE(WaitFor([&](const Frame& frame) {
+        return Covers(frame, m_demo.Picture("data\\scenes\\study\\background"));
+    })) << "the door did not lead to the study";
+    TestX11::SleepMs(1'000);
+    const pugi::xml_document& listScene = m_demo.Scene("ingame_ui/ui_ho_list.xml");
+    const Rect list = DemoSources::Place(listScene, "parent/slide_parent/background");
+    // The middle of the list's entry, where its title is written and crossed out.
+    Rect entry = DemoSources::Place(listScene, "parent/slide_parent/background/titles_parent");
+    entry = {entry.x + entry.width / 2 - 50, entry.y, 100, entry.height};
+    const std::uint32_t panel = m_demo.Picture("data\\ingame_ui\\ho_list");
+    const auto dark = [](std::uint32_t pixel) { return ((pixel >> 16) & 0xFF) < 40 && ((pixel >> 8) & 0xFF) < 40; };
+    const auto ofPanel = [&](std::uint32_t pixel) { return Near(pixel, panel); };
+    for (const char* curio : {"feather", "cup", "coin", "bell", "key"}) {
+        SCOPED_TRACE(curio);
+        const Rect place = DemoSources::Place(study, curio);
+        const std::uint32_t colour = m_demo.Picture(std::string("data\\scenes\\study\\") + curio);
+        ASSERT_TRUE(WaitShown(place, colour));
+        Click(study, curio);
+        EXPECT_TRUE(WaitGone(place, colour)) << "one press did not find it";
+    }
+
+    // The finished list keeps its panel's look: its entry is crossed out with a stroke, not hidden
+    // under a dark box, while the panel stays.
+    const auto asPanel = [&](const Frame& frame) {
+        return Share(frame, entry, 2, dark) < 0.3 && Share(frame, list, 2, ofPanel) > 0.5;
+    };
+    EXPECT_TRUE(WaitFor(asPanel, 3'000));
+    for (int look = 0; look < 5 && asPanel(m_frame); ++look) {
+        TestX11::SleepMs(200);
+        m_frame = Grab();
+    }
+    EXPECT_TRUE(asPanel(m_frame)) << "the finished list is a black box: " << Share(m_frame, entry, 2, dark)
+                                  << " of its entry dark, " << Share(m_frame, list, 2, ofPanel) << " of it the panel's";
+
+    // Back in the hall the pop-up hands over the key, which takes its slot's size in the bar.
+    Click(study, "way_back");
+    ASSERT_TRUE(WaitFor([&](const Frame& frame) { return Covers(frame, hall); }))
+        << "the way back did not lead to the hall";
+    const pugi::xml_document& inventory = m_demo.Scene("ingame_ui/ui_inventory.xml");
+    const Rect popUp = DemoSources::Place(inventory, "give_item_pop_up");
+    const Rect popUpGap{popUp.x + 10, popUp.y + popUp.height - 30, popUp.width - 20, 20};
+    const std::uint32_t popUpColour = m_demo.Picture("data\\ingame_ui\\pop_up");
+    ASSERT_TRUE(WaitShown(popUpGap, popUpColour)) << "no pop-up gave the key";
+    TestX11::SleepMs(400);
+    Click(inventory, "give_item_pop_up/window/background/item_place");
+    ASSERT_TRUE(WaitGone(popUpGap, popUpColour)) << "one press did not take the key from the pop-up";
+    const Rect clipper =
+        DemoSources::Place(inventory, "inventory/slots_parent/slots_slide_parent/slots_scroll_clipper");
+    pugi::xml_node slots = DemoSources::Layer(inventory, "inventory/info").child("inventory");
+    int slotWidth = 0;
+    int slotHeight = 0;
+    std::istringstream(slots.attribute("slot_size").as_string()) >> slotWidth >> slotHeight;
+    const std::uint32_t keyIcon = m_demo.Picture("data\\inventory\\key");
+    // Measured along the lines through the first slot's middle, from well outside it.
+    const int middleX = clipper.x + slotWidth / 2;
+    const int middleY = clipper.y + clipper.height - slotHeight / 2;
+    const auto extents = [&](const Frame& frame) {
+        std::pair<int, int> size{0, 0};
+        for (int x = std::max(0, clipper.x - 80); x < std::min(kScreenWidth, clipper.x + slotWidth + 80); ++x)
+            size.first += Near(frame.At(x, middleY), keyIcon) ? 1 : 0;
+        for (int y = std::max(0, middleY - slotHeight / 2 - 80);
+             y < std::min(kScreenHeight, middleY + slotHeight / 2 + 80); ++y)
+            size.second += Near(frame.At(middleX, y), keyIcon) ? 1 : 0;
+        return size;
+    };
+    m_x->MovePointer(kScreenWidth - 40, 40);
+    EXPECT_TRUE(WaitFor(
+        [&](const Frame& frame) {
+            const auto [width, height] = extents(frame);
+            return std::abs(width - slotWidth) <= 3 && std::abs(height - slotHeight) <= 3;
+        },
+        5'000))
+        << "the key in the bar is " << extents(m_frame).first << "x" << extents(m_frame).second << ", its slot "
+        << slotWidth << "x" << slotHeight;
+
+    pauseAndLeave("button_main_menu");
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(WaitShown(welcomeGap, background, kStartMs)) << "Main menu did not lead back to the menu";
+    TestX11::SleepMs(400);
+    Click(menu, "window_main_menu/controls/button_exit");
+    const std::optional<int> code = game.End(kStepMs);
+    EXPECT_EQ(code, 0) << Joined(game.Lines());
+    EXPECT_NEAR(IniValue(SavedFile(".ini"), "g_music_volume"), 0.25f, 0.02f) << "the dragged volume was not kept";
+}
+
+TEST_F(GameProgramTest, ASecondStartSaysOnStderrThatAnotherCopyRuns) {
+    GameProgram first(DataHome(), m_dir.string());
+    ASSERT_TRUE(first.Started());
+    // Up once its window shows anything but black.
+    ASSERT_TRUE(WaitFor(
+        [](const Frame& frame) {
+            return std::any_of(frame.pixels.begin(), frame.pixels.end(), [](std::uint32_t p) { return p != 0; });
+        },
+        kStartMs));
+    GameProgram second(DataHome(), m_dir.string());
+    ASSERT_TRUE(second.Started());
+    EXPECT_EQ(second.End(kStepMs), 1);
+    const std::vector<std::string> said = NonEmpty(second.Lines());
+    ASSERT_EQ(said.size(), 1u) << Joined(second.Lines());
+    std::string line = said.front();
+    std::transform(line.begin(), line.end(), line.begin(), [](unsigned char c) { return std::tolower(c); });
+    EXPECT_TRUE(line.find("running") != std::string::npos || line.find("runs") != std::string::npos) << said.front();
+}
+
+// Root writes into any folder, so the file the game keeps its options in is made a folder once the
+// game has made its save folder: the save at the exit cannot replace it.
+TEST_F(GameProgramTest, ASaveThatCannotBeWrittenGetsOneErrorOnStderr) {
+    const pugi::xml_document& menu = m_demo.Menu();
+    const Rect welcome = DemoSources::Place(menu, "window_welcome");
+    const Rect welcomeGap = Gap(welcome);
+    const std::uint32_t background = m_demo.Picture("data\\ui\\main_menu\\background");
+    const std::uint32_t window = m_demo.Picture("data\\ui\\windows\\welcome");
+    GameProgram game(DataHome(), m_dir.string());
+    ASSERT_TRUE(game.Started());
+    ASSERT_TRUE(WaitShown(welcomeGap, window, kStartMs));
+    // The log lies in the save folder, and the options beside it under the same name.
+    std::filesystem::path options = SavedFile(".html");
+    ASSERT_FALSE(options.empty()) << "the game wrote no log";
+    options.replace_extension(".ini");
+    std::filesystem::remove(options);
+    std::filesystem::create_directories(options / "blocked");
+
+    GrabWithPointerAside();
+    m_x->TapKey("Return");
+    ASSERT_TRUE(WaitShown(welcomeGap, background));
+    GrabWithPointerAside();
+    const auto [x, y] = DemoSources::Place(menu, "window_main_menu/controls/button_exit").Centre();
+    m_x->Click(x, y);
+    EXPECT_EQ(game.End(kStepMs), 0) << "the game did not go on to its normal end";
+    const std::vector<std::string> said = NonEmpty(game.Lines());
+    ASSERT_EQ(said.size(), 1u) << Joined(game.Lines());
+    EXPECT_NE(said.front().find(options.filename().string()), std::string::npos)
+        << "the error does not name the file: " << said.front();
+}
+
+}  // namespace
