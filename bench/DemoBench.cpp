@@ -21,18 +21,14 @@
 #include <fstream>
 #include <string>
 
-#include "engine/core/strings/StringUtils.h"
-#include "engine/gui_sound/bass/SoundSystem_BASS.h"
+#include "bench/support/DemoGame.h"
 #include "engine/gui_sound/engine/Engine.h"
-#include "engine/gui_sound/sound/SoundSystem.h"
 #include "engine/render/device/RenderSystem_D3D8.h"
 #include "game/app/Game.h"
-#include "game/app/GameLoader.h"
 #include "gametools/script/LuaScript.h"
 #include "platform/d3d8/D3D8Diagnostics.h"
 #include "platform/d3d8/D3D8Results.h"
 #include "platform/d3d8/IDirect3DDevice8.h"
-#include "platform/win32/base/Win32Module.h"
 #include "platform/win32/base/Win32Time.h"
 #include "scenetools/scripts/SceneScriptBindings.h"
 #include "scenetools/variables/SceneVariableManager.h"
@@ -129,17 +125,9 @@ BENCHMARK(LocationFrame)->ArgName("NoFill")->Arg(0)->Arg(1)->Unit(benchmark::kMi
 
 // The program's loader over a copy of the demo that skips the logos and the profile choice; the
 // benchmarks run as its main loop, while the game stands.
-class BenchLoader : public TheGame::GameLoader {
+class BenchLoader : public Bench::DemoLoader {
 public:
-    explicit BenchLoader(const std::wstring& root) : GameLoader("", GetModuleHandleW(nullptr), nullptr, 1) {
-        rootFolder = root;
-    }
-
-    GameFramework::GameBase* CreateGame() override {
-        Halvorn::SetSoundSystemBackEnds(
-            {{"BASS offline", [] { return std::unique_ptr<Halvorn::SoundSystem>(new Halvorn::SoundSystem_BASS(0)); }}});
-        return GameLoader::CreateGame();
-    }
+    using DemoLoader::DemoLoader;
 
     bool MainLoop() override {
         g_game = static_cast<TheGame::Game*>(game.get());
@@ -166,20 +154,11 @@ int main(int argc, char** argv) {
 
     // The demo and the game's own folders (registry, lock, saves) in a folder of the run's own.
     const TestSupport::TempDir dir;
-    const std::filesystem::path root = std::filesystem::path(dir.Path()) / "demo";
-    std::filesystem::create_directories(root);
-    for (const char* folder : {"data", "logos"})
-        std::filesystem::copy(std::filesystem::path(DEMO_ROOT) / folder, root / folder,
-                              std::filesystem::copy_options::recursive);
+    const std::filesystem::path root = Bench::CopyDemo(dir.Path());
     std::filesystem::create_directories(root / "data/ui");
     std::ofstream(root / "data/ui/skip_menus.txt") << "1\n";
-    for (const char* name : {"XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
-        const std::filesystem::path folder = std::filesystem::path(dir.Path()) / name;
-        std::filesystem::create_directories(folder);
-        setenv(name, folder.c_str(), 1);
-    }
 
-    BenchLoader loader(Halvorn::ToWide(root.string()));
+    BenchLoader loader(root);
     const bool ran = loader.RunGuarded();
     benchmark::Shutdown();
     return ran ? 0 : 1;

@@ -13,15 +13,11 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/strings/StringUtils.h"
-#include "engine/gui_sound/bass/SoundSystem_BASS.h"
-#include "engine/gui_sound/sound/SoundSystem.h"
+#include "bench/support/DemoGame.h"
 #include "engine/render/device/RenderSystem_D3D8.h"
 #include "game/app/Game.h"
-#include "game/app/GameLoader.h"
 #include "gametools/script/LuaScript.h"
 #include "platform/d3d8/D3D8Diagnostics.h"
-#include "platform/win32/base/Win32Module.h"
 #include "scenetools/scripts/SceneScriptBindings.h"
 #include "scenetools/variables/SceneVariableManager.h"
 #include "tests/support/TempDir.h"
@@ -36,18 +32,9 @@ double MillisecondsSince(Clock::time_point start) {
 
 // The program's loader; its main loop runs frames until the main menu starts (or a minute of the
 // real clock passes), noting when each milestone's frame was presented.
-class StartupLoader : public TheGame::GameLoader {
+class StartupLoader : public Bench::DemoLoader {
 public:
-    StartupLoader(const std::wstring& root, Clock::time_point start)
-        : GameLoader("", GetModuleHandleW(nullptr), nullptr, 1), m_start(start) {
-        rootFolder = root;
-    }
-
-    GameFramework::GameBase* CreateGame() override {
-        Halvorn::SetSoundSystemBackEnds(
-            {{"BASS offline", [] { return std::unique_ptr<Halvorn::SoundSystem>(new Halvorn::SoundSystem_BASS(0)); }}});
-        return GameLoader::CreateGame();
-    }
+    StartupLoader(const std::filesystem::path& root, Clock::time_point start) : DemoLoader(root), m_start(start) {}
 
     bool MainLoop() override {
         auto* running = static_cast<TheGame::Game*>(game.get());
@@ -77,20 +64,11 @@ void StartUp(benchmark::State& state) {
         state.PauseTiming();
         // A fresh copy of the demo and of the game's own folders (registry, lock, saves).
         const TestSupport::TempDir dir;
-        const std::filesystem::path root = std::filesystem::path(dir.Path()) / "demo";
-        std::filesystem::create_directories(root);
-        for (const char* folder : {"data", "logos"})
-            std::filesystem::copy(std::filesystem::path(DEMO_ROOT) / folder, root / folder,
-                                  std::filesystem::copy_options::recursive);
-        for (const char* name : {"XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
-            const std::filesystem::path folder = std::filesystem::path(dir.Path()) / name;
-            std::filesystem::create_directories(folder);
-            setenv(name, folder.c_str(), 1);
-        }
+        const std::filesystem::path root = Bench::CopyDemo(dir.Path());
         state.ResumeTiming();
 
         const Clock::time_point start = Clock::now();
-        auto loader = std::make_unique<StartupLoader>(Halvorn::ToWide(root.string()), start);
+        auto loader = std::make_unique<StartupLoader>(root, start);
         const bool ran = loader->RunGuarded();
         const double firstFrameMs = loader->firstFrameMs;
         const double mainMenuMs = loader->mainMenuMs;

@@ -20,9 +20,10 @@ function(halvorn_library name)
 endfunction()
 
 # One GoogleTest binary per library: every .cpp in the folder and below, plus the shared test support.
-# EXCLUDE names subfolders that hold programs of their own which the tests run.
+# EXCLUDE names subfolders that hold programs of their own which the tests run. SERIAL runs the tests
+# alone: those that play a program with a player's time limits, which a starved processor would miss.
 function(halvorn_test name)
-  cmake_parse_arguments(ARG "" "DIR" "DEPS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "SERIAL" "DIR" "DEPS;EXCLUDE" ${ARGN})
   if(NOT ARG_DIR)
     set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
@@ -32,6 +33,10 @@ function(halvorn_test name)
   endforeach()
   add_executable(${name} ${_src})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} halvorn_test_support GTest::gtest GTest::gtest_main)
+  set(_serial FALSE)
+  if(ARG_SERIAL)
+    set(_serial TRUE)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;LP_NUM_THREADS=0")
+    PROPERTIES RUN_SERIAL ${_serial} ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;LP_NUM_THREADS=0")
 endfunction()

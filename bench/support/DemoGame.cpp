@@ -1,0 +1,37 @@
+#include "bench/support/DemoGame.h"
+
+#include <cstdlib>
+#include <memory>
+
+#include "engine/core/strings/StringUtils.h"
+#include "engine/gui_sound/bass/SoundSystem_BASS.h"
+#include "engine/gui_sound/sound/SoundSystem.h"
+#include "platform/win32/base/Win32Module.h"
+
+namespace Bench {
+
+std::filesystem::path CopyDemo(const std::filesystem::path& folder) {
+    const std::filesystem::path root = folder / "demo";
+    std::filesystem::create_directories(root);
+    for (const char* part : {"data", "logos"})
+        std::filesystem::copy(std::filesystem::path(DEMO_ROOT) / part, root / part,
+                              std::filesystem::copy_options::recursive);
+    for (const char* name : {"XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME"}) {
+        const std::filesystem::path own = folder / name;
+        std::filesystem::create_directories(own);
+        setenv(name, own.c_str(), 1);
+    }
+    return root;
+}
+
+DemoLoader::DemoLoader(const std::filesystem::path& root) : GameLoader("", GetModuleHandleW(nullptr), nullptr, 1) {
+    rootFolder = Halvorn::ToWide(root.string());
+}
+
+GameFramework::GameBase* DemoLoader::CreateGame() {
+    Halvorn::SetSoundSystemBackEnds(
+        {{"BASS offline", [] { return std::unique_ptr<Halvorn::SoundSystem>(new Halvorn::SoundSystem_BASS(0)); }}});
+    return GameLoader::CreateGame();
+}
+
+}  // namespace Bench
