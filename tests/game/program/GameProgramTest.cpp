@@ -558,6 +558,11 @@ TEST_F(GameProgramTest, APlayerGoesThroughTheMenusIntoPlayAndBackWithOnePressEac
     const std::uint32_t panel = m_demo.Picture("data\\ingame_ui\\ho_list");
     const auto dark = [](std::uint32_t pixel) { return ((pixel >> 16) & 0xFF) < 40 && ((pixel >> 8) & 0xFF) < 40; };
     const auto ofPanel = [&](std::uint32_t pixel) { return Near(pixel, panel); };
+    // The list counts the groups left to find in its own line: the five curios are one group.
+    ASSERT_TRUE(WaitFor([&](const Frame& frame) { return Share(frame, list, 2, ofPanel) > 0.5; }))
+        << "the list did not show";
+    GrabWithPointerAside();
+    ExpectLabel(listScene, "parent/slide_parent/background/items_list_label", "Find: 1 of 1");
     for (const char* curio : {"feather", "cup", "coin", "bell", "key"}) {
         SCOPED_TRACE(curio);
         const Rect place = DemoSources::Place(study, curio);
