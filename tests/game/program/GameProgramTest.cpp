@@ -474,6 +474,16 @@ TEST_F(GameProgramTest, APlayerGoesThroughTheMenusIntoPlayAndBackWithOnePressEac
                         "window_create_profile/controls/button_1"});
     Click(menu, "window_create_profile/controls/button_1");
     ASSERT_TRUE(WaitShown(profilesGap, m_demo.Picture("data\\ui\\windows\\profiles"))) << "Cancel did not go back";
+    // The delete window asks about the player by name; No keeps the player.
+    ASSERT_TRUE(Opens(menu, "window_profiles/controls/button_delete", "window_delete_profile",
+                      "data\\ui\\windows\\delete_profile"))
+        << "Delete did not open its window";
+    ExpectLabels(menu, {"window_delete_profile/controls/button_0", "window_delete_profile/controls/button_1"});
+    std::string question = m_demo.Text("main_menu/delete_profile/text");
+    question.replace(question.find("%PROFILE_NAME%"), std::string("%PROFILE_NAME%").size(), player);
+    ExpectLabel(menu, "window_delete_profile/controls/text", question);
+    Click(menu, "window_delete_profile/controls/button_1");
+    ASSERT_TRUE(WaitShown(profilesGap, m_demo.Picture("data\\ui\\windows\\profiles"))) << "No did not go back";
     Click(menu, "window_profiles/controls/button_close");
     ASSERT_TRUE(WaitShown(profilesGap, background)) << "Close did not close the players";
 
