@@ -362,6 +362,21 @@ protected:
         }
     }
 
+    // The first line of a label's text as the label wraps it at its width, word by word.
+    std::string FirstLine(const pugi::xml_document& scene, const std::string& path, const std::string& text) {
+        const pugi::xml_node layer = DemoSources::Layer(scene, path);
+        const DemoSources::Font font = m_demo.FontOf(layer.attribute("font").as_string());
+        const int width = DemoSources::Place(scene, path).width;
+        std::istringstream words(text);
+        std::string line;
+        for (std::string word; words >> word;) {
+            const std::string longer = line.empty() ? word : line + " " + word;
+            if (!line.empty() && TestSupport::DrawString(font.face, font.pixelSize, Utf32(longer)).width > width) break;
+            line = longer;
+        }
+        return line;
+    }
+
     // A strip of a menu window below its title, where no label or button lies.
     static Rect Gap(const Rect& window) { return {window.x + 20, window.y + 90, window.width - 40, 20}; }
 
@@ -551,6 +566,41 @@ TEST_F(GameProgramTest, APlayerGoesThroughTheMenusIntoPlayAndBackWithOnePressEac
     };
     pauseAndLeave("button_continue");
     if (HasFatalFailure()) return;
+
+    // One press on its button opens the diary at its page, one on its close button closes it.
+    const pugi::xml_document& panelScene = m_demo.Scene("ingame_ui/ui.xml");
+    const pugi::xml_document& diary = m_demo.Scene("diary/scene.xml");
+    const Rect book = DemoSources::Place(diary, "book");
+    // Below the page's text and left of nothing: the book's own picture.
+    const Rect bookFoot{book.x + 20, book.y + book.height - 40, book.width - 80, 20};
+    const std::uint32_t pageColour = m_demo.Picture("data\\diary\\page");
+    Click(panelScene, "left_part_parent/diary_ui_parent/book_selection");
+    ASSERT_TRUE(WaitShown(bookFoot, pageColour)) << "one press did not open the diary";
+    GrabWithPointerAside();
+    ExpectLabel(diary, "book/page", FirstLine(diary, "book/page", m_demo.Text("gameplay/diary/page")));
+    Click(diary, "book/close");
+    ASSERT_TRUE(WaitGone(bookFoot, pageColour)) << "one press did not close the diary";
+
+    // The music box's close-up tells at the top what its mini game asks; its close button closes it.
+    const pugi::xml_document& musicBox = m_demo.Scene("scenes/hall/music_box.xml");
+    const pugi::xml_document& description = m_demo.Scene("ingame_ui/ui_minigame_description.xml");
+    const Rect closeUp = DemoSources::Place(musicBox, "box");
+    // The box's upper left, away from its key.
+    const Rect boxCorner{closeUp.x + 10, closeUp.y + 10, 100, 20};
+    const std::uint32_t boxColour = m_demo.Picture("data\\scenes\\hall\\music_box_close_up");
+    const Rect panelTop = DemoSources::Place(description, "parent/background");
+    // Above the text: the panel's own picture.
+    const Rect panelStrip{panelTop.x + 10, panelTop.y + 1, panelTop.width - 20, 5};
+    Click(m_demo.Scene("scenes/hall/scene.xml"), "music_box");
+    ASSERT_TRUE(WaitShown(boxCorner, boxColour)) << "one press did not open the music box";
+    ASSERT_TRUE(WaitShown(panelStrip, m_demo.Picture("data\\ingame_ui\\description")))
+        << "the mini game's description did not show";
+    GrabWithPointerAside();
+    ExpectLabel(description, "parent/background/text", m_demo.Text("gameplay/mini_games/music_box_game"));
+    Click(musicBox, "close_button");
+    ASSERT_TRUE(WaitGone(boxCorner, boxColour)) << "one press did not close the music box";
+    // The close-up's leaving fade.
+    TestX11::SleepMs(1'000);
 
     // Through the door to the study, where the five curios are found with a press each.
     const pugi::xml_document& hallScene = m_demo.Scene("scenes/hall/scene.xml");
