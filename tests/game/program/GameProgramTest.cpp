@@ -655,6 +655,12 @@ TEST_F(GameProgramTest, APlayerGoesThroughTheMenusIntoPlayAndBackWithOnePressEac
     const std::uint32_t popUpColour = m_demo.Picture("data\\ingame_ui\\pop_up");
     ASSERT_TRUE(WaitShown(popUpGap, popUpColour)) << "no pop-up gave the key";
     TestX11::SleepMs(400);
+    // The pop-up names the key above it: the key is shown in the middle of its place.
+    GrabWithPointerAside();
+    std::string gotKey = m_demo.Text("gameplay/ui/give_item_window/you_got_a");
+    gotKey.replace(gotKey.find("%ITEM_NAME%"), std::string("%ITEM_NAME%").size(),
+                   m_demo.Text("gameplay/inventory_items/key"));
+    ExpectLabel(inventory, "give_item_pop_up/window/background/you_got_label", gotKey);
     Click(inventory, "give_item_pop_up/window/background/item_place");
     ASSERT_TRUE(WaitGone(popUpGap, popUpColour)) << "one press did not take the key from the pop-up";
     const Rect clipper =
