@@ -16,7 +16,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -25,12 +24,10 @@
 #include "engine/gui_sound/engine/Engine.h"
 #include "engine/render/device/RenderSystem_D3D8.h"
 #include "game/app/Game.h"
-#include "gametools/script/LuaScript.h"
 #include "platform/d3d8/D3D8Diagnostics.h"
 #include "platform/d3d8/D3D8Results.h"
 #include "platform/d3d8/IDirect3DDevice8.h"
 #include "platform/win32/base/Win32Time.h"
-#include "scenetools/scripts/SceneScriptBindings.h"
 #include "scenetools/variables/SceneVariableManager.h"
 #include "tests/support/TempDir.h"
 
@@ -141,11 +138,7 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    if (!std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
-    benchmark::Initialize(&argc, argv);
-    // The scenes' scripts call into the game as the program's own main lets them.
-    GameTools::LuaScript::SetSceneScriptBindings(&SceneTools::SceneScriptBindings);
+    Bench::StartDemoBench(argc, argv);
 
     static std::atomic<std::int64_t> now{0};
     Platform::TimeSource clock;

@@ -8,7 +8,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -16,9 +15,7 @@
 #include "bench/support/DemoGame.h"
 #include "engine/render/device/RenderSystem_D3D8.h"
 #include "game/app/Game.h"
-#include "gametools/script/LuaScript.h"
 #include "platform/d3d8/D3D8Diagnostics.h"
-#include "scenetools/scripts/SceneScriptBindings.h"
 #include "scenetools/variables/SceneVariableManager.h"
 #include "tests/support/TempDir.h"
 
@@ -91,10 +88,7 @@ BENCHMARK(StartUp)->Iterations(1)->Repetitions(1)->UseManualTime()->Unit(benchma
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    if (!std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
-    benchmark::Initialize(&argc, argv);
-    GameTools::LuaScript::SetSceneScriptBindings(&SceneTools::SceneScriptBindings);
+    Bench::StartDemoBench(argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

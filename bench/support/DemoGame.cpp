@@ -1,14 +1,25 @@
 #include "bench/support/DemoGame.h"
 
+#include <benchmark/benchmark.h>
+
 #include <cstdlib>
 #include <memory>
 
 #include "engine/core/strings/StringUtils.h"
 #include "engine/gui_sound/bass/SoundSystem_BASS.h"
 #include "engine/gui_sound/sound/SoundSystem.h"
+#include "gametools/script/LuaScript.h"
 #include "platform/win32/base/Win32Module.h"
+#include "scenetools/scripts/SceneScriptBindings.h"
 
 namespace Bench {
+
+void StartDemoBench(int& argc, char** argv) {
+    if (!std::getenv("SDL_VIDEODRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    if (!std::getenv("SDL_AUDIODRIVER")) setenv("SDL_AUDIODRIVER", "dummy", 1);
+    benchmark::Initialize(&argc, argv);
+    GameTools::LuaScript::SetSceneScriptBindings(&SceneTools::SceneScriptBindings);
+}
 
 std::filesystem::path CopyDemo(const std::filesystem::path& folder) {
     const std::filesystem::path root = folder / "demo";

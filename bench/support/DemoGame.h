@@ -9,6 +9,11 @@
 
 namespace Bench {
 
+// What a demo bench's main does first: the offscreen driver and no sound card unless the caller's
+// environment chose others, Google Benchmark's arguments, and the scene scripts' calls into the
+// game, as the program's own main installs them.
+void StartDemoBench(int& argc, char** argv);
+
 // Copies the demo's packs into `folder`/demo and points the game's registry, lock and save folders
 // (XDG_RUNTIME_DIR, XDG_CONFIG_HOME, XDG_DATA_HOME) into `folder`; gives the demo's root.
 std::filesystem::path CopyDemo(const std::filesystem::path& folder);
