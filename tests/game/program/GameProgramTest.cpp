@@ -538,7 +538,14 @@ TEST_F(GameProgramTest, APlayerGoesThroughTheMenusIntoPlayAndBackWithOnePressEac
     GrabWithPointerAside();
     ExpectLabels(
         menu, {"window_welcome/controls/title", "window_welcome/controls/prompt", "window_welcome/controls/button_0"});
-    ExpectLabel(menu, "window_welcome/controls/edit_box/text", player, m_demo.Picture("data\\ui\\windows\\edit_box"));
+    // The name is read while the edit box's blinking caret is off, so that it is not taken for ink.
+    const std::uint32_t editBox = m_demo.Picture("data\\ui\\windows\\edit_box");
+    WaitFor(
+        [&](const Frame& frame) {
+            return LookAtLabel(frame, menu, "window_welcome/controls/edit_box/text", player, editBox).found;
+        },
+        3'000);
+    ExpectLabel(menu, "window_welcome/controls/edit_box/text", player, editBox);
 
     // The cursor over a window is drawn on top of it.
     const int pointerX = welcome.x + 40;
