@@ -80,8 +80,11 @@ std::string FlatPng(int width, int height, const std::vector<int>& rgb) {
 }
 
 // The colour only on `stripe` rows across the middle, transparent above and below: a stroke, such
-// as the line that crosses out a title.
-std::string StripePng(int width, int height, const std::vector<int>& rgb, int stripe) {
+// as the line that crosses out a title. With `rims` set, the other way round: the colour on that
+// many rows at the top and at the bottom, transparent between them and in a border of one texel
+// all round, so that a drawing of the picture at one pixel's size, which samples it at a corner or
+// in the middle, shows nothing.
+std::string StripePng(int width, int height, const std::vector<int>& rgb, int stripe, bool rims) {
     DataTools::PngLayout layout;
     layout.width = width;
     layout.height = height;
@@ -89,12 +92,39 @@ std::string StripePng(int width, int height, const std::vector<int>& rgb, int st
     const int top = (height - stripe) / 2;
     layout.rows.reserve(static_cast<std::size_t>(width) * height * 4);
     for (int y = 0; y < height; ++y) {
-        const bool painted = y >= top && y < top + stripe;
+        const bool painted = rims ? (y >= 1 && y <= stripe) || (y >= height - 1 - stripe && y < height - 1)
+                                  : y >= top && y < top + stripe;
         for (int x = 0; x < width; ++x) {
             for (int c = 0; c < 3; ++c) layout.rows.push_back(static_cast<std::uint8_t>(rgb[c]));
-            layout.rows.push_back(painted ? 255 : 0);
+            layout.rows.push_back(painted && (!rims || (x >= 1 && x < width - 1)) ? 255 : 0);
         }
     }
+    return DataTools::EncodePng(layout);
+}
+
+// The picture cut into `across` x `down` cells, each holding a round spot of the colour that fades
+// from its middle to nothing at the cell's edge, fainter cell by cell in reading order: the frames
+// of a flash that lights up and dies away, and leaves the corners of its square untouched.
+std::string GlowPng(int width, int height, const std::vector<int>& rgb, int across, int down) {
+    DataTools::PngLayout layout;
+    layout.width = width;
+    layout.height = height;
+    layout.colorType = 6;
+    const int cellWidth = width / across;
+    const int cellHeight = height / down;
+    const double radius = std::min(cellWidth, cellHeight) / 2.0 - 1.0;
+    const int cells = across * down;
+    layout.rows.reserve(static_cast<std::size_t>(width) * height * 4);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int cell = (y / cellHeight) * across + x / cellWidth;
+            const double dx = x % cellWidth + 0.5 - cellWidth / 2.0;
+            const double dy = y % cellHeight + 0.5 - cellHeight / 2.0;
+            const double fall = std::max(0.0, 1.0 - std::sqrt(dx * dx + dy * dy) / radius);
+            const double peak = 200.0 * (cells - cell) / cells;
+            for (int c = 0; c < 3; ++c) layout.rows.push_back(static_cast<std::uint8_t>(rgb[c]));
+            layout.rows.push_back(static_cast<std::uint8_t>(std::lround(peak * fall * fall)));
+        }
     return DataTools::EncodePng(layout);
 }
 
@@ -165,15 +195,25 @@ void AddPictures(const pugi::xml_node& list, Files& files, Textures& textures) {
     for (const pugi::xml_node& picture : list.children("picture")) {
         const std::vector<int> size = Numbers(picture, "size", 2);
         const std::vector<int> rgb = Numbers(picture, "color", 3);
-        if (!picture.attribute("stripe")) {
+        if (picture.attribute("glow")) {
+            const std::vector<int> cells = Numbers(picture, "glow", 2);
+            if (cells[0] < 1 || cells[1] < 1 || size[0] % cells[0] != 0 || size[1] % cells[1] != 0)
+                throw std::runtime_error("assets.xml: the glow of " + Required(picture, "name") +
+                                         " needs cells that divide its size");
+            textures.Add(Required(picture, "name"), files, GlowPng(size[0], size[1], rgb, cells[0], cells[1]));
+            continue;
+        }
+        const bool rims = picture.attribute("rims");
+        if (!picture.attribute("stripe") && !rims) {
             textures.Add(Required(picture, "name"), files, FlatPng(size[0], size[1], rgb));
             continue;
         }
-        const int stripe = picture.attribute("stripe").as_int();
-        if (stripe < 1 || stripe > size[1])
-            throw std::runtime_error("assets.xml: the stripe of " + Required(picture, "name") +
-                                     " needs 1 to its height of rows");
-        textures.Add(Required(picture, "name"), files, StripePng(size[0], size[1], rgb, stripe));
+        const int stripe = picture.attribute(rims ? "rims" : "stripe").as_int();
+        if (stripe < 1 || stripe > (rims ? size[1] / 2 - 1 : size[1]))
+            throw std::runtime_error("assets.xml: the " + std::string(rims ? "rims" : "stripe") + " of " +
+                                     Required(picture, "name") + " need 1 to " + (rims ? "half " : "") +
+                                     "its height of rows");
+        textures.Add(Required(picture, "name"), files, StripePng(size[0], size[1], rgb, stripe, rims));
     }
     for (const pugi::xml_node& picture : list.children("pvr"))
         textures.Add(Required(picture, "name"), ".pvr", files, FlatPvr(picture));
@@ -207,22 +247,93 @@ void AddParticles(const pugi::xml_node& list, Files& files) {
     }
 }
 
-void AddJpeg(const pugi::xml_node& jpeg, Files& files) {
-    const std::vector<int> size = Numbers(jpeg, "size", 2);
-    const std::vector<int> rgb = Numbers(jpeg, "color", 3);
+// FreeType's handles, released in the right order whatever throws.
+struct FreeType {
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    std::string faceBytes;  // the face reads from this memory as long as it lives
+    void Open(const std::string& facePath, int pixelSize) {
+        faceBytes = ReadFile(facePath);
+        if (FT_Init_FreeType(&library) != 0) throw std::runtime_error("FreeType does not start");
+        if (FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(faceBytes.data()),
+                               static_cast<FT_Long>(faceBytes.size()), 0, &face) != 0)
+            throw std::runtime_error("not a font face: " + facePath);
+        if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize)) != 0)
+            throw std::runtime_error("no size " + std::to_string(pixelSize) + " in " + facePath);
+    }
+    ~FreeType() {
+        if (face) FT_Done_Face(face);
+        if (library) FT_Done_FreeType(library);
+    }
+};
+
+// An RGB picture, rows top-down, of one colour, with the element's "caption" (when it has one) set
+// in the middle of its bottom-left `area` by FreeType from the face and pixel size it names, each
+// glyph moved on by its whole-pixel advance: a logo that says what it is.
+std::vector<std::uint8_t> CaptionedPicture(const pugi::xml_node& element, int width, int height, int areaWidth,
+                                           int areaHeight, const std::string& fontFolder) {
+    const std::vector<int> rgb = Numbers(element, "color", 3);
     std::vector<std::uint8_t> samples;
-    for (int i = 0; i < size[0] * size[1]; ++i)
+    samples.reserve(static_cast<std::size_t>(width) * height * 3);
+    for (int i = 0; i < width * height; ++i)
         for (int c = 0; c < 3; ++c) samples.push_back(static_cast<std::uint8_t>(rgb[c]));
-    files[PackPath(Required(jpeg, "file"))] = DataTools::EncodeJpeg(size[0], size[1], 3, samples, 95);
+    if (!element.attribute("caption")) return samples;
+
+    const std::vector<int> ink = Numbers(element, "caption_color", 3);
+    FreeType ft;
+    ft.Open(fontFolder + "/" + Required(element, "face"), element.attribute("pixel_size").as_int(24));
+    const std::wstring text = pugi::as_wide(Required(element, "caption").c_str());
+    int textWidth = 0;
+    for (wchar_t code : text) {
+        if (FT_Load_Char(ft.face, static_cast<FT_ULong>(code), FT_LOAD_DEFAULT) != 0)
+            throw std::runtime_error("FreeType cannot load a glyph of the caption of " + Required(element, "file"));
+        textWidth += std::max(1, static_cast<int>(ft.face->glyph->advance.x >> 6));
+    }
+    const int ascender = static_cast<int>(ft.face->size->metrics.ascender >> 6);
+    const int lineHeight = static_cast<int>((ft.face->size->metrics.ascender - ft.face->size->metrics.descender) >> 6);
+    int pen = (std::min(areaWidth, width) - textWidth) / 2;
+    const int baseline =
+        height - std::min(areaHeight, height) + (std::min(areaHeight, height) - lineHeight) / 2 + ascender;
+    for (wchar_t code : text) {
+        if (FT_Load_Char(ft.face, static_cast<FT_ULong>(code), FT_LOAD_RENDER) != 0)
+            throw std::runtime_error("FreeType cannot render a glyph of the caption of " + Required(element, "file"));
+        const FT_GlyphSlot slot = ft.face->glyph;
+        for (unsigned row = 0; row < slot->bitmap.rows; ++row)
+            for (unsigned column = 0; column < slot->bitmap.width; ++column) {
+                const int x = pen + slot->bitmap_left + static_cast<int>(column);
+                const int y = baseline - slot->bitmap_top + static_cast<int>(row);
+                if (x < 0 || y < 0 || x >= width || y >= height) continue;
+                const int coverage = slot->bitmap.buffer[static_cast<std::size_t>(row) * slot->bitmap.pitch + column];
+                std::uint8_t* pixel = &samples[(static_cast<std::size_t>(y) * width + x) * 3];
+                for (int c = 0; c < 3; ++c)
+                    pixel[c] = static_cast<std::uint8_t>((rgb[c] * (255 - coverage) + ink[c] * coverage + 127) / 255);
+            }
+        pen += std::max(1, static_cast<int>(slot->advance.x >> 6));
+    }
+    return samples;
 }
 
-void AddVideo(const pugi::xml_node& video, Files& files) {
+// A picture logo: its "area" (the whole picture unless given) is the part the logo screen shows,
+// which is the picture's bottom left: the logo keeps the part of its texture's coordinates nearest
+// their origin, and the engine's textures count their rows from the picture's bottom.
+void AddJpeg(const pugi::xml_node& jpeg, const std::string& fontFolder, Files& files) {
+    const std::vector<int> size = Numbers(jpeg, "size", 2);
+    const std::vector<int> area = jpeg.attribute("area") ? Numbers(jpeg, "area", 2) : size;
+    const std::vector<std::uint8_t> samples = CaptionedPicture(jpeg, size[0], size[1], area[0], area[1], fontFolder);
+    files[PackPath(Required(jpeg, "file"))] =
+        DataTools::EncodeJpeg(size[0], size[1], 3, samples, jpeg.attribute("quality").as_int(95));
+}
+
+void AddVideo(const pugi::xml_node& video, const std::string& fontFolder, Files& files) {
     const std::vector<int> size = Numbers(video, "size", 2);
     const std::vector<int> rgb = Numbers(video, "color", 3);
     DataTools::TheoraVideoLayout layout;
     layout.width = static_cast<std::uint32_t>(size[0]);
     layout.height = static_cast<std::uint32_t>(size[1]);
+    if (video.attribute("caption"))
+        layout.picture = CaptionedPicture(video, size[0], size[1], size[0], size[1], fontFolder);
     layout.fpsNumerator = video.attribute("fps").as_uint(10);
+    layout.chroma = video.attribute("chroma").as_int(420);
     layout.keyFrameInterval = 4;
     const DataTools::Rgb colour{static_cast<std::uint8_t>(rgb[0]), static_cast<std::uint8_t>(rgb[1]),
                                 static_cast<std::uint8_t>(rgb[2])};
@@ -270,17 +381,6 @@ void AddParticleSystems(const pugi::xml_node& list, Files& files) {
     }
 }
 
-// FreeType's handles, released in the right order whatever throws.
-struct FreeType {
-    FT_Library library = nullptr;
-    FT_Face face = nullptr;
-    std::string faceBytes;  // the face reads from this memory as long as it lives
-    ~FreeType() {
-        if (face) FT_Done_Face(face);
-        if (library) FT_Done_FreeType(library);
-    }
-};
-
 // One font folder: the glyphs side by side in rows of one line height on a white texture whose
 // alpha is the glyphs' coverage; the glyph file gives each glyph's place, its width in line heights
 // and its advance in units at the font's size.
@@ -290,13 +390,7 @@ void AddFont(const pugi::xml_node& font, const std::string& fontFolder, Files& f
     const int pixelSize = font.attribute("pixel_size").as_int(24);
 
     FreeType ft;
-    ft.faceBytes = ReadFile(facePath);
-    if (FT_Init_FreeType(&ft.library) != 0) throw std::runtime_error("FreeType does not start");
-    if (FT_New_Memory_Face(ft.library, reinterpret_cast<const FT_Byte*>(ft.faceBytes.data()),
-                           static_cast<FT_Long>(ft.faceBytes.size()), 0, &ft.face) != 0)
-        throw std::runtime_error("not a font face: " + facePath);
-    if (FT_Set_Pixel_Sizes(ft.face, 0, static_cast<FT_UInt>(pixelSize)) != 0)
-        throw std::runtime_error("no size " + std::to_string(pixelSize) + " in " + facePath);
+    ft.Open(facePath, pixelSize);
 
     const int ascender = static_cast<int>(ft.face->size->metrics.ascender >> 6);
     const int lineHeight = static_cast<int>((ft.face->size->metrics.ascender - ft.face->size->metrics.descender) >> 6);
@@ -464,8 +558,8 @@ void AddSounds(const pugi::xml_node& list, Files& files) {
 void AddAssets(const pugi::xml_node& assets, const std::string& fontFolder, Files& files) {
     Textures textures;
     AddPictures(assets.child("pictures"), files, textures);
-    for (const pugi::xml_node& jpeg : assets.children("jpeg")) AddJpeg(jpeg, files);
-    for (const pugi::xml_node& video : assets.children("video")) AddVideo(video, files);
+    for (const pugi::xml_node& jpeg : assets.children("jpeg")) AddJpeg(jpeg, fontFolder, files);
+    for (const pugi::xml_node& video : assets.children("video")) AddVideo(video, fontFolder, files);
     for (const pugi::xml_node& font : assets.child("fonts").children("font"))
         AddFont(font, fontFolder, files, textures);
     AddSounds(assets.child("sounds"), files);

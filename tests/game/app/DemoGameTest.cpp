@@ -65,7 +65,7 @@ TEST_F(DemoGameTest, APlayerGoesFromTheLogosThroughTheProfilesAndOptionsToTheExi
     const std::filesystem::path profiles = SaveFolder() + "/profiles";
     auto& g = game;
     std::vector<Waypoint> steps = {
-        {"the logo video shows", [&] { return RenderTest::ColorNear(Screen().Middle(), kVideoLogo, kTolerance); },
+        {"the logo video shows", [&] { return RenderTest::ColorNear(Screen().Corner(), kVideoLogo, kTolerance); },
          [&] {
              logoFrame = frameNumber;
              EXPECT_TRUE(Var(*g, "_activate_main_menu").empty());
@@ -213,7 +213,7 @@ TEST_F(DemoGameTest, SkipMenusStartsTheMainMenuInTheFirstFrame) {
     DemoLoader loader(TestSupport::W(root), clockNs, [&](TheGame::Game& game, int frame) {
         if (frame != 0) return;
         firstFrameChecked = true;
-        EXPECT_FALSE(RenderTest::ColorNear(Screen().Middle(), kVideoLogo, kTolerance)) << "a logo showed";
+        EXPECT_FALSE(RenderTest::ColorNear(Screen().Corner(), kVideoLogo, kTolerance)) << "a logo showed";
         EXPECT_FALSE(Var(game, "_activate_main_menu").empty()) << "the main menu did not start";
         // Without a profile the program makes the default player for the skipped menus.
         EXPECT_EQ(CurrentProfile(game), L"Player");

@@ -103,17 +103,17 @@ TEST_F(DemoLocationTest, TheLevelsHoldTheHallAndTheStudyInBothGameplays) {
             ASSERT_NE(games->GetChild("music_box_game"), nullptr);
             EXPECT_STREQ(games->GetChild("music_box_game")->GetAttribute("type"), "script_stub");
 
-            // The study hides one stage of five curios in one group, the key among them.
+            // The study hides one stage of five curios, a group each, the key last.
             const QuestEngine::LocationInfo place(LevelElement(game, study));
             EXPECT_EQ(place.place, gameplay.study);
             EXPECT_EQ(place.hintsPath, "data\\scenes\\study\\hints.xml");
             ASSERT_EQ(place.itemFiles, std::vector<std::string>{"data\\scenes\\study\\items.xml"});
             QuestEngine::GroupManager stage(place.itemFiles[0], game.textTool.get(), place.place);
-            ASSERT_EQ(stage.groups.size(), 1u);
-            QuestEngine::Group& curios = *stage.groups[0];
-            EXPECT_EQ(curios.items.size(), 5u);
-            EXPECT_NE(curios.FindItem("key"), nullptr);
-            EXPECT_EQ(curios.GetTitleText(), L"Curio x5");
+            ASSERT_EQ(stage.groups.size(), 5u);
+            for (const auto& group : stage.groups) EXPECT_EQ(group->items.size(), 1u);
+            QuestEngine::Group& key = *stage.groups.back();
+            EXPECT_NE(key.FindItem("key"), nullptr);
+            EXPECT_EQ(key.GetTitleText(), L"Key");
 
             std::vector<std::string> lists;
             levels.GetLevelResourceFiles(start, lists);
@@ -338,9 +338,9 @@ TEST_F(DemoLocationTest, TheStudyListsItsCuriosAndTheBarTakesTheKeyFromItsPopUp)
              list->CreateScene(parts.hud->GetRootWindow());
              // The layout the items file gives, as the game logic presets it.
              list->rows = 1;
-             list->columns = 1;
-             list->titlesSize = {220.0f, 28.0f};
-             list->titlesPosition = {140.0f, 44.0f};
+             list->columns = 5;
+             list->titlesSize = {480.0f, 24.0f};
+             list->titlesPosition = {10.0f, 44.0f};
              list->Load(parts.hud->GetRootWindow(), 0);
              list->visible = true;
              panel.ShowItemList(true);
@@ -365,9 +365,9 @@ TEST_F(DemoLocationTest, TheStudyListsItsCuriosAndTheBarTakesTheKeyFromItsPopUp)
          [&] { return RenderTest::ColorNear(Screen().GuiPixel(280.0f, 110.0f), kItemList, kTolerance); },
          [&] {
              ASSERT_NE(list->counterLabel, nullptr);
-             EXPECT_EQ(list->counterLabel->text, L"Find: 1 of 1");
-             EXPECT_EQ(parts.stage->groups.at(0)->GetTitleText(), L"Curio x5");
-             EXPECT_NE(list->FindTitleOfGroup(parts.stage->groups.at(0).get()), nullptr);
+             EXPECT_EQ(list->counterLabel->text, L"Find: 5 of 5");
+             EXPECT_EQ(parts.stage->groups.at(0)->GetTitleText(), L"Feather");
+             for (const auto& group : parts.stage->groups) EXPECT_NE(list->FindTitleOfGroup(group.get()), nullptr);
              // The key, as the finished search hands it over: the pop-up shows it.
              TheGame::Inventory& bar = *parts.hud->GetInventory();
              bar.AddItemAt("key");
@@ -412,21 +412,24 @@ TEST_F(DemoLocationTest, TheStudyListsItsCuriosAndTheBarTakesTheKeyFromItsPopUp)
                  EXPECT_FALSE(RenderTest::ColorNear(screen.GuiPixel(point.x, point.y), kSlotFlash, kTolerance))
                      << "at " << point.x << "," << point.y;
 
-             // The last curios are found, each as the game logic tells the list: its title is
-             // crossed out.
-             QuestEngine::Group& curios = *parts.stage->groups.at(0);
-             for (const auto& item : curios.items) item->found = true;
-             list->FindTitleOfGroup(&curios)->OnItemFound();
+             // The curios are found, each as the game logic tells the list: its title is crossed out.
+             for (const auto& group : parts.stage->groups) {
+                 for (const auto& item : group->items) item->found = true;
+                 list->FindTitleOfGroup(group.get())->OnItemFound();
+             }
          }},
-        {"the title is crossed out",
+        {"the titles are crossed out",
          [&] {
-             const TheGame::GroupTitleBase* title = list->FindTitleOfGroup(parts.stage->groups.at(0).get());
-             return title && title->IsDone();
+             for (const auto& group : parts.stage->groups) {
+                 const TheGame::GroupTitleBase* title = list->FindTitleOfGroup(group.get());
+                 if (!title || !title->IsDone()) return false;
+             }
+             return true;
          },
          [&] { Wait(20); }},
         {"the finished list is no black box", [] { return true; },
          [&] {
-             EXPECT_EQ(list->counterLabel->text, L"Find: 0 of 1");
+             EXPECT_EQ(list->counterLabel->text, L"Find: 0 of 5");
              const auto* title =
                  static_cast<const TheGame::GroupTitle*>(list->FindTitleOfGroup(parts.stage->groups.at(0).get()));
              ASSERT_NE(title, nullptr);

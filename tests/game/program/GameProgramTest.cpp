@@ -15,6 +15,7 @@
 #include <map>
 #include <optional>
 #include <pugixml.hpp>
+#include <set>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -170,6 +171,27 @@ public:
         return font;
     }
 
+    // A logo's caption and the font the demo's generator set it with, in the middle of the screen.
+    struct Caption {
+        std::string text;
+        Font font;
+        std::uint32_t background = 0;
+    };
+    Caption LogoCaption(const char* kind) const {
+        const pugi::xml_node logo = m_assets.child("assets").child(kind);
+        EXPECT_TRUE(logo.attribute("caption")) << kind;
+        Caption caption;
+        caption.text = logo.attribute("caption").as_string();
+        caption.font.face = std::string(DEMO_FONT_FOLDER) + "/" + logo.attribute("face").as_string();
+        caption.font.pixelSize = logo.attribute("pixel_size").as_int(24);
+        int r = 0, g = 0, b = 0;
+        std::istringstream(logo.attribute("color").as_string()) >> r >> g >> b;
+        caption.background = Rgb(r, g, b);
+        std::istringstream(logo.attribute("caption_color").as_string()) >> caption.font.color.r >>
+            caption.font.color.g >> caption.font.color.b;
+        return caption;
+    }
+
 private:
     pugi::xml_document m_menu;
     pugi::xml_document m_gui;
@@ -312,32 +334,53 @@ protected:
     void ExpectLabel(const pugi::xml_document& scene, const std::string& path, const std::string& text,
                      std::optional<std::uint32_t> box = std::nullopt) {
         SCOPED_TRACE(path + " \"" + text + "\"");
+        const TestSupport::TextMatch match = LookAtLabel(m_frame, scene, path, text, box);
+        EXPECT_TRUE(match.found) << match.Describe();
+    }
+    TestSupport::TextMatch LookAtLabel(const Frame& frame, const pugi::xml_document& scene, const std::string& path,
+                                       const std::string& text, std::optional<std::uint32_t> box = std::nullopt) const {
         const pugi::xml_node layer = DemoSources::Layer(scene, path);
-        const DemoSources::Font font = m_demo.FontOf(layer.attribute("font").as_string());
+        const auto centred = [&](const char* attribute) {
+            return std::string(layer.attribute(attribute).as_string()) == "center";
+        };
+        return LookFor(frame, m_demo.FontOf(layer.attribute("font").as_string()), text, DemoSources::Place(scene, path),
+                       box, centred("alignment_h"), centred("alignment_v"));
+    }
+    // The text as FreeType sets it in the font, looked for in the rectangle. A label aligns its text
+    // to a side or the middle of its rectangle, each way, or to the middle where it says so.
+    TestSupport::TextMatch LookFor(const Frame& frame, const DemoSources::Font& font, const std::string& text,
+                                   const Rect& place, std::optional<std::uint32_t> box = std::nullopt,
+                                   bool centredAcross = false, bool centredDown = false) const {
         const TestSupport::AlphaBitmap bitmap = TestSupport::DrawString(font.face, font.pixelSize, Utf32(text));
-        const Rect place = DemoSources::Place(scene, path);
+        // Only the pixels the looks below can reach are copied: the rectangle, as far again as the
+        // text reaches past it, and a few pixels more.
         TestSupport::RgbFrame picture;
-        picture.width = m_frame.width;
-        picture.height = m_frame.height;
-        picture.rgb.reserve(m_frame.pixels.size() * 3);
-        for (int y = 0; y < m_frame.height; ++y)
-            for (int x = 0; x < m_frame.width; ++x) {
+        picture.width = frame.width;
+        picture.height = frame.height;
+        picture.rgb.assign(frame.pixels.size() * 3, 0);
+        const int reachX = std::max(0, bitmap.width - place.width) + 8;
+        const int reachY = std::max(0, bitmap.height - place.height) + 8;
+        for (int y = std::max(0, place.y - reachY); y < std::min(frame.height, place.y + place.height + reachY); ++y)
+            for (int x = std::max(0, place.x - reachX); x < std::min(frame.width, place.x + place.width + reachX);
+                 ++x) {
                 const bool beyond =
                     x < place.x || y < place.y || x >= place.x + place.width || y >= place.y + place.height;
-                const std::uint32_t pixel = box && beyond ? *box : m_frame.At(x, y);
-                for (int shift : {16, 8, 0}) picture.rgb.push_back(static_cast<std::uint8_t>((pixel >> shift) & 0xFF));
+                const std::uint32_t pixel = box && beyond ? *box : frame.At(x, y);
+                std::uint8_t* rgb = &picture.rgb[(static_cast<std::size_t>(y) * frame.width + x) * 3];
+                for (int c = 0; c < 3; ++c) rgb[c] = static_cast<std::uint8_t>((pixel >> (16 - 8 * c)) & 0xFF);
             }
-        // The label aligns its text to a side or the middle of its rectangle, each way; the text's
-        // width may round apart from FreeType's by a pixel, and each look covers a pixel either way.
-        const auto anchors = [](int start, int room) {
+        // The text's width may round apart from FreeType's by a pixel, and each look covers a pixel
+        // either way.
+        const auto anchors = [](int start, int room, bool centred) {
             std::vector<int> places;
-            for (int anchor : {start, start + room / 2, start + room})
+            for (int anchor :
+                 centred ? std::vector<int>{start + room / 2} : std::vector<int>{start, start + room / 2, start + room})
                 for (int offset : {-2, 0, 2}) places.push_back(anchor + offset);
             return places;
         };
         TestSupport::TextMatch best;
-        for (int y : anchors(place.y, place.height - bitmap.height))
-            for (int x : anchors(place.x, place.width - bitmap.width)) {
+        for (int y : anchors(place.y, place.height - bitmap.height, centredDown))
+            for (int x : anchors(place.x, place.width - bitmap.width, centredAcross)) {
                 const TestSupport::TextMatch match = TestSupport::FindString(picture, bitmap, x, y, font.color);
                 const bool better = match.found != best.found ? match.found
                                                               : match.wrongPixels < best.wrongPixels ||
@@ -345,7 +388,33 @@ protected:
                                                                      match.meanError < best.meanError);
                 if (best.inkedPixels == 0 || better) best = match;
             }
-        EXPECT_TRUE(best.found) << best.Describe();
+        return best;
+    }
+    // Each letter of the line as FreeType sets it, looked for on its own about its place in the line
+    // centred in `area`, over the background colour: a video shows its coded frame, whose width is
+    // whole blocks of 16, across the screen, so the line may drift by a few pixels from end to end
+    // while every letter keeps its shape. The letters that do not match, empty when all do.
+    std::string LettersMissing(const Frame& frame, const DemoSources::Font& font, const std::string& text,
+                               const Rect& area, std::uint32_t background) const {
+        const std::u32string letters = Utf32(text);
+        const TestSupport::AlphaBitmap line = TestSupport::DrawString(font.face, font.pixelSize, letters);
+        const int left = area.x + (area.width - line.width) / 2 + line.originX;
+        const int top = area.y + (area.height - line.height) / 2;
+        std::string missing;
+        for (std::size_t i = 0; i < letters.size(); ++i) {
+            // A space has nothing to look for.
+            if (letters[i] == U' ') continue;
+            const int pen = i == 0 ? 0 : TestSupport::DrawString(font.face, font.pixelSize, letters.substr(0, i)).width;
+            const TestSupport::AlphaBitmap letter =
+                TestSupport::DrawString(font.face, font.pixelSize, letters.substr(i, 1));
+            bool found = false;
+            for (int drift = -8; drift <= 8 && !found; drift += 4) {
+                const Rect cell{left + pen - letter.originX - 1 + drift, top, letter.width + 2, letter.height};
+                found = LookFor(frame, font, text.substr(i, 1), cell, background, true, true).found;
+            }
+            if (!found) missing += text[i];
+        }
+        return missing;
     }
     void ExpectLabels(const pugi::xml_document& scene, const std::vector<std::string>& paths) {
         for (std::string path : paths) {
@@ -443,13 +512,40 @@ TEST_F(GameProgramTest, APlayerGoesThroughTheMenusIntoPlayAndBackWithOnePressEac
     GameProgram game(DataHome(), m_dir.string());
     ASSERT_TRUE(game.Started());
 
+    // Each logo says what it is in the middle of the screen: the video first, then the picture. The
+    // screen is kept while it shows the logo's colour in its corners, and the words looked for there
+    // once both have passed.
+    std::vector<std::pair<DemoSources::Caption, Frame>> logos;
+    for (const char* kind : {"video", "jpeg"}) {
+        const DemoSources::Caption caption = m_demo.LogoCaption(kind);
+        ASSERT_TRUE(WaitFor(
+            [&](const Frame& frame) {
+                return Near(frame.At(8, 8), caption.background) &&
+                       Near(frame.At(kScreenWidth - 8, kScreenHeight - 8), caption.background);
+            },
+            kStartMs))
+            << "the " << kind << " logo did not show";
+        logos.emplace_back(caption, m_frame);
+    }
+    for (const auto& [caption, frame] : logos)
+        EXPECT_EQ(
+            LettersMissing(frame, caption.font, caption.text, {0, 0, kScreenWidth, kScreenHeight}, caption.background),
+            "")
+            << "letters the logo lacks of \"" << caption.text << "\"";
     ASSERT_TRUE(WaitShown(welcomeGap, m_demo.Picture("data\\ui\\windows\\welcome"), kStartMs))
         << "the welcome window did not open";
     // Its fade-in over.
     GrabWithPointerAside();
     ExpectLabels(
         menu, {"window_welcome/controls/title", "window_welcome/controls/prompt", "window_welcome/controls/button_0"});
-    ExpectLabel(menu, "window_welcome/controls/edit_box/text", player, m_demo.Picture("data\\ui\\windows\\edit_box"));
+    // The name is read while the edit box's blinking caret is off, so that it is not taken for ink.
+    const std::uint32_t editBox = m_demo.Picture("data\\ui\\windows\\edit_box");
+    WaitFor(
+        [&](const Frame& frame) {
+            return LookAtLabel(frame, menu, "window_welcome/controls/edit_box/text", player, editBox).found;
+        },
+        3'000);
+    ExpectLabel(menu, "window_welcome/controls/edit_box/text", player, editBox);
 
     // The cursor over a window is drawn on top of it.
     const int pointerX = welcome.x + 40;
@@ -487,13 +583,25 @@ TEST_F(GameProgramTest, APlayerGoesThroughTheMenusIntoPlayAndBackWithOnePressEac
         << "New did not open the new player's window";
     ExpectLabels(menu, {"window_create_profile/controls/title", "window_create_profile/controls/button_0",
                         "window_create_profile/controls/button_1"});
+    // The players' window stays under the one over it, and nothing of it, not the top of its title,
+    // shows round that one.
+    const auto coversPlayers = [&](const char* window) {
+        SCOPED_TRACE(window);
+        EXPECT_EQ(
+            Share(m_frame, profiles, 2,
+                  [&](std::uint32_t pixel) { return Near(pixel, m_demo.Picture("data\\ui\\windows\\profiles")); }),
+            0.0);
+    };
+    coversPlayers("window_create_profile");
     Click(menu, "window_create_profile/controls/button_1");
     ASSERT_TRUE(WaitShown(profilesGap, m_demo.Picture("data\\ui\\windows\\profiles"))) << "Cancel did not go back";
     // The delete window asks about the player by name; No keeps the player.
     ASSERT_TRUE(Opens(menu, "window_profiles/controls/button_delete", "window_delete_profile",
                       "data\\ui\\windows\\delete_profile"))
         << "Delete did not open its window";
-    ExpectLabels(menu, {"window_delete_profile/controls/button_0", "window_delete_profile/controls/button_1"});
+    ExpectLabels(menu, {"window_delete_profile/controls/title", "window_delete_profile/controls/button_0",
+                        "window_delete_profile/controls/button_1"});
+    coversPlayers("window_delete_profile");
     std::string question = m_demo.Text("main_menu/delete_profile/text");
     question.replace(question.find("%PROFILE_NAME%"), std::string("%PROFILE_NAME%").size(), player);
     ExpectLabel(menu, "window_delete_profile/controls/text", question);
@@ -574,12 +682,53 @@ TEST_F(GameProgramTest, APlayerGoesThroughTheMenusIntoPlayAndBackWithOnePressEac
     // Below the page's text and left of nothing: the book's own picture.
     const Rect bookFoot{book.x + 20, book.y + book.height - 40, book.width - 80, 20};
     const std::uint32_t pageColour = m_demo.Picture("data\\diary\\page");
+    // The panel's buttons say what they are.
+    GrabWithPointerAside();
+    ExpectLabels(panelScene, {"left_part_parent/diary_ui_parent/book_selection", "left_part_parent/map_button",
+                              "right_part_parent/hint_skip_button_parent/hint_button_parent/hint_button"});
     Click(panelScene, "left_part_parent/diary_ui_parent/book_selection");
     ASSERT_TRUE(WaitShown(bookFoot, pageColour)) << "one press did not open the diary";
     GrabWithPointerAside();
     ExpectLabel(diary, "book/page", FirstLine(diary, "book/page", m_demo.Text("gameplay/diary/page")));
     Click(diary, "book/close");
     ASSERT_TRUE(WaitGone(bookFoot, pageColour)) << "one press did not close the diary";
+
+    // One press on its button opens the map, where each place's name stands under its picture. With
+    // the cursor on a picture the map's own title takes that name's place, and no scrap of its scroll
+    // shows where the map hangs it.
+    const pugi::xml_document& map = m_demo.Scene("map/scene.xml");
+    const Rect mapPlace = DemoSources::Place(map, "root_container");
+    const std::uint32_t mapColour = m_demo.Picture("data\\map\\background");
+    // Along the map's top, left of its close button.
+    const Rect mapTop{mapPlace.x + 10, mapPlace.y + 10, 300, 20};
+    Click(panelScene, "left_part_parent/map_button");
+    ASSERT_TRUE(WaitShown(mapTop, mapColour)) << "one press did not open the map";
+    GrabWithPointerAside();
+    for (const char* place : {"hall", "study"}) {
+        SCOPED_TRACE(place);
+        const std::string slot = std::string("root_container/") + place + "_slot/slot";
+        const std::string name = m_demo.Text(std::string("gameplay/map/location_titles/") + place);
+        ExpectLabel(map, slot + "/place_name", name);
+        const Rect picture = DemoSources::Place(map, slot + "/opened_picture");
+        const Rect hung = DemoSources::Place(map, slot + "/scene_name_label");
+        // The scroll's origin: 50 right of the layer and 90 above its foot.
+        const Rect scroll{hung.x + 50 - 3, hung.y + hung.height - 90 - 4, 7, 7};
+        m_x->MovePointer(picture.x + 8, picture.y + 8);
+        EXPECT_TRUE(WaitFor(
+            [&](const Frame& frame) { return !LookAtLabel(frame, map, slot + "/place_name", name).found; }, 5'000))
+            << "the name stays under the cursor's title";
+        TestX11::SleepMs(400);
+        m_frame = Grab();
+        const Rect label = DemoSources::Place(map, slot + "/place_name");
+        EXPECT_GT(Share(m_frame, label, 1, [](std::uint32_t pixel) { return Near(pixel, Rgb(255, 255, 255)); }), 0.02)
+            << "no white title where the name stood";
+        EXPECT_EQ(Share(m_frame, scroll, 1, [&](std::uint32_t pixel) { return !Near(pixel, mapColour); }), 0.0)
+            << "a dot where the map hangs its title";
+        GrabWithPointerAside();
+        ExpectLabel(map, slot + "/place_name", name);
+    }
+    Click(map, "root_container/close");
+    ASSERT_TRUE(WaitGone(mapTop, mapColour)) << "one press did not close the map";
 
     // The music box's close-up tells at the top what its mini game asks; its close button closes it.
     const pugi::xml_document& musicBox = m_demo.Scene("scenes/hall/music_box.xml");
@@ -618,18 +767,38 @@ TEST_F(GameProgramTest, APlayerGoesThroughTheMenusIntoPlayAndBackWithOnePressEac
     const std::uint32_t panel = m_demo.Picture("data\\ingame_ui\\ho_list");
     const auto dark = [](std::uint32_t pixel) { return ((pixel >> 16) & 0xFF) < 40 && ((pixel >> 8) & 0xFF) < 40; };
     const auto ofPanel = [&](std::uint32_t pixel) { return Near(pixel, panel); };
-    // The list counts the groups left to find in its own line: the five curios are one group.
+    // The list counts the groups left to find in its own line, a group to a curio, down as they are
+    // found.
+    const std::vector<const char*> curios = {"feather", "cup", "coin", "bell", "key"};
+    std::set<std::string> groups;
+    for (const pugi::xml_node& item : m_demo.Scene("scenes/study/items.xml").document_element().children())
+        groups.insert(item.attribute("group").as_string());
+    ASSERT_EQ(groups.size(), curios.size());
+    const auto countLine = [&](std::size_t left) {
+        std::string line = m_demo.Text("gameplay/ui/items_list");
+        for (const auto& [field, value] : {std::pair<std::string, std::size_t>{"%ITEMS_LEFT%", left},
+                                           std::pair<std::string, std::size_t>{"%ITEMS_TOTAL%", groups.size()}})
+            line.replace(line.find(field), field.size(), std::to_string(value));
+        return line;
+    };
+    const std::string countLabel = "parent/slide_parent/background/items_list_label";
     ASSERT_TRUE(WaitFor([&](const Frame& frame) { return Share(frame, list, 2, ofPanel) > 0.5; }))
         << "the list did not show";
     GrabWithPointerAside();
-    ExpectLabel(listScene, "parent/slide_parent/background/items_list_label", "Find: 1 of 1");
-    for (const char* curio : {"feather", "cup", "coin", "bell", "key"}) {
+    ExpectLabel(listScene, countLabel, countLine(curios.size()));
+    for (std::size_t found = 1; found <= curios.size(); ++found) {
+        const char* curio = curios[found - 1];
         SCOPED_TRACE(curio);
         const Rect place = DemoSources::Place(study, curio);
         const std::uint32_t colour = m_demo.Picture(std::string("data\\scenes\\study\\") + curio);
         ASSERT_TRUE(WaitShown(place, colour));
         Click(study, curio);
         EXPECT_TRUE(WaitGone(place, colour)) << "one press did not find it";
+        const std::string line = countLine(curios.size() - found);
+        EXPECT_TRUE(
+            WaitFor([&](const Frame& frame) { return LookAtLabel(frame, listScene, countLabel, line).found; }, 5'000))
+            << "the count line does not read \"" << line
+            << "\": " << LookAtLabel(m_frame, listScene, countLabel, line).Describe();
     }
 
     // The finished list keeps its panel's look: its entry is crossed out with a stroke, not hidden
@@ -682,15 +851,40 @@ TEST_F(GameProgramTest, APlayerGoesThroughTheMenusIntoPlayAndBackWithOnePressEac
             size.second += Near(frame.At(middleX, y), keyIcon) ? 1 : 0;
         return size;
     };
+    // The slot flashes as the key arrives, in a square of 128 reaching 12 left of the slot and 5
+    // below it: a glow that leaves the square's corners as they were, never a pale square. They are
+    // looked at in every frame until well after the key has landed.
+    const int slotBottom = clipper.y + clipper.height;
+    std::vector<std::pair<int, int>> corners;
+    for (int x : {clipper.x - 12 + 4, clipper.x - 12 + 128 - 5})
+        for (int y : {slotBottom + 5 - 128 + 4, slotBottom + 5 - 5}) corners.emplace_back(x, y);
+    const auto pale = [](std::uint32_t pixel) {
+        return ((pixel >> 16) & 0xFF) > 200 && ((pixel >> 8) & 0xFF) > 200 && (pixel & 0xFF) > 180;
+    };
+    int squareFrames = 0;
+    const auto lookForSquare = [&](const Frame& frame) {
+        squareFrames += std::all_of(corners.begin(), corners.end(),
+                                    [&](const auto& at) { return pale(frame.At(at.first, at.second)); })
+                            ? 1
+                            : 0;
+    };
     m_x->MovePointer(kScreenWidth - 40, 40);
     EXPECT_TRUE(WaitFor(
         [&](const Frame& frame) {
+            lookForSquare(frame);
             const auto [width, height] = extents(frame);
             return std::abs(width - slotWidth) <= 3 && std::abs(height - slotHeight) <= 3;
         },
         5'000))
         << "the key in the bar is " << extents(m_frame).first << "x" << extents(m_frame).second << ", its slot "
         << slotWidth << "x" << slotHeight;
+    WaitFor(
+        [&](const Frame& frame) {
+            lookForSquare(frame);
+            return false;
+        },
+        1'500);
+    EXPECT_EQ(squareFrames, 0) << "a pale square flashed over the key's slot";
 
     pauseAndLeave("button_main_menu");
     if (HasFatalFailure()) return;
