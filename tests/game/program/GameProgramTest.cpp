@@ -189,14 +189,15 @@ std::u32string Utf32(const std::string& text) {
 // test's X server.
 class GameProgram {
 public:
-    GameProgram(const std::string& dataHome, const std::string& folders)
+    // An empty sound driver lets SDL pick the system's own, as a player's start does.
+    GameProgram(const std::string& dataHome, const std::string& folders, const std::string& soundDriver = "dummy")
         : m_process(GAME_PROGRAM, {},
                     {{"DISPLAY", Server().Name()},
                      {"XDG_DATA_HOME", dataHome},
                      {"XDG_CONFIG_HOME", folders + "/config"},
                      {"XDG_RUNTIME_DIR", folders + "/runtime"},
                      {"SDL_VIDEODRIVER", "x11"},
-                     {"SDL_AUDIODRIVER", "dummy"},
+                     {"SDL_AUDIODRIVER", soundDriver},
                      {"LIBGL_ALWAYS_SOFTWARE", "1"},
                      {"LP_NUM_THREADS", "1"}},
                     TestSupport::ChildProcess::Output::StdoutAndStderr) {}
