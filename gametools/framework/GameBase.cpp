@@ -103,7 +103,8 @@ void GameBase::Init() {
     // The last call made the folder itself: its failure is the one to tell.
     const std::wstring reason = Halvorn::ToWide(Platform::LastErrorReason());
     if (!Halvorn::IsFolder(saveFolder))
-        Halvorn::ReportWriteFailure(L"Cannot make the save folder", saveFolder, reason, L"without saving or a log");
+        Halvorn::ReportWriteFailure(L"Cannot make the save folder", saveFolder, reason,
+                                    L"Players, options and the log cannot be kept.");
 
     auto settings = std::make_unique<Halvorn::EngineSettings>();
     DefaultVideoSettings(*settings);

@@ -28,7 +28,7 @@ void WriteFileReplacing(const std::wstring& name, const std::function<void(const
         const std::wstring target = fullPath(name);
         if (ReportWriteFailure(L"Cannot save", target,
                                error.GetSystemReason().empty() ? error.GetText() : error.GetSystemReason(),
-                               L"without saving"))
+                               L"The program goes on without saving."))
             LogError(L"Cannot save '" + target + L"': " + error.GetText() + L". The program goes on without saving");
         throw;
     }

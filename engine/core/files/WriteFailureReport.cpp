@@ -15,8 +15,8 @@ bool g_failureReported = false;
 bool ReportWriteFailure(const std::wstring& failure, const std::wstring& path, const std::wstring& reason,
                         const std::wstring& outcome) {
     if (std::exchange(g_failureReported, true)) return false;
-    std::fprintf(stderr, "%s '%s': %s. The program goes on %s.\n", ToNarrow(failure).c_str(),
-                 Platform::SystemPath(path).c_str(), ToNarrow(reason).c_str(), ToNarrow(outcome).c_str());
+    std::fprintf(stderr, "%s '%s': %s. %s\n", ToNarrow(failure).c_str(), Platform::SystemPath(path).c_str(),
+                 ToNarrow(reason).c_str(), ToNarrow(outcome).c_str());
     std::fflush(stderr);
     return true;
 }

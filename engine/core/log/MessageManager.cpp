@@ -87,7 +87,8 @@ MessageManager::MessageManager(const std::wstring& title, const std::wstring& fi
     if (!IsAbsolute(m_path)) m_path = JoinPath(GetExeFolder(), m_path);
     m_file = _wfopen(m_path.c_str(), L"wt");
     if (!m_file) {
-        ReportWriteFailure(L"Cannot write the log", m_path, ToWide(Platform::LastErrorReason()), L"without a log");
+        ReportWriteFailure(L"Cannot write the log", m_path, ToWide(Platform::LastErrorReason()),
+                           L"The program goes on without a log.");
         return;
     }
 
