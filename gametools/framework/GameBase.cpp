@@ -6,6 +6,7 @@
 #include "engine/core/config/Config.h"
 #include "engine/core/files/FileManager.h"
 #include "engine/core/files/PathUtils.h"
+#include "engine/core/files/WriteFailureReport.h"
 #include "engine/core/input/Controls.h"
 #include "engine/core/log/MessageManager.h"
 #include "engine/core/strings/StringUtils.h"
@@ -33,6 +34,7 @@
 #include "gametools/gui/GUITextTool.h"
 #include "gametools/sound/SoundLibrary.h"
 #include "gametools/sprites/SpriteManager.h"
+#include "platform/win32/base/Win32Base.h"
 #include "platform/win32/window/Win32Message.h"
 
 namespace GameFramework {
@@ -98,6 +100,11 @@ void GameBase::Init() {
     saveFolder += L"\\" + Halvorn::ToWide(distributor);
     // The engine opens its log and ".ini" file here first; on the first run nothing has made it yet.
     Halvorn::CreateFolderPath(saveFolder + L"\\");
+    // The last call made the folder itself: its failure is the one to tell.
+    const std::wstring reason = Halvorn::ToWide(Platform::LastErrorReason());
+    if (!Halvorn::IsFolder(saveFolder))
+        Halvorn::ReportWriteFailure(L"Cannot make the save folder", saveFolder, reason,
+                                    L"Players, options and the log cannot be kept.");
 
     auto settings = std::make_unique<Halvorn::EngineSettings>();
     DefaultVideoSettings(*settings);

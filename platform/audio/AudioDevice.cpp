@@ -1,6 +1,7 @@
 #include "platform/audio/AudioDevice.h"
 
 #include <SDL.h>
+#include <alsa/asoundlib.h>
 
 #include "platform/audio/AudioMixer.h"
 #include "platform/sdl/SdlSession.h"
@@ -8,14 +9,24 @@
 namespace Platform {
 
 namespace {
+
 constexpr int kDeviceFrames = 1024;  // about 23 ms at 44.1 kHz
-}
+
+// alsa-lib prints every step of its search that fails ("cannot find card '0'", "Unknown PCM
+// default") on standard error itself, eight lines on a machine without a sound card, while SDL
+// looks for an output through it. SDL's error says what failed and the engine tells the outcome,
+// so the library's lines are dropped.
+void DropAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+}  // namespace
 
 AudioDevice::~AudioDevice() { Close(); }
 
 bool AudioDevice::Open(AudioMixer& mixer) {
     Close();
     m_error.clear();
+    // Before SDL starts its audio: the ALSA driver already searches then.
+    snd_lib_error_set_handler(&DropAlsaMessage);
     if (!SdlInit(SDL_INIT_AUDIO)) {
         m_error = SDL_GetError();
         return false;

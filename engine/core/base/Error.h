@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 
 namespace Halvorn {
 
@@ -20,6 +21,15 @@ private:
 class FileError : public Error {
 public:
     using Error::Error;
+    FileError(std::wstring text, std::wstring systemReason)
+        : Error(std::move(text)), m_systemReason(std::move(systemReason)) {}
+
+    // The system's own words for the failed call behind the error ("Permission denied"), for telling
+    // a person; empty when no system call failed.
+    const std::wstring& GetSystemReason() const { return m_systemReason; }
+
+private:
+    std::wstring m_systemReason;
 };
 
 class FatalError : public Error {

@@ -13,7 +13,8 @@ EngineFile::EngineFile(const std::wstring& name, int openMode) : m_openMode(open
     m_handle = CreateFileW(name.c_str(), reading ? GENERIC_READ : GENERIC_WRITE, reading ? FILE_SHARE_READ : 0, nullptr,
                            reading ? OPEN_EXISTING : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (m_handle == INVALID_HANDLE_VALUE)
-        throw FileError(L"Can't create file '" + name + L"' GetLastError = " + UIntToWString(GetLastError()));
+        throw FileError(L"Can't create file '" + name + L"' GetLastError = " + UIntToWString(GetLastError()),
+                        ToWide(Platform::LastErrorReason()));
     if (reading) m_size = GetFileSize(m_handle, nullptr);
 }
 

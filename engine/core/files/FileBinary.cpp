@@ -117,7 +117,8 @@ void FileBinary::Write(const void* buffer, std::uint32_t elementSize, std::uint3
     if (done)
         *done = written;
     else if (written != requested)
-        throw FileError(L"Failed to write " + UIntToWString(count) + L" bytes from '" + m_name + L"' file");
+        throw FileError(L"Failed to write " + UIntToWString(count) + L" bytes from '" + m_name + L"' file",
+                        ToWide(Platform::LastErrorReason()));
 }
 
 std::uint32_t FileBinary::WriteToFile(const std::uint8_t* data, std::uint32_t size) {
@@ -142,7 +143,8 @@ void FileBinary::Flush() {
     m_writeFill = 0;
     if (m_callback && m_callback->IsEnabled()) m_callback->OnFlush(m_writeBuffer.get(), pending);
     if (WriteToFile(m_writeBuffer.get(), pending) != pending)
-        throw FileError(L"Failed to write " + UIntToWString(pending) + L" bytes from '" + m_name + L"' file");
+        throw FileError(L"Failed to write " + UIntToWString(pending) + L" bytes from '" + m_name + L"' file",
+                        ToWide(Platform::LastErrorReason()));
 }
 
 bool FileBinary::Seek(int origin, std::int32_t offset) {

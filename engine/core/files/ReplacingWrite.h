@@ -11,12 +11,8 @@ namespace Halvorn {
 // FileError from `write` or from the rename removes the temporary and passes on. Relative names are
 // opened as given, so they still pass the file manager's check on names that leave the root; the
 // rename works on the full paths.
-// The first write of the run that fails is also logged as an error and printed on standard error,
-// since the log may lie in the very folder that cannot be written; the callers decide what else
-// happens, as before.
+// The first write of the run that fails is reported on standard error (ReportWriteFailure) and
+// logged as an error; the callers decide what else happens, as before.
 void WriteFileReplacing(const std::wstring& name, const std::function<void(const std::wstring& temporary)>& write);
-
-// Lets the next failed write be reported again (tests run many writes in one process).
-void ForgetReportedWriteFailure();
 
 }  // namespace Halvorn

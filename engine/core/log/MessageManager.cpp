@@ -7,7 +7,9 @@
 #include "engine/core/base/Error.h"
 #include "engine/core/base/ObjectManager.h"
 #include "engine/core/files/PathUtils.h"
+#include "engine/core/files/WriteFailureReport.h"
 #include "engine/core/strings/StringUtils.h"
+#include "platform/win32/base/Win32Base.h"
 #include "platform/win32/base/Win32Stdio.h"
 
 namespace Halvorn {
@@ -84,7 +86,11 @@ MessageManager::MessageManager(const std::wstring& title, const std::wstring& fi
     if (!folder.empty()) m_path = JoinPath(folder, m_path + L".html");
     if (!IsAbsolute(m_path)) m_path = JoinPath(GetExeFolder(), m_path);
     m_file = _wfopen(m_path.c_str(), L"wt");
-    if (!m_file) return;
+    if (!m_file) {
+        ReportWriteFailure(L"Cannot write the log", m_path, ToWide(Platform::LastErrorReason()),
+                           L"The program goes on without a log.");
+        return;
+    }
 
     WriteText(L"<HTML>");
     WriteText(L"<HEAD>");

@@ -20,6 +20,8 @@ public:
     // Message kinds.
     enum { KindMessage = 0, KindHighlight = 1, KindWarning = 2, KindError = 3, KindFatal = 4 };
 
+    // A log file that cannot be made is reported on standard error (ReportWriteFailure); the
+    // messages are then only queued.
     MessageManager(const std::wstring& title, const std::wstring& fileName, const std::wstring& folder, bool enabled,
                    bool reopenPerMessage);
     virtual ~MessageManager();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 using BYTE = std::uint8_t;
 using WORD = std::uint16_t;
@@ -81,3 +82,12 @@ constexpr DWORD ERROR_CALL_NOT_IMPLEMENTED = 120;
 
 DWORD GetLastError();
 void SetLastError(DWORD error);
+
+namespace Platform {
+
+// This system's own words for the failure behind GetLastError() ("Permission denied") when a
+// system call failed; empty when the stand-in set the error itself. The engine's messages show the
+// Windows number, which folds many causes into one; a player is told these words instead.
+std::string LastErrorReason();
+
+}  // namespace Platform

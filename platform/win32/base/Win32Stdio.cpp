@@ -1,8 +1,11 @@
 #include "platform/win32/base/Win32Stdio.h"
 
+#include <errno.h>
+
 #include <string>
 
 #include "platform/unicode/Unicode.h"
+#include "platform/win32/base/internal/Win32Errno.h"
 #include "platform/win32/files/internal/Win32Path.h"
 
 std::FILE* _wfopen(const wchar_t* path, const wchar_t* mode) {
@@ -13,5 +16,13 @@ std::FILE* _wfopen(const wchar_t* path, const wchar_t* mode) {
     std::string cleaned;
     for (char c : narrowMode)
         if (c != 't') cleaned += c;
-    return std::fopen(Platform::NativePath(path).c_str(), cleaned.c_str());
+    const std::string native = Platform::NativePath(path);
+    std::FILE* file = std::fopen(native.c_str(), cleaned.c_str());
+    if (!file) {
+        // The run-time's errno stays as fopen left it; the last error carries the reason too.
+        const int error = errno;
+        Platform::SetLastErrorFromErrno(error, native);
+        errno = error;
+    }
+    return file;
 }

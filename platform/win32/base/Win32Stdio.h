@@ -4,4 +4,5 @@
 #include <cstdio>
 
 // Opens a file with a Windows-style wide path; the mode is the C run-time's ("wt", "at", "rb", ...).
+// On failure errno is set, and the last error (GetLastError, Platform::LastErrorReason) too.
 std::FILE* _wfopen(const wchar_t* path, const wchar_t* mode);

@@ -89,7 +89,7 @@ HANDLE CreateFileW(LPCWSTR name, DWORD access, DWORD, LPSECURITY_ATTRIBUTES, DWO
     struct stat st;
     if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
         close(fd);
-        SetLastError(ERROR_ACCESS_DENIED);
+        Platform::SetLastErrorFromErrno(EISDIR, path);
         return INVALID_HANDLE_VALUE;
     }
     SetLastError(ERROR_SUCCESS);
@@ -357,3 +357,9 @@ BOOL UnmapViewOfFile(LPCVOID base) {
     munmap(const_cast<void*>(base), length);
     return TRUE;
 }
+
+namespace Platform {
+
+std::string SystemPath(const std::wstring& path) { return NativePath(path); }
+
+}  // namespace Platform

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 #include "platform/win32/base/Win32Base.h"
 
@@ -60,3 +61,11 @@ HANDLE CreateFileMappingW(HANDLE file, LPSECURITY_ATTRIBUTES security, DWORD pro
 // end of the mapping). A view that would reach past the mapping's size fails, as on Windows.
 LPVOID MapViewOfFile(HANDLE mapping, DWORD access, DWORD offsetHigh, DWORD offsetLow, SIZE_T bytes);
 BOOL UnmapViewOfFile(LPCVOID base);
+
+namespace Platform {
+
+// `path` as this system names the file that the calls above open for it: "/" separators and the
+// names as they are on disk. For telling a person which file is meant.
+std::string SystemPath(const std::wstring& path);
+
+}  // namespace Platform

@@ -211,14 +211,15 @@ std::u32string Utf32(const std::string& text) {
 // test's X server.
 class GameProgram {
 public:
-    GameProgram(const std::string& dataHome, const std::string& folders)
+    // An empty sound driver lets SDL pick the system's own, as a player's start does.
+    GameProgram(const std::string& dataHome, const std::string& folders, const std::string& soundDriver = "dummy")
         : m_process(GAME_PROGRAM, {},
                     {{"DISPLAY", Server().Name()},
                      {"XDG_DATA_HOME", dataHome},
                      {"XDG_CONFIG_HOME", folders + "/config"},
                      {"XDG_RUNTIME_DIR", folders + "/runtime"},
                      {"SDL_VIDEODRIVER", "x11"},
-                     {"SDL_AUDIODRIVER", "dummy"},
+                     {"SDL_AUDIODRIVER", soundDriver},
                      {"LIBGL_ALWAYS_SOFTWARE", "1"},
                      {"LP_NUM_THREADS", "1"}},
                     TestSupport::ChildProcess::Output::StdoutAndStderr) {}
@@ -480,6 +481,20 @@ protected:
         for (const auto& [dx, dy] : {std::pair{8, 8}, std::pair{16, 16}, std::pair{24, 24}})
             if (!Near(frame.At(x + dx, y + dy), cursor)) return false;
         return true;
+    }
+
+    // From the welcome window through its OK to the main menu's Exit, as a first start goes; the
+    // game ends normally.
+    void WelcomeThenExit(GameProgram& game) {
+        const pugi::xml_document& menu = m_demo.Menu();
+        const Rect welcomeGap = Gap(DemoSources::Place(menu, "window_welcome"));
+        GrabWithPointerAside();
+        m_x->TapKey("Return");
+        ASSERT_TRUE(WaitShown(welcomeGap, m_demo.Picture("data\\ui\\main_menu\\background")));
+        GrabWithPointerAside();
+        const auto [x, y] = DemoSources::Place(menu, "window_main_menu/controls/button_exit").Centre();
+        m_x->Click(x, y);
+        EXPECT_EQ(game.End(kStepMs), 0) << "the game did not go on to its normal end";
     }
 
     TestSupport::TempDir m_tempDir;
@@ -919,13 +934,10 @@ TEST_F(GameProgramTest, ASecondStartSaysOnStderrThatAnotherCopyRuns) {
 // game has made its save folder: the save at the exit cannot replace it.
 TEST_F(GameProgramTest, ASaveThatCannotBeWrittenGetsOneErrorOnStderr) {
     const pugi::xml_document& menu = m_demo.Menu();
-    const Rect welcome = DemoSources::Place(menu, "window_welcome");
-    const Rect welcomeGap = Gap(welcome);
-    const std::uint32_t background = m_demo.Picture("data\\ui\\main_menu\\background");
-    const std::uint32_t window = m_demo.Picture("data\\ui\\windows\\welcome");
+    const Rect welcomeGap = Gap(DemoSources::Place(menu, "window_welcome"));
     GameProgram game(DataHome(), m_dir.string());
     ASSERT_TRUE(game.Started());
-    ASSERT_TRUE(WaitShown(welcomeGap, window, kStartMs));
+    ASSERT_TRUE(WaitShown(welcomeGap, m_demo.Picture("data\\ui\\windows\\welcome"), kStartMs));
     // The log lies in the save folder, and the options beside it under the same name.
     std::filesystem::path options = SavedFile(".html");
     ASSERT_FALSE(options.empty()) << "the game wrote no log";
@@ -933,17 +945,48 @@ TEST_F(GameProgramTest, ASaveThatCannotBeWrittenGetsOneErrorOnStderr) {
     std::filesystem::remove(options);
     std::filesystem::create_directories(options / "blocked");
 
-    GrabWithPointerAside();
-    m_x->TapKey("Return");
-    ASSERT_TRUE(WaitShown(welcomeGap, background));
-    GrabWithPointerAside();
-    const auto [x, y] = DemoSources::Place(menu, "window_main_menu/controls/button_exit").Centre();
-    m_x->Click(x, y);
-    EXPECT_EQ(game.End(kStepMs), 0) << "the game did not go on to its normal end";
+    WelcomeThenExit(game);
     const std::vector<std::string> said = NonEmpty(game.Lines());
     ASSERT_EQ(said.size(), 1u) << Joined(game.Lines());
-    EXPECT_NE(said.front().find(options.filename().string()), std::string::npos)
-        << "the error does not name the file: " << said.front();
+    // The file as this system names it, and the system's reason.
+    EXPECT_EQ(said.front(),
+              "Cannot save '" + options.string() + "': Is a directory. The program goes on without saving.");
+}
+
+// Even root cannot make a folder beneath a plain file, and one lies where the maker's folder of the
+// save folder goes. The start says so once; that the options cannot be saved when Alt+F4 ends the
+// game is not said again.
+TEST_F(GameProgramTest, AStartWhoseSaveFolderCannotBeMadeSaysSoOnceOnStderr) {
+    const std::filesystem::path maker = std::filesystem::path(DataHome()) / "Tessaly Games";
+    std::ofstream(maker) << "not a folder";
+    GameProgram game(DataHome(), m_dir.string());
+    ASSERT_TRUE(game.Started());
+    ASSERT_TRUE(WaitShown(Gap(DemoSources::Place(m_demo.Menu(), "window_welcome")),
+                          m_demo.Picture("data\\ui\\windows\\welcome"), kStartMs))
+        << Joined(game.Lines());
+    m_x->PressKey("Alt_L");
+    m_x->TapKey("F4");
+    m_x->ReleaseKey("Alt_L");
+    EXPECT_EQ(game.End(kStepMs), 0) << "Alt+F4 did not end the game normally";
+    const std::vector<std::string> said = NonEmpty(game.Lines());
+    ASSERT_EQ(said.size(), 1u) << Joined(game.Lines());
+    const std::string line = said.front();
+    const std::string end = "': Not a directory. Players, options and the log cannot be kept.";
+    EXPECT_EQ(line.rfind("Cannot make the save folder '" + maker.string() + "/", 0), 0u) << line;
+    EXPECT_TRUE(line.size() > end.size() && line.compare(line.size() - end.size(), end.size(), end) == 0) << line;
+}
+
+// SDL picks the system's own sound driver, as at a player's start. Without a sound card the sound
+// library's search prints lines of its own (ALSA's "cannot find card '0'") unless kept quiet; the
+// game then goes on silent, which its log says.
+TEST_F(GameProgramTest, AStartWithTheSystemsSoundDriverSaysNothingOnStderr) {
+    GameProgram game(DataHome(), m_dir.string(), "");
+    ASSERT_TRUE(game.Started());
+    ASSERT_TRUE(WaitShown(Gap(DemoSources::Place(m_demo.Menu(), "window_welcome")),
+                          m_demo.Picture("data\\ui\\windows\\welcome"), kStartMs))
+        << Joined(game.Lines());
+    WelcomeThenExit(game);
+    EXPECT_EQ(Joined(NonEmpty(game.Lines())), "");
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ void SetLastErrorFromErrno(int error, const std::string& path) {
         default:
             break;
     }
-    SetLastError(code);
+    SetLastErrorWithCause(code, error);
 }
 
 }  // namespace Platform

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
 #include <string>
 
 #include "engine/core/base/Error.h"
 #include "engine/core/files/EngineFile.h"
 #include "engine/core/files/ReplacingWrite.h"
+#include "engine/core/files/WriteFailureReport.h"
 #include "engine/core/log/MessageManager.h"
 #include "engine/core/strings/StringUtils.h"
 #include "tests/support/TempDir.h"
@@ -78,13 +82,47 @@ TEST_F(ReplacingWriteTest, TheFirstFailedSaveIsLoggedAndPrintedOnceAndTheCallerS
         }
         const std::wstring logged = MessageManager::Instance()->GetMessages().back()->text;
         EXPECT_EQ(logged.find(L"\nCannot save '" + blocked + L"': "), 0u) << Halvorn::ToNarrow(logged);
-        EXPECT_NE(logged.find(L"The program goes on without saving!"), std::wstring::npos);
+        EXPECT_NE(logged.find(L"GetLastError = 3. The program goes on without saving!"), std::wstring::npos);
         // One line on standard error, naming the file and why it failed.
         EXPECT_EQ(printed.find("Cannot save '" + Halvorn::ToNarrow(blocked) + "': "), 0u) << printed;
-        EXPECT_NE(printed.find("GetLastError"), std::string::npos) << printed;
         EXPECT_EQ(printed.find('\n'), printed.size() - 1) << printed;
     }
     EXPECT_EQ(TempDir::Read(m_dir / "game.ini"), "data");
+}
+
+// The log keeps the engine's words; the person at the terminal reads the path as this system
+// spells it and the system's own reason.
+TEST_F(ReplacingWriteTest, AFailedSaveIsPrintedWithThisSystemsPathAndReason) {
+    m_dir.Write("save", "not a folder");
+    m_dir.Write("options.ini/inside", "a folder where the file goes");
+    // Root may create files anywhere but in /sys, which refuses every new name with EACCES.
+    const bool sysRefuses =
+        !std::filesystem::exists("/sys/halvorn.ini") && !std::ofstream("/sys/halvorn.ini") && errno == EACCES;
+    const struct {
+        std::wstring name;  // as the engine names it
+        std::string shown;  // as this system does
+        const char* reason;
+    } cases[] = {
+        {W(m_dir / "save") + L"\\Player\\state.sif", m_dir / "save/Player/state.sif", "Not a directory"},
+        {W(m_dir / "options.ini"), m_dir / "options.ini", "Is a directory"},
+        {L"/sys\\halvorn.ini", "/sys/halvorn.ini", "Permission denied"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        if (c.shown.rfind("/sys/", 0) == 0 && !sysRefuses) {
+            std::cout << "[ NOTE ] /sys takes new files here: no refusal to read\n";
+            continue;
+        }
+        Halvorn::ForgetReportedWriteFailure();
+        MessageManager::Instance()->ClearMessages();
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(Save(c.name, "data"));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "Cannot save '" + c.shown + "': " + c.reason + ". The program goes on without saving.\n");
+        ASSERT_EQ(ErrorCount(), 1);
+        const std::wstring logged = MessageManager::Instance()->GetMessages().back()->text;
+        EXPECT_NE(logged.find(L"GetLastError = "), std::wstring::npos) << Halvorn::ToNarrow(logged);
+    }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 
 #include "engine/core/base/Error.h"
 #include "engine/core/files/PathUtils.h"
+#include "engine/core/files/WriteFailureReport.h"
 #include "engine/core/log/MessageManager.h"
 #include "tests/support/TempDir.h"
 
@@ -252,10 +253,33 @@ TEST(MessageManager, RelativeNamesLandInTheProgramFolder) {
     std::filesystem::remove(expected);
 }
 
-TEST(MessageManager, UnopenableFileIsSkippedSilently) {
-    MessageManager log(L"Demo", L"", L"/nonexistent-folder/for/sure", true, false);
-    log.AddMessage(L"still queued", 0);
-    EXPECT_EQ(log.GetMessages().size(), 1u);
+// The log may lie in a folder that cannot be written, so its own failure is told on standard error,
+// once a run, with the file as this system names it and the system's reason.
+TEST(MessageManager, AFileThatCannotBeOpenedIsSaidOnStderrOnceAndMessagesStillQueue) {
+    TempDir dir;
+    dir.Write("saves", "a file where the folder goes");
+    const struct {
+        std::wstring folder;
+        std::string shown;
+        const char* reason;
+    } cases[] = {
+        {L"/nonexistent-folder/for/sure", "/nonexistent-folder/for/sure/Demo.html", "No such file or directory"},
+        {W(dir / "saves") + L"\\Demo", dir / "saves/Demo/Demo.html", "Not a directory"},
+    };
+    for (const auto& c : cases) {
+        Halvorn::ForgetReportedWriteFailure();
+        testing::internal::CaptureStderr();
+        MessageManager log(L"Demo", L"", c.folder, true, false);
+        log.AddMessage(L"still queued", 0);
+        EXPECT_EQ(log.GetMessages().size(), 1u);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "Cannot write the log '" + c.shown + "': " + c.reason + ". The program goes on without a log.\n");
+    }
+    // Said already this run.
+    testing::internal::CaptureStderr();
+    { MessageManager again(L"Demo", L"", cases[0].folder, true, false); }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    Halvorn::ForgetReportedWriteFailure();
 }
 
 }  // namespace

@@ -1,5 +1,10 @@
+#include <errno.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstring>
+#include <iostream>
 #include <string>
 
 #include "platform/win32/base/Win32KernelObject.h"
@@ -56,6 +61,52 @@ TEST(Win32File, OpenFailuresGiveWindowsErrorNumbers) {
     }
     EXPECT_EQ(OpenWrite(dir / "nofolder/new.txt"), INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+}
+
+// The Windows number folds causes together (a missing folder and a file in the way are both 3); a
+// person is told the system's own words, and which file is meant in this system's spelling.
+TEST(Win32File, FailuresKeepTheSystemsReasonForAPerson) {
+    TempDir dir;
+    dir.Write("file.txt", "x");
+    dir.Write("folder/inside.txt", "y");
+    // Root may create files anywhere but in /sys, which refuses every new name with EACCES.
+    const std::string refused = "/sys/halvorn-" + std::to_string(getpid()) + ".tmp";
+    const int probe = open(refused.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    const int refusal = probe < 0 ? errno : 0;
+    if (probe >= 0) {
+        close(probe);
+        unlink(refused.c_str());
+    }
+    const struct {
+        std::string path;
+        bool write;
+        const char* reason;
+    } cases[] = {
+        {dir / "missing.txt", false, "No such file or directory"},
+        {dir / "file.txt/new.txt", true, "Not a directory"},
+        {dir / "folder", false, "Is a directory"},
+        {refused, true, "Permission denied"},
+    };
+    for (const auto& c : cases) {
+        if (c.path == refused && refusal != EACCES) {
+            std::cout << "[ NOTE ] " << refused << " gave " << std::strerror(refusal) << ", not EACCES\n";
+            continue;
+        }
+        SetLastError(ERROR_SUCCESS);
+        EXPECT_EQ(c.write ? OpenWrite(c.path) : OpenRead(c.path), INVALID_HANDLE_VALUE) << c.path;
+        EXPECT_EQ(Platform::LastErrorReason(), c.reason) << c.path;
+    }
+    // An error the stand-in sets itself, and success, have no system words.
+    SetLastError(ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(Platform::LastErrorReason(), "");
+    HANDLE in = OpenRead(dir / "file.txt");
+    ASSERT_NE(in, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(Platform::LastErrorReason(), "");
+    CloseHandle(in);
+
+    dir.Write("Saves/Player/state.sif", "s");
+    EXPECT_EQ(Platform::SystemPath(W(dir / "saves\\player\\STATE.sif")), dir / "Saves/Player/state.sif");
+    EXPECT_EQ(Platform::SystemPath(W(dir / "Saves\\new\\state.sif.tmp")), dir / "Saves/new/state.sif.tmp");
 }
 
 TEST(Win32File, WriteThenReadAndSeekFromEachOrigin) {
