@@ -36,6 +36,8 @@ constexpr int kScreenHeight = 768;
 // The sanitized build on a loaded machine draws a frame in well under this; the logos take longer.
 constexpr int kStepMs = 15'000;
 constexpr int kStartMs = 60'000;
+// Between a key's press and its release, and after it.
+constexpr int kTypingGapMs = 150;
 // Pictures pass through the texture formats.
 constexpr int kTolerance = 12;
 
@@ -792,8 +794,9 @@ TEST_F(GameProgramTest, ANameWithASpaceIsTypedAndPlayNeverStartsWithoutAPlayer) 
         pressWherePlaySits(welcomeGap, welcome);
     }
 
-    // The first key typed replaces the default name; Enter takes the name.
-    m_x->TypeText("Ann Lee");
+    // The first key typed replaces the default name; Enter takes the name. The game takes one key a
+    // frame: the keys come at a hand's pace, a frame or more apart even on a loaded machine.
+    m_x->TypeText("Ann Lee", kTypingGapMs);
     m_x->TapKey("Return");
     ASSERT_TRUE(WaitShown(welcomeGap, background)) << "Enter did not close the welcome window";
     GrabWithPointerAside();
@@ -816,7 +819,7 @@ TEST_F(GameProgramTest, ANameWithASpaceIsTypedAndPlayNeverStartsWithoutAPlayer) 
         pressWherePlaySits(newPlayerGap, newPlayer);
     }
 
-    m_x->TypeText("Bo Li");
+    m_x->TypeText("Bo Li", kTypingGapMs);
     m_x->TapKey("Return");
     ASSERT_TRUE(WaitShown(newPlayerGap, background)) << "Enter did not close the new player's window";
     GrabWithPointerAside();
