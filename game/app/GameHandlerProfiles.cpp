@@ -275,7 +275,11 @@ void GameHandlerProfiles::UpdateDeleteProfileWindow() {
     Set("_engine_delete_profile", "");
     if (const GameFramework::ProfileBase* current = m_profileManager->GetCurrentProfile())
         m_profileManager->DeleteProfile(std::wstring(current->GetName()));
-    if (AnyProfile()) RefreshProfileInfo();
+    if (AnyProfile())
+        RefreshProfileInfo();
+    else
+        // The last player is gone: the scripts must not offer play to nobody.
+        Set("_engine_is_any_profile", "0");
 }
 
 void GameHandlerProfiles::UpdateProfilesWindow() {

@@ -82,11 +82,9 @@ void GUIEditBox::ScrollToCaret() {
 bool GUIEditBox::Allowed(wchar_t character) const {
     if (restrictedInput) {
         if (kRestrictedLetters.find(character) != std::wstring_view::npos) return false;
-        if (character == kSpace) {
-            const GUIFont* font = defaultRule->font;
-            const GUIFontGlyph* glyph = font ? font->GetGlyph(character) : nullptr;
-            if (!glyph || !glyph->flag) return false;
-        }
+        // A font never keeps a glyph for the space (its file's space records are dropped on
+        // reading); it sets a space with its space width, so any font can show one.
+        if (character == kSpace && !defaultRule->font) return false;
     }
     return acceptAnyLetter || allowedLetters.empty() || allowedLetters.find(character) != std::wstring::npos;
 }

@@ -63,7 +63,7 @@ public:
     std::wstring allowedLetters;  // empty: any letter the font has
     bool acceptAnyLetter = false;
     // Refuses the punctuation that has no place in a name that becomes a file name, and a space
-    // the font cannot show.
+    // while the box has no font to show it.
     bool restrictedInput = false;
     std::int32_t caret = 0;  // the caret stands before this character
     std::int32_t firstVisible = 0;

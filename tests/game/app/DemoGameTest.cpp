@@ -19,6 +19,7 @@
 #include "game/app/Game.h"
 #include "game/app/GameHandlerLogos.h"
 #include "game/app/Profile.h"
+#include "game/app/ProfileManager.h"
 #include "game/logic/GameLogic.h"
 #include "game/ui/HUDDiary.h"
 #include "game/ui/HUDManager.h"
@@ -433,7 +434,7 @@ bool SceneLayerShown(SceneTools::ScenePlayer& player, const std::string& path) {
     return DemoGameFixture::Shown(*player.GetLayer(path)->GetWindow());
 }
 
-TEST_F(DemoGameTest, APlayerPlaysTheLocationQuitsAndContinuesWhereTheyStopped) {
+TEST_F(DemoGameTest, APlayerPlaysTheLocationQuitsContinuesWhereTheyStoppedAndFinishesTheGame) {
     const std::filesystem::path root = SkipMenusRoot();
     TheGame::Game* game = nullptr;
     auto& g = game;
@@ -540,17 +541,7 @@ TEST_F(DemoGameTest, APlayerPlaysTheLocationQuitsAndContinuesWhereTheyStopped) {
          [&] {
              return ShowsColour({330, 200}, kMusicBox);
          },
-         [&] {
-             for (int turn = 0; turn < 3; ++turn) {
-                 click(kWinder);
-                 Wait(2);
-             }
-         }},
-        {"three turns solve its mini game", [&] { return Played(*g, "_complete_mini_game-music_box_game") == "1"; },
-         [&] {
-             EXPECT_EQ(Played(*g, "_music_box_solved"), "1");
-             click(kMusicBoxClose);
-         }},
+         [&] { click(kMusicBoxClose); }},
         {"the music box closes", [&] { return !Logic(*g)->GetSubscreens()->FindSubscreen("music_box")->opened; },
          [&] {
              Wait(10);
@@ -585,8 +576,12 @@ TEST_F(DemoGameTest, APlayerPlaysTheLocationQuitsAndContinuesWhereTheyStopped) {
         EXPECT_NE(log.find("<BR>door<BR>"), std::string::npos);
     }
 
-    // The next start continues where the player stopped.
+    // The next start continues where the player stopped, and the music box ends the game: the menu
+    // comes back with the congratulations, then the credits roll.
     ParkBetweenRuns();
+    const auto profile = [&]() -> TheGame::Profile& {
+        return *static_cast<TheGame::ProfileManager*>(g->profileManager.get())->GetCurrentGameProfile();
+    };
     std::vector<Waypoint> again = {
         {"the main menu shows", [&] { return Shown(*g, "window_main_menu"); }, [&] { click(kPlayButton); }},
         {"the hall loads where the player left it", [&] { return PlayingIn(*g, "hall"); },
@@ -594,10 +589,66 @@ TEST_F(DemoGameTest, APlayerPlaysTheLocationQuitsAndContinuesWhereTheyStopped) {
              for (const auto& [name, point] : kCurios) EXPECT_EQ(Played(*g, "_collected-study-" + name), "1") << name;
              EXPECT_EQ(Played(*g, "_chest_open"), "1");
              EXPECT_NE(Hud(*g)->GetInventory()->FindSlotByItemName("gear"), nullptr) << "the gear is in the bar";
+             EXPECT_FALSE(profile().GetLevelSE().completed);
+             Wait(10);
+             click(kMusicBoxLayer);
+         }},
+        {"the music box opens",
+         [&] {
+             return ShowsColour({330, 200}, kMusicBox);
+         },
+         [&] {
+             for (int turn = 0; turn < 3; ++turn) {
+                 click(kWinder);
+                 Wait(2);
+             }
+         }},
+        {"three turns end the game: the menu comes back with the congratulations",
+         [&] { return g->gameLogic == nullptr && Shown(*g, "window_congratulations"); },
+         [&] {
+             EXPECT_EQ(Var(*g, "_show_congrats_window"), "se");
+             EXPECT_TRUE(profile().GetLevelSE().completed);
+             EXPECT_NE(profile().gameplayCompleted, 0u);
+             EXPECT_FALSE(Shown(*g, "window_main_menu")) << "the menu waits for the credits";
+             Click(*g, "window_congratulations/controls/button_0");
+         }},
+        {"the credits roll", [&] { return Var(*g, "_is_in_credits_wnd") == "final" && Shown(*g, "window_credits"); },
+         [&] {
+             EXPECT_EQ(Var(*g, "_show_congrats_window"), "");
+             EXPECT_FALSE(Shown(*g, "window_congratulations"));
+             Wait(60);
+             Key(SDLK_RETURN, SDL_SCANCODE_RETURN);
+         }},
+        {"the menu follows the credits", [&] { return Shown(*g, "window_main_menu") && !Shown(*g, "window_credits"); },
+         [&] {
+             EXPECT_EQ(Var(*g, "_is_in_credits_wnd"), "");
              g->variables->SetVariable("_engine_game_exit", "1");
          }},
     };
     EXPECT_EQ(PlaySteps(root, again, game), 0);
+    EXPECT_EQ(ErrorLines(), "");
+
+    // The finished game stays finished; Play starts it anew from the hall.
+    ParkBetweenRuns();
+    std::vector<Waypoint> anew = {
+        {"the main menu shows", [&] { return Shown(*g, "window_main_menu"); },
+         [&] {
+             EXPECT_TRUE(profile().GetLevelSE().completed);
+             EXPECT_NE(profile().gameplayCompleted, 0u);
+             EXPECT_EQ(Var(*g, "_is_game_completed_se"), "1");
+             EXPECT_FALSE(Shown(*g, "window_congratulations"));
+             click(kPlayButton);
+         }},
+        {"a new game starts in the hall", [&] { return PlayingIn(*g, "hall"); },
+         [&] {
+             EXPECT_EQ(Played(*g, "_chest_open"), "");
+             EXPECT_EQ(Hud(*g)->GetInventory()->FindSlotByItemName("gear"), nullptr);
+             EXPECT_EQ(Played(*g, "_collected-study-key"), "");
+             EXPECT_NE(profile().gameplayCompleted, 0u) << "the profile keeps that it finished the game once";
+             g->variables->SetVariable("_engine_game_exit", "1");
+         }},
+    };
+    EXPECT_EQ(PlaySteps(root, anew, game), 0);
     EXPECT_EQ(ErrorLines(), "");
 }
 

@@ -194,7 +194,8 @@ TEST_F(ProfilesScreen, NewProfileEdgeCases) {
     }
 }
 
-TEST_F(ProfilesScreen, DeletingTheLastProfileLeavesNoneAndPublishesNothing) {
+// The profile's facts stay as they were, but the scripts learn that nobody is left to play.
+TEST_F(ProfilesScreen, DeletingTheLastProfileLeavesNoneAndSaysThatNoneIsLeft) {
     Profiles({L"Anna"});
     Start();
     Step();
@@ -209,7 +210,7 @@ TEST_F(ProfilesScreen, DeletingTheLastProfileLeavesNoneAndPublishesNothing) {
     EXPECT_TRUE(Names().empty());
     EXPECT_EQ(Current(), L"<none>");
     EXPECT_EQ(Get("_engine_delete_profile"), "");
-    EXPECT_EQ(Get("_engine_is_any_profile"), "untouched");
+    EXPECT_EQ(Get("_engine_is_any_profile"), "0");
     EXPECT_EQ(ShownName(), L"Hello Anna");
     EXPECT_FALSE(fs::exists(SaveFolder() / "profiles" / "anna.upf"));
 }

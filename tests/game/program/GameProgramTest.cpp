@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <pugixml.hpp>
@@ -36,6 +37,8 @@ constexpr int kScreenHeight = 768;
 // The sanitized build on a loaded machine draws a frame in well under this; the logos take longer.
 constexpr int kStepMs = 15'000;
 constexpr int kStartMs = 60'000;
+// Between a key's press and its release, and after it.
+constexpr int kTypingGapMs = 150;
 // Pictures pass through the texture formats.
 constexpr int kTolerance = 12;
 
@@ -987,6 +990,239 @@ TEST_F(GameProgramTest, AStartWithTheSystemsSoundDriverSaysNothingOnStderr) {
         << Joined(game.Lines());
     WelcomeThenExit(game);
     EXPECT_EQ(Joined(NonEmpty(game.Lines())), "");
+}
+
+// The greeting of the main menu for the player.
+std::string Greeting(const DemoSources& demo, const std::string& name) {
+    std::string text = demo.Text("main_menu/profile_name");
+    const std::string mark = "%PROFILE_NAME%";
+    text.replace(text.find(mark), mark.size(), name);
+    return text;
+}
+
+// Nobody plays without a player: a press where Play sits finds a window that asks for a name over
+// it, at the first start and once the last player is deleted. The names typed there may hold a space.
+TEST_F(GameProgramTest, ANameWithASpaceIsTypedAndPlayNeverStartsWithoutAPlayer) {
+    const pugi::xml_document& menu = m_demo.Menu();
+    const std::uint32_t background = m_demo.Picture("data\\ui\\main_menu\\background");
+    const std::uint32_t hall = m_demo.Picture("data\\scenes\\hall\\background");
+    const Rect welcomeGap = Gap(DemoSources::Place(menu, "window_welcome"));
+    const std::uint32_t welcome = m_demo.Picture("data\\ui\\windows\\welcome");
+    const Rect newPlayerGap = Gap(DemoSources::Place(menu, "window_create_profile"));
+    const std::uint32_t newPlayer = m_demo.Picture("data\\ui\\windows\\create_profile");
+    const std::string greetingPath = "window_main_menu/controls/button_profile/profile_name_text";
+    // A press where Play sits starts nothing while the window that asks for a name stays up.
+    const auto pressWherePlaySits = [&](const Rect& gap, std::uint32_t colour) {
+        Click(menu, "window_main_menu/controls/button_play");
+        EXPECT_FALSE(WaitFor([&](const Frame& frame) { return Covers(frame, hall); }, 3'000)) << "play started";
+        EXPECT_TRUE(WaitShown(gap, colour, 1'000)) << "the window that asks for a name went";
+    };
+
+    GameProgram game(DataHome(), m_dir.string());
+    ASSERT_TRUE(game.Started());
+    ASSERT_TRUE(WaitShown(welcomeGap, welcome, kStartMs)) << "the welcome window did not open";
+    {
+        SCOPED_TRACE("at the first start");
+        pressWherePlaySits(welcomeGap, welcome);
+    }
+
+    // The first key typed replaces the default name; Enter takes the name. The game takes one key a
+    // frame: the keys come at a hand's pace, a frame or more apart even on a loaded machine.
+    m_x->TypeText("Ann Lee", kTypingGapMs);
+    m_x->TapKey("Return");
+    ASSERT_TRUE(WaitShown(welcomeGap, background)) << "Enter did not close the welcome window";
+    GrabWithPointerAside();
+    ExpectLabel(menu, greetingPath, Greeting(m_demo, "Ann Lee"));
+
+    // Deleting the only player: the list goes and the new player's window asks for a name.
+    ASSERT_TRUE(
+        Opens(menu, "window_main_menu/controls/button_profile", "window_profiles", "data\\ui\\windows\\profiles"))
+        << "the players did not open";
+    ExpectLabel(menu, "window_profiles/controls/scroll/window_users/name_00/title", "Ann Lee");
+    ASSERT_TRUE(Opens(menu, "window_profiles/controls/button_delete", "window_delete_profile",
+                      "data\\ui\\windows\\delete_profile"))
+        << "Delete did not open its window";
+    Click(menu, "window_delete_profile/controls/button_0");
+    ASSERT_TRUE(WaitShown(newPlayerGap, newPlayer)) << "nobody was asked for after the last player went";
+    {
+        SCOPED_TRACE("after the last player went");
+        // Where the list's Close sat, then where Play sits.
+        Click(menu, "window_profiles/controls/button_close");
+        pressWherePlaySits(newPlayerGap, newPlayer);
+    }
+
+    m_x->TypeText("Bo Li", kTypingGapMs);
+    m_x->TapKey("Return");
+    ASSERT_TRUE(WaitShown(newPlayerGap, background)) << "Enter did not close the new player's window";
+    GrabWithPointerAside();
+    ExpectLabel(menu, greetingPath, Greeting(m_demo, "Bo Li"));
+    Click(menu, "window_main_menu/controls/button_exit");
+    EXPECT_EQ(game.End(kStepMs), 0) << Joined(game.Lines());
+    std::ifstream log(SavedFile(".html"));
+    const std::string logged((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    EXPECT_FALSE(logged.empty()) << "the game wrote no log";
+    for (const char* complaint : {"without an active profile", "no current profile"})
+        EXPECT_EQ(logged.find(complaint), std::string::npos) << complaint;
+}
+
+// The whole demo played to its end: the key from the study opens the chest, the gear comes out of
+// it, and three turns of the music box's key end the game. The menu comes back with the
+// congratulations and the credits; the finished game, read again at the next start, is played anew.
+TEST_F(GameProgramTest, APlayerPlaysTheDemoToItsEndAndSeesTheCongratulationsAndTheCredits) {
+    const pugi::xml_document& menu = m_demo.Menu();
+    const pugi::xml_document& gui = m_demo.Gui();
+    const pugi::xml_document& hallScene = m_demo.Scene("scenes/hall/scene.xml");
+    const pugi::xml_document& study = m_demo.Scene("scenes/study/scene.xml");
+    const pugi::xml_document& musicBox = m_demo.Scene("scenes/hall/music_box.xml");
+    const pugi::xml_document& inventory = m_demo.Scene("ingame_ui/ui_inventory.xml");
+    const std::uint32_t background = m_demo.Picture("data\\ui\\main_menu\\background");
+    const std::uint32_t hall = m_demo.Picture("data\\scenes\\hall\\background");
+    const Rect welcomeGap = Gap(DemoSources::Place(menu, "window_welcome"));
+    const Rect popUp = DemoSources::Place(inventory, "give_item_pop_up");
+    const Rect popUpGap{popUp.x + 10, popUp.y + popUp.height - 30, popUp.width - 20, 20};
+    const std::uint32_t popUpColour = m_demo.Picture("data\\ingame_ui\\pop_up");
+    // The pop-up hands the item over with a press on it.
+    const auto takeFromPopUp = [&](const std::string& item) {
+        SCOPED_TRACE(item);
+        ASSERT_TRUE(WaitShown(popUpGap, popUpColour)) << "no pop-up gave the " << item;
+        TestX11::SleepMs(400);
+        Click(inventory, "give_item_pop_up/window/background/item_place");
+        ASSERT_TRUE(WaitGone(popUpGap, popUpColour)) << "one press did not take the " << item;
+        TestX11::SleepMs(400);
+    };
+    const Rect chest = DemoSources::Place(hallScene, "chest");
+    const std::uint32_t chestShut = m_demo.Picture("data\\scenes\\hall\\chest");
+
+    {
+        GameProgram game(DataHome(), m_dir.string());
+        ASSERT_TRUE(game.Started());
+        ASSERT_TRUE(WaitShown(welcomeGap, m_demo.Picture("data\\ui\\windows\\welcome"), kStartMs));
+        GrabWithPointerAside();
+        m_x->TapKey("Return");
+        ASSERT_TRUE(WaitShown(welcomeGap, background));
+        GrabWithPointerAside();
+        Click(menu, "window_main_menu/controls/button_play");
+        ASSERT_TRUE(WaitFor([&](const Frame& frame) { return Covers(frame, hall); }, kStartMs)) << "no hall";
+        TestX11::SleepMs(1'000);
+
+        // The study's five curios, the last of them the key, which the hall's pop-up hands over.
+        Click(hallScene, "door");
+        ASSERT_TRUE(WaitFor([&](const Frame& frame) {
+            return Covers(frame, m_demo.Picture("data\\scenes\\study\\background"));
+        })) << "the door did not lead to the study";
+        TestX11::SleepMs(1'000);
+        for (const char* curio : {"feather", "cup", "coin", "bell", "key"}) {
+            SCOPED_TRACE(curio);
+            const Rect place = DemoSources::Place(study, curio);
+            const std::uint32_t colour = m_demo.Picture(std::string("data\\scenes\\study\\") + curio);
+            ASSERT_TRUE(WaitShown(place, colour));
+            Click(study, curio);
+            ASSERT_TRUE(WaitGone(place, colour)) << "one press did not find it";
+        }
+        TestX11::SleepMs(2'000);
+        Click(study, "way_back");
+        ASSERT_TRUE(WaitFor([&](const Frame& frame) { return Covers(frame, hall); })) << "no way back to the hall";
+        takeFromPopUp("key");
+        if (HasFatalFailure()) return;
+
+        // The key, taken from its slot in the bar, opens the chest; the gear in it is taken too.
+        const Rect clipper =
+            DemoSources::Place(inventory, "inventory/slots_parent/slots_slide_parent/slots_scroll_clipper");
+        int slotWidth = 0;
+        int slotHeight = 0;
+        std::istringstream(
+            DemoSources::Layer(inventory, "inventory/info").child("inventory").attribute("slot_size").as_string()) >>
+            slotWidth >> slotHeight;
+        const int slotX = clipper.x + slotWidth / 2;
+        const int slotY = clipper.y + clipper.height - slotHeight / 2;
+        const std::uint32_t keyIcon = m_demo.Picture("data\\inventory\\key");
+        m_x->MovePointer(slotX, slotY);
+        ASSERT_TRUE(WaitFor([&](const Frame& frame) { return Near(frame.At(slotX - 8, slotY - 8), keyIcon); }))
+            << "the key is not in the bar";
+        m_x->Click(slotX, slotY);
+        TestX11::SleepMs(600);
+        Click(hallScene, "chest");
+        const Rect gear = DemoSources::Place(hallScene, "gear");
+        ASSERT_TRUE(WaitShown(chest, m_demo.Picture("data\\scenes\\hall\\chest_open")))
+            << "the key did not open the chest";
+        ASSERT_TRUE(WaitShown(gear, m_demo.Picture("data\\scenes\\hall\\gear"))) << "no gear in the open chest";
+        TestX11::SleepMs(400);
+        Click(hallScene, "gear");
+        takeFromPopUp("gear");
+        if (HasFatalFailure()) return;
+
+        // Three turns of the music box's key solve its mini game, the last task.
+        const Rect closeUp = DemoSources::Place(musicBox, "box");
+        const Rect boxCorner{closeUp.x + 10, closeUp.y + 10, 100, 20};
+        Click(hallScene, "music_box");
+        ASSERT_TRUE(WaitShown(boxCorner, m_demo.Picture("data\\scenes\\hall\\music_box_close_up")))
+            << "one press did not open the music box";
+        TestX11::SleepMs(600);
+        for (int turn = 0; turn < 3; ++turn) {
+            Click(musicBox, "box/winder");
+            TestX11::SleepMs(400);
+        }
+
+        // The menu comes back with the congratulations over the credits' backdrop.
+        const Rect congratulationsGap = Gap(DemoSources::Place(menu, "window_congratulations"));
+        const std::uint32_t congratulations = m_demo.Picture("data\\ui\\windows\\congratulations");
+        const std::uint32_t backdrop = m_demo.Picture("data\\ui\\main_menu\\credits");
+        ASSERT_TRUE(WaitShown(congratulationsGap, congratulations, kStartMs)) << "no congratulations at the end";
+        GrabWithPointerAside();
+        EXPECT_TRUE(Covers(m_frame, backdrop)) << "the menu shows through the congratulations";
+        ExpectLabels(menu, {"window_congratulations/controls/title", "window_congratulations/controls/text",
+                            "window_congratulations/controls/button_0"});
+
+        // The credits roll up in front of the backdrop; their closing title stops inside their band.
+        Click(menu, "window_congratulations/controls/button_0");
+        ASSERT_TRUE(WaitGone(congratulationsGap, congratulations)) << "OK did not close the congratulations";
+        // Where the game sets the roll in the credits window (a point at the screen's lower left),
+        // its closing title's size and where the title stops in the roll's band.
+        const int rollX = 560;
+        const int rollY = 30;
+        const int titleWidth = 250;
+        const int titleHeight = 60;
+        const int stop = 30 + static_cast<int>(480 * 0.65f);
+        const DemoSources::Font titleFont = m_demo.FontOf("credits_title");
+        const std::string closing = m_demo.Text("credits/block_end/title");
+        const auto closingTitleShown = [&](const Frame&) {
+            // The title stops in the frame that takes it past the stop: up to a few pixels above it.
+            for (int past = 0; past <= 8; past += 2) {
+                const Rect place{rollX, kScreenHeight - (rollY + stop + past + titleHeight), titleWidth, titleHeight};
+                if (LookFor(m_frame, titleFont, closing, place).found) return true;
+            }
+            return false;
+        };
+        TestX11::SleepMs(9'000);
+        EXPECT_TRUE(WaitFor(closingTitleShown, 20'000)) << "the credits' closing title did not show";
+        EXPECT_TRUE(Covers(m_frame, backdrop)) << "the credits have no backdrop";
+        m_x->TapKey("Return");
+        ASSERT_TRUE(WaitShown(welcomeGap, background)) << "the menu did not follow the credits";
+        GrabWithPointerAside();
+        ExpectLabels(menu, {"window_main_menu/controls/button_play", "window_main_menu/controls/button_exit"});
+        Click(menu, "window_main_menu/controls/button_exit");
+        EXPECT_EQ(game.End(kStepMs), 0) << Joined(game.Lines());
+    }
+
+    // The next start finds the player's game finished, and Play begins it anew: the chest is shut.
+    GameProgram again(DataHome(), m_dir.string());
+    ASSERT_TRUE(again.Started());
+    ASSERT_TRUE(WaitShown(welcomeGap, background, kStartMs)) << "the menu did not show at the next start";
+    GrabWithPointerAside();
+    ExpectLabel(menu, "window_main_menu/controls/button_profile/profile_name_text",
+                Greeting(m_demo, m_demo.Text("main_menu/welcome/player")));
+    Click(menu, "window_main_menu/controls/button_play");
+    ASSERT_TRUE(WaitFor([&](const Frame& frame) { return Covers(frame, hall); }, kStartMs)) << "Play led nowhere";
+    EXPECT_TRUE(WaitShown(chest, chestShut)) << "the finished game was not begun anew";
+    m_x->TapKey("Escape");
+    const Rect pauseGap = Gap(DemoSources::Place(gui, "window_pause"));
+    ASSERT_TRUE(WaitShown(pauseGap, m_demo.Picture("data\\ui\\pause\\window"))) << "Escape did not pause";
+    GrabWithPointerAside();
+    Click(gui, "window_pause/controls/button_main_menu");
+    ASSERT_TRUE(WaitShown(welcomeGap, background, kStartMs)) << "Main menu did not lead back to the menu";
+    TestX11::SleepMs(400);
+    Click(menu, "window_main_menu/controls/button_exit");
+    EXPECT_EQ(again.End(kStepMs), 0) << Joined(again.Lines());
 }
 
 }  // namespace

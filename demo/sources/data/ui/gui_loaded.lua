@@ -1,5 +1,6 @@
 -- The GUI scene's share of the variable protocol: the credits window, the pause window during play,
--- the in-game options window, and a new game logic when the player walks to another place.
+-- the in-game options window, a new game logic when the player walks to another place, and the way
+-- back to the main menu when the game is over.
 
 -- What each window shows now; both start hidden (gui_loaded.xml).
 local shown = {}
@@ -25,6 +26,14 @@ local function walk()
         scene:set_var("_engine_create_game_logic", "1")
         walking = ""
     end
+end
+
+-- The game is over: the game logic is destroyed (which saves the play) and the main menu, which
+-- the game logic asked for, is built again.
+local function finish()
+    if scene:get_var("_engine_game_logic_destroying_state") ~= "start" then return end
+    scene:set_var("_engine_game_logic_destroying_state", "")
+    if scene:get_var("_engine_recreate_game_logic") ~= "1" then scene:set_var("_engine_destroy_game_logic", "1") end
 end
 
 local function pause()
@@ -73,6 +82,7 @@ function update()
         scene:set_var("_need_to_close_credits", "")
         scene:set_var("_is_in_credits_wnd", "")
     end
+    finish()
     walk()
     pause()
 end

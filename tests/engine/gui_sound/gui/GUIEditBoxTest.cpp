@@ -221,16 +221,20 @@ TEST_F(EditBoxes, RefusedCharactersAreDroppedSilently) {
     EXPECT_EQ(box->inputText, L"");
 }
 
-TEST_F(EditBoxes, ARestrictedBoxRefusesFileNamePunctuationAndASpaceItsFontLacks) {
-    // The font has "!", "-", "." and "|" but no space.
+TEST_F(EditBoxes, ARestrictedBoxRefusesFileNamePunctuationButTakesASpace) {
+    // The font has "!", "-", "." and "|"; like every font it keeps no glyph for the space, which it
+    // sets with its space width.
     Type(L"a!-.| b");
     EXPECT_EQ(box->inputText, L"a!-.| b");
     box->SetText(L"");
     box->restrictedInput = true;
     Type(L"a!-.| b");
-    EXPECT_EQ(box->inputText, L"ab");
+    EXPECT_EQ(box->inputText, L"a b") << "a name of two words";
     for (wchar_t c : std::wstring(L"~!@#$%^&*()[]{};:-=+_|\\/><.,?\u2116`")) EXPECT_FALSE(box->CanInsert(c)) << int(c);
     EXPECT_TRUE(box->CanInsert(L'z'));
+    // Without a font nothing could show the space.
+    box->defaultRule->font = nullptr;
+    EXPECT_FALSE(box->CanInsert(L' '));
 }
 
 TEST_F(EditBoxes, TheLimitKeepsOnePlaceForTheTerminatorAsTheFormatRequires) {
