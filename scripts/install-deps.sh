@@ -9,6 +9,8 @@ PACKAGES=(
   libogg-dev libtheora-dev libvorbis-dev libopenjp2-7-dev libsnappy-dev libsdl2-dev
   libgl-dev libgl1-mesa-dri libegl-mesa0 libgtest-dev libbenchmark-dev cmake ninja-build ccache lld clang-format
   locales
+  # alsa-lib, which SDL plays through, only to keep its own messages off standard error.
+  libasound2-dev
   # The demo data: fonts rasterised from the DejaVu faces (the Vorbis and Theora encoders come with
   # libvorbis-dev and libtheora-dev).
   libfreetype-dev fonts-dejavu-core
