@@ -89,10 +89,10 @@ TEST_F(WindowPlacement, FullScreenSwitchesTheDisplayToTheDesignsModeAndCoversIt)
         EXPECT_TRUE(EnumDisplaySettingsW(nullptr, ENUM_CURRENT_SETTINGS, &mode));
         return std::pair{static_cast<int>(mode.dmPelsWidth), static_cast<int>(mode.dmPelsHeight)};
     };
-    const SDL_DisplayMode desktop = Desktop();
     for (const bool startFullScreen : {false, true}) {
         SCOPED_TRACE(startFullScreen);
         Window_WinOS& w = Make({.fullScreen = startFullScreen, .width = 1366, .height = 768});
+        const SDL_DisplayMode desktop = Desktop();
         void* const context = w.handle->gl.context;
         *Cfg().GetEngineVariables()->fullScreen = true;
         const auto [modeWidth, modeHeight] = w.GetDesktopResolution();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/sdl/SdlSession.h"
 #include "platform/win32/window/Win32Display.h"
 #include "tests/platform/win32/Win32TestWindow.h"
 
@@ -131,6 +132,7 @@ TEST_F(Win32Cursor, PositionsConvertBetweenScreenAndClient) {
 // display, and the pointer over it is where the picture shows it: the offscreen display's 4:3
 // shows a 16:9 mode 1024x576 between bars of 96 rows above and below.
 TEST_F(Win32Cursor, AWindowCoveringAnEmulatedModeCoversTheDisplayAndMapsThePointer) {
+    ASSERT_TRUE(Platform::SdlInit(SDL_INIT_VIDEO));
     SDL_Rect display{};
     ASSERT_EQ(SDL_GetDisplayBounds(0, &display), 0);
     ASSERT_EQ(display.w, 1024);
