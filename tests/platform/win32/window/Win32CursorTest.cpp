@@ -167,9 +167,22 @@ TEST_F(Win32Cursor, AWindowCoveringAnEmulatedModeCoversTheDisplayAndMapsThePoint
                           Case{1023, 767, 1365, 767}}) {  // the bottom bar: its bottom edge
         SCOPED_TRACE(std::to_string(c.sdlX) + "," + std::to_string(c.sdlY));
         received.clear();
-        PushMotion(w, c.sdlX, c.sdlY);
-        PushButton(w, SDL_BUTTON_LEFT, true);
-        PushButton(w, SDL_BUTTON_LEFT, false);
+        // As the display server reports them: in the SDL window's pixels.
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.windowID = Id(w);
+        e.motion.x = c.sdlX;
+        e.motion.y = c.sdlY;
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            e = SDL_Event{};
+            e.type = type;
+            e.button.windowID = Id(w);
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = c.sdlX;
+            e.button.y = c.sdlY;
+            ASSERT_EQ(SDL_PushEvent(&e), 1);
+        }
         Pump();
         POINT p{};
         ASSERT_TRUE(GetCursorPos(&p));
@@ -187,7 +200,12 @@ TEST_F(Win32Cursor, AWindowCoveringAnEmulatedModeCoversTheDisplayAndMapsThePoint
     // Back in the desktop's mode the window shows at its own size, and the pointer is as reported.
     ASSERT_EQ(ChangeDisplaySettingsW(nullptr, 0), DISP_CHANGE_SUCCESSFUL);
     EXPECT_EQ(sdlRect(w), (std::vector<int>{0, 0, 1366, 768}));
-    PushMotion(w, 700, 20);
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.windowID = Id(w);
+    e.motion.x = 700;
+    e.motion.y = 20;
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
     Pump();
     POINT p{};
     ASSERT_TRUE(GetCursorPos(&p));
