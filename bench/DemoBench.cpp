@@ -1,9 +1,10 @@
 // One frame of the demo game (Game::Frame: the screen handlers, the engine's update, drawing and
 // presenting) while the player stands in the demo's hall, beside its baseline measured in the same
 // run: one frame of the main menu, the screen the game shows before play. The game is the program's
-// own over the demo's packs, in full screen on the offscreen driver's 1024x768 desktop, with the
-// menus skipped; the distance between the two is what a playing location costs a frame on top of
-// the game's screens (the game logic, its scene players, the HUD).
+// own over the demo's packs, in full screen at its 1366x768 mode, which the offscreen driver's
+// 1024x768 display shows scaled (1024x576 between bars), with the menus skipped; the distance
+// between the two is what a playing location costs a frame on top of the game's screens (the game
+// logic, its scene players, the HUD).
 // Each frame is also timed with the rasteriser discarding (`NoFill`): every engine step and every
 // OpenGL call is still made, but the driver fills no pixel, so what is left is the engine's own share
 // (and Present's copy into the window). `EmptyFrameNoFill`, an empty frame (clear, scene, present)

@@ -27,6 +27,11 @@ struct GlWindow {
     int areaY = 0;
     int areaWidth = 0;
     int areaHeight = 0;
+    // The client area's size as the program sees it, set by the window stand-in; 0 when it is the
+    // window's own. A window shown at another size (an emulated display mode, a size the window
+    // manager imposed) shows the picture of this size scaled into it with its aspect kept.
+    int clientWidth = 0;
+    int clientHeight = 0;
 };
 
 // The part of the window's drawable that `window` draws into: x and y from the top-left corner.

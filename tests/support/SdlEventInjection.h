@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "platform/sdl/LetterboxMapping.h"
 #include "platform/win32/base/Win32Handles.h"
 
 namespace TestSupport {
@@ -48,11 +49,13 @@ struct SdlEventInjection {
         e.motion.windowID = Id(window);
         e.motion.timestamp = SDL_GetTicks();
         e.motion.state = Buttons(window);
-        e.motion.x = x;
-        e.motion.y = y;
+        const SDL_Point shown = Shown(window, x, y);
+        e.motion.x = shown.x;
+        e.motion.y = shown.y;
         SDL_Point& last = Pointer(window);
-        e.motion.xrel = x - last.x;
-        e.motion.yrel = y - last.y;
+        const SDL_Point lastShown = Shown(window, last.x, last.y);
+        e.motion.xrel = shown.x - lastShown.x;
+        e.motion.yrel = shown.y - lastShown.y;
         last = SDL_Point{x, y};
         ASSERT_EQ(SDL_PushEvent(&e), 1);
     }
@@ -73,7 +76,7 @@ struct SdlEventInjection {
         e.button.button = button;
         e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
         e.button.clicks = 1;
-        const SDL_Point at = Pointer(window);
+        const SDL_Point at = Shown(window, Pointer(window).x, Pointer(window).y);
         e.button.x = at.x;
         e.button.y = at.y;
         Uint32& held = Buttons(window);
@@ -90,6 +93,17 @@ struct SdlEventInjection {
     }
 
 private:
+    // Where the SDL window shows a client point: a window shown at another size than its client
+    // area (an emulated display mode) shows the client area scaled, and the display server reports
+    // the pointer in the SDL window's pixels.
+    static SDL_Point Shown(HWND window, int x, int y) {
+        int width = 0, height = 0;
+        SDL_GetWindowSize(window->gl.window, &width, &height);
+        const auto [shownX, shownY] =
+            Platform::LetterboxMapping(window->gl.clientWidth, window->gl.clientHeight, width, height).ToWindow(x, y);
+        return SDL_Point{shownX, shownY};
+    }
+
     struct PointerState {
         SDL_Point place{};
         Uint32 buttons = 0;

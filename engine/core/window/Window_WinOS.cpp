@@ -130,6 +130,8 @@ Window_WinOS::~Window_WinOS() {
     ReleaseDC(handle, deviceContext);
     LogText(L"...Releasing window...");
     DestroyWindow(handle);
+    // The desktop's mode comes back with the window that switched from it.
+    if (fullScreen && !parentWindow) ChangeDisplaySettingsW(nullptr, 0);
     LogText(L"...Unregistering class...");
     UnregisterClassW(kClassName, instance);
     if (g_window == this) g_window = nullptr;
@@ -362,6 +364,21 @@ void Window_WinOS::SetVideoMode(std::uint32_t newWidth, std::uint32_t newHeight,
     if (parentWindow) return;
     Window::SetVideoMode(newWidth, newHeight, newFullScreen, activate);
     const UINT activation = activate ? 0 : SWP_NOACTIVATE;
+    // Full screen switches the display to the mode, so that the window covering it shows the whole
+    // picture on any display; windowed, the desktop's mode comes back.
+    if (fullScreen) {
+        DEVMODEW mode{};
+        mode.dmSize = sizeof mode;
+        mode.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT | DM_BITSPERPEL;
+        mode.dmPelsWidth = width;
+        mode.dmPelsHeight = height;
+        mode.dmBitsPerPel = 32;
+        if (ChangeDisplaySettingsW(&mode, CDS_FULLSCREEN) != DISP_CHANGE_SUCCESSFUL)
+            LogWarning(L"Window_WinOS::SetVideoMode: the display cannot take " + UIntToWString(width) + L"x" +
+                       UIntToWString(height));
+    } else {
+        ChangeDisplaySettingsW(nullptr, 0);
+    }
     SetWindowPos(handle, ZOrder(fullScreen), 0, 0, 50, 50, SWP_FRAMECHANGED | activation);
 
     DWORD exStyle = 0;
@@ -375,13 +392,13 @@ void Window_WinOS::SetVideoMode(std::uint32_t newWidth, std::uint32_t newHeight,
         SetForegroundWindow(handle);
         PostMessageW(handle, WM_SETFOCUS, 0, 0);
     }
-    // The display keeps the desktop's mode; full screen only covers it with the window.
-    if (!fullScreen) ChangeDisplaySettingsW(nullptr, 0);
     SetTitle(title);
     minimised = false;
 }
 
 std::pair<std::uint32_t, std::uint32_t> Window_WinOS::GetDesktopResolution() const {
+    // In full screen the display is in the design's mode (SetVideoMode), whatever the desktop's.
+    if (!parentWindow && FullScreenVariable()) return {designWidth, designHeight};
     return {desktopWidth, desktopHeight};
 }
 

@@ -1,6 +1,7 @@
 // The engine's window on Win32: class registration, the window procedure that turns system events
 // into configuration commands, the per-frame message pump, and the full-screen switch, which
-// restyles one window as a borderless desktop-sized popup and never changes the display mode.
+// restyles one window as a borderless popup and switches the display to the design's mode, so that
+// the game keeps the size it was laid out for on any display.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +34,7 @@ public:
     void Minimise() override;
     void Restore() override;
     void SetVideoMode(std::uint32_t width, std::uint32_t height, bool fullScreen, bool activate) override;
+    // The desktop's mode read at creation; in full screen, the design's, which the display is in.
     std::pair<std::uint32_t, std::uint32_t> GetDesktopResolution() const override;
     bool HasFocus() override;
 

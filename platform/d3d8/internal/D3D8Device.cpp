@@ -9,6 +9,7 @@
 
 #include "platform/d3d8/D3D8Results.h"
 #include "platform/d3d8/internal/D3D8ProcessState.h"
+#include "platform/sdl/LetterboxMapping.h"
 #include "platform/sdl/SdlSession.h"
 
 namespace {
@@ -22,6 +23,39 @@ int RefreshRate(SDL_Window* window) {
     const int display = SDL_GetWindowDisplayIndex(window);
     if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
     return mode.refresh_rate;
+}
+
+// The size the program sees the window's client area at: the area it draws into, or the client
+// size the window stand-in keeps for a window shown at another size.
+void ClientSize(const Platform::GlWindow& gl, int& width, int& height) {
+    int x = 0, y = 0;
+    Platform::GlDrawArea(gl, x, y, width, height);
+    if (gl.areaWidth <= 0 && gl.clientWidth > 0 && gl.clientHeight > 0) {
+        width = gl.clientWidth;
+        height = gl.clientHeight;
+    }
+}
+
+// The window's pixels beside the picture, black; the window's framebuffer is left bound for drawing.
+void ClearBars(const GlDriver& gl, GlStateCache& cache, const Platform::LetterboxMapping::Box& picture,
+               int drawableWidth, int drawableHeight) {
+    gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    cache.ClearColor({0.0f, 0.0f, 0.0f, 0.0f});
+    cache.Enable(GlStateCache::ScissorTest, true);
+    // The bars lie either left and right of the picture or above and below it; the window's rows
+    // run bottom-up.
+    if (picture.width < drawableWidth) {
+        glScissor(0, 0, picture.x, drawableHeight);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glScissor(picture.x + picture.width, 0, drawableWidth - picture.x - picture.width, drawableHeight);
+        glClear(GL_COLOR_BUFFER_BIT);
+    } else {
+        glScissor(0, drawableHeight - picture.y, drawableWidth, picture.y);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glScissor(0, 0, drawableWidth, drawableHeight - picture.y - picture.height);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    cache.Enable(GlStateCache::ScissorTest, false);
 }
 
 }  // namespace
@@ -53,8 +87,8 @@ HRESULT D3D8Device::ApplyPresentParameters(D3DPRESENT_PARAMETERS* p) {
     if (p->SwapEffect < D3DSWAPEFFECT_DISCARD || p->SwapEffect > D3DSWAPEFFECT_COPY_VSYNC) return D3DERR_INVALIDCALL;
     // A size of 0 means the window's client area, and Direct3D writes the size it took back.
     if (p->BackBufferWidth == 0 || p->BackBufferHeight == 0) {
-        int x = 0, y = 0, width = 0, height = 0;
-        Platform::GlDrawArea(m_context.Window()->gl, x, y, width, height);
+        int width = 0, height = 0;
+        ClientSize(m_context.Window()->gl, width, height);
         if (p->BackBufferWidth == 0) p->BackBufferWidth = static_cast<UINT>(std::max(width, 1));
         if (p->BackBufferHeight == 0) p->BackBufferHeight = static_cast<UINT>(std::max(height, 1));
     }
@@ -183,9 +217,23 @@ HRESULT D3D8Device::Present(const RECT* pSourceRect, const RECT* pDestRect, HWND
                             const void* pDirtyRegion) {
     if (pSourceRect || pDestRect || hDestWindowOverride || pDirtyRegion) return D3DERR_INVALIDCALL;
     if (!m_context.MakeCurrent()) return D3DERR_DRIVERINTERNALERROR;
+    const Platform::GlWindow& window = m_context.Window()->gl;
     int drawableWidth = 0, drawableHeight = 0, x = 0, y = 0, width = 0, height = 0;
-    SDL_GL_GetDrawableSize(m_context.Window()->gl.window, &drawableWidth, &drawableHeight);
-    Platform::GlDrawArea(m_context.Window()->gl, x, y, width, height);
+    SDL_GL_GetDrawableSize(window.window, &drawableWidth, &drawableHeight);
+    Platform::GlDrawArea(window, x, y, width, height);
+    // A window shown at another size than its client area's shows the picture scaled with its
+    // aspect kept, between black bars, as a display does a mode other than its own.
+    if (window.areaWidth <= 0 && window.clientWidth > 0 && window.clientHeight > 0) {
+        const Platform::LetterboxMapping shown(window.clientWidth, window.clientHeight, width, height);
+        if (!shown.Identity()) {
+            const Platform::LetterboxMapping::Box& picture = shown.Picture();
+            ClearBars(m_context.Driver(), m_context.Cache(), picture, drawableWidth, drawableHeight);
+            x = picture.x;
+            y = picture.y;
+            width = picture.width;
+            height = picture.height;
+        }
+    }
     m_context.Cache().Enable(GlStateCache::ScissorTest, false);
     m_backBuffer.BlitToWindow(m_context.Driver(), x, y, width, height, drawableHeight);
     m_pacer.BeforeSwap();

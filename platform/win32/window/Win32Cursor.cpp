@@ -125,7 +125,13 @@ BOOL GetCursorPos(POINT* point) {
 
 BOOL SetCursorPos(int x, int y) {
     Platform::Win32().pointer = POINT{x, y};
-    if (SystemPointer()) SDL_WarpMouseGlobal(x, y);
+    if (!SystemPointer()) return TRUE;
+    // Over a window shown at another size, the point goes where that window shows it.
+    int shownX = 0, shownY = 0;
+    if (SDL_Window* scaled = Platform::ScaledWindowAt(POINT{x, y}, shownX, shownY))
+        SDL_WarpMouseInWindow(scaled, shownX, shownY);
+    else
+        SDL_WarpMouseGlobal(x, y);
     return TRUE;
 }
 

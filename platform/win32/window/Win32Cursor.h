@@ -56,7 +56,9 @@ HCURSOR SetCursor(HCURSOR cursor);
 int ShowCursor(BOOL show);
 
 // Screen coordinates. Under a display server the pointer is the system's; without one (offscreen)
-// it is the last position set here or reported by a mouse event.
+// it is the last position set here or reported by a mouse event. Over a window shown at another
+// size than its client area (Win32Display.h: an emulated display mode) positions are the client
+// area's, mapped from and to where the window shows them.
 BOOL GetCursorPos(POINT* point);
 BOOL SetCursorPos(int x, int y);
 BOOL ScreenToClient(HWND window, POINT* point);

@@ -10,7 +10,16 @@
 
 #include "platform/sdl/SdlSession.h"
 #include "platform/unicode/Unicode.h"
+#include "platform/win32/window/internal/Win32State.h"
+#include "platform/win32/window/internal/Win32WindowState.h"
 #include "platform/win32/window/internal/Win32XErrors.h"
+
+namespace {
+
+// Larger than any display's mode, and small enough that a size scaled from it stays in range.
+constexpr DWORD kLargestMode = 16384;
+
+}  // namespace
 
 BOOL EnumDisplaySettingsW(LPCWSTR device, DWORD index, DEVMODEW* mode) {
     if (!mode || (device && *device)) {
@@ -20,10 +29,14 @@ BOOL EnumDisplaySettingsW(LPCWSTR device, DWORD index, DEVMODEW* mode) {
     if (!Platform::StartVideo()) return FALSE;
     SDL_DisplayMode m{};
     int result = -1;
-    // The display mode never changes, so the mode in use is the desktop's.
-    if (index == ENUM_CURRENT_SETTINGS || index == ENUM_REGISTRY_SETTINGS)
+    if (index == ENUM_CURRENT_SETTINGS || index == ENUM_REGISTRY_SETTINGS) {
         result = SDL_GetDesktopDisplayMode(0, &m);
-    else if (static_cast<int>(index) >= 0 && static_cast<int>(index) < SDL_GetNumDisplayModes(0))
+        const Platform::Win32State& state = Platform::Win32();
+        if (index == ENUM_CURRENT_SETTINGS && state.displayModeWidth > 0) {
+            m.w = state.displayModeWidth;
+            m.h = state.displayModeHeight;
+        }
+    } else if (static_cast<int>(index) >= 0 && static_cast<int>(index) < SDL_GetNumDisplayModes(0))
         result = SDL_GetDisplayMode(0, static_cast<int>(index), &m);
     if (result != 0) return FALSE;
     const std::wstring name = L"DISPLAY1";
@@ -39,7 +52,25 @@ BOOL EnumDisplaySettingsW(LPCWSTR device, DWORD index, DEVMODEW* mode) {
     return TRUE;
 }
 
-LONG ChangeDisplaySettingsW(DEVMODEW* mode, DWORD) { return mode ? DISP_CHANGE_BADMODE : DISP_CHANGE_SUCCESSFUL; }
+LONG ChangeDisplaySettingsW(DEVMODEW* mode, DWORD flags) {
+    // The display itself keeps the desktop's mode: the mode is emulated, the windows showing the
+    // program's screen scaled (Platform::DisplayModeChanged).
+    int width = 0, height = 0;
+    if (mode) {
+        constexpr DWORD kSize = DM_PELSWIDTH | DM_PELSHEIGHT;
+        if (flags != CDS_FULLSCREEN || (mode->dmFields & kSize) != kSize || mode->dmPelsWidth == 0 ||
+            mode->dmPelsHeight == 0 || mode->dmPelsWidth > kLargestMode || mode->dmPelsHeight > kLargestMode)
+            return DISP_CHANGE_BADMODE;
+        width = static_cast<int>(mode->dmPelsWidth);
+        height = static_cast<int>(mode->dmPelsHeight);
+    }
+    Platform::Win32State& state = Platform::Win32();
+    if (state.displayModeWidth == width && state.displayModeHeight == height) return DISP_CHANGE_SUCCESSFUL;
+    state.displayModeWidth = width;
+    state.displayModeHeight = height;
+    Platform::DisplayModeChanged();
+    return DISP_CHANGE_SUCCESSFUL;
+}
 
 BOOL SystemParametersInfoW(UINT action, UINT, LPVOID param, UINT) {
     if (action == SPI_GETWORKAREA) {

@@ -1,5 +1,6 @@
-// The display: its modes, the desktop's work area and the desktop wallpaper. The program never
-// changes the display mode: full screen is a borderless window the size of the desktop.
+// The display: its modes, the desktop's work area and the desktop wallpaper. The display keeps
+// the desktop's mode; a mode the program switches to is emulated: the program sees a screen of
+// that size, and a window covering all of it shows scaled over the whole display.
 #pragma once
 
 #include <vector>
@@ -28,8 +29,8 @@ constexpr DWORD DM_PELSHEIGHT = 0x00100000;
 constexpr DWORD DM_DISPLAYFREQUENCY = 0x00400000;
 
 // Mode `index` of the primary display (null or empty device name); ENUM_REGISTRY_SETTINGS gives the
-// desktop's mode and ENUM_CURRENT_SETTINGS the mode in use, which are the same here. FALSE past
-// the last mode or for another device.
+// desktop's mode and ENUM_CURRENT_SETTINGS the mode in use (the one switched to, else the
+// desktop's). FALSE past the last mode or for another device.
 BOOL EnumDisplaySettingsW(LPCWSTR device, DWORD index, DEVMODEW* mode);
 
 constexpr LONG DISP_CHANGE_SUCCESSFUL = 0;
@@ -37,8 +38,12 @@ constexpr LONG DISP_CHANGE_FAILED = -1;
 constexpr LONG DISP_CHANGE_BADMODE = -2;
 constexpr DWORD CDS_FULLSCREEN = 0x4;
 
-// With a null mode (back to the desktop's mode) it succeeds at once, since the mode never changed;
-// any other mode is refused with DISP_CHANGE_BADMODE.
+// CDS_FULLSCREEN with a mode that gives its width and height switches to that mode for as long as
+// the program runs or until a null mode goes back to the desktop's. The switch is emulated: the
+// display keeps the desktop's mode, and a top-level window whose client area covers the whole
+// screen of the mode (0, 0 to the mode's size) covers the whole display, its picture scaled into it
+// with the aspect kept between black bars and the pointer mapped back. Any other change is refused
+// with DISP_CHANGE_BADMODE.
 LONG ChangeDisplaySettingsW(DEVMODEW* mode, DWORD flags);
 
 constexpr UINT SPI_SETDESKWALLPAPER = 0x0014;

@@ -158,10 +158,11 @@ void Translate(const SDL_Event& event) {
         case SDL_MOUSEMOTION: {
             HWND window = WindowFromSdlId(event.motion.windowID);
             if (!window) break;
-            RecordPointer(window, event.motion.x, event.motion.y);
+            // SDL gives the SDL window's pixels, the program the client area's.
+            const auto [x, y] = ClientMapping(window).ToMode(event.motion.x, event.motion.y);
+            RecordPointer(window, x, y);
             Deliver(window, WM_SETCURSOR, reinterpret_cast<WPARAM>(window), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
-            if (IsOwnWindow(window))
-                PostMouseMessage(window, WM_MOUSEMOVE, event.motion.state, event.motion.x, event.motion.y);
+            if (IsOwnWindow(window)) PostMouseMessage(window, WM_MOUSEMOVE, event.motion.state, x, y);
             break;
         }
         case SDL_MOUSEBUTTONDOWN:
@@ -169,8 +170,9 @@ void Translate(const SDL_Event& event) {
             HWND window = WindowFromSdlId(event.button.windowID);
             const UINT message = ButtonMessage(event.button.button, event.type == SDL_MOUSEBUTTONDOWN);
             if (!window || !message) break;
+            const auto [x, y] = ClientMapping(window).ToMode(event.button.x, event.button.y);
             // SDL reports the buttons held after the event only with motion; ask for them.
-            PostMouseMessage(window, message, SDL_GetMouseState(nullptr, nullptr), event.button.x, event.button.y);
+            PostMouseMessage(window, message, SDL_GetMouseState(nullptr, nullptr), x, y);
             break;
         }
         default:

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <tuple>
 
 #include "platform/sdl/SdlSession.h"
 #include "platform/unicode/Unicode.h"
@@ -92,6 +93,20 @@ void RaiseChildren(HWND top) {
         if (w != top && IsVisible(w) && OwnSdl(w) && TopLevel(w) == top) SDL_RaiseWindow(OwnSdl(w));
 }
 
+// Where the display shows the window's client area: where it lies, or, for a top-level window that
+// covers the whole screen of an emulated display mode, the whole display, as a display switched to
+// that mode would show it.
+SDL_Rect ShownRect(HWND window) {
+    const RECT c = Platform::ClientRectOnScreen(window);
+    const Platform::Win32State& state = Platform::Win32();
+    if (!IsChild(window) && state.displayModeWidth > 0 && c.left == 0 && c.top == 0 &&
+        Width(c) == state.displayModeWidth && Height(c) == state.displayModeHeight) {
+        SDL_Rect display{};
+        if (SDL_GetDisplayBounds(0, &display) == 0) return display;
+    }
+    return SDL_Rect{c.left, c.top, std::max<LONG>(1, Width(c)), std::max<LONG>(1, Height(c))};
+}
+
 // Makes the SDL window what the stand-in says the window is. SDL reports its own changes back as
 // events; they match the stand-in's state and change nothing.
 void ApplyToSdl(HWND window) {
@@ -111,12 +126,14 @@ void ApplyToSdl(HWND window) {
     // A child stays on its top-level window's layer, or a topmost parent would cover it.
     SDL_SetWindowAlwaysOnTop(sdl, (TopLevel(window)->data->exStyle & WS_EX_TOPMOST) ? SDL_TRUE : SDL_FALSE);
     const RECT c = Platform::ClientRectOnScreen(window);
-    const int w = std::max<LONG>(1, Width(c)), h = std::max<LONG>(1, Height(c));
+    window->gl.clientWidth = std::max<LONG>(1, Width(c));
+    window->gl.clientHeight = std::max<LONG>(1, Height(c));
+    const SDL_Rect shown = ShownRect(window);
     int curW = 0, curH = 0, curX = 0, curY = 0;
     SDL_GetWindowSize(sdl, &curW, &curH);
-    if (curW != w || curH != h) SDL_SetWindowSize(sdl, w, h);
+    if (curW != shown.w || curH != shown.h) SDL_SetWindowSize(sdl, shown.w, shown.h);
     SDL_GetWindowPosition(sdl, &curX, &curY);
-    if (curX != c.left || curY != c.top) SDL_SetWindowPosition(sdl, c.left, c.top);
+    if (curX != shown.x || curY != shown.y) SDL_SetWindowPosition(sdl, shown.x, shown.y);
 }
 
 // The activation leaves this program's windows: for another program's window (`next`) or none.
@@ -282,8 +299,8 @@ void SystemMaximized(HWND window) {
 }
 
 void SystemMoved(HWND window, int clientX, int clientY) {
-    const RECT c = ClientRectOnScreen(window);
-    const LONG dx = clientX - c.left, dy = clientY - c.top;
+    const SDL_Rect shown = ShownRect(window);
+    const LONG dx = clientX - shown.x, dy = clientY - shown.y;
     if (!dx && !dy) return;
     RECT& r = window->data->rect;
     r.left += dx;
@@ -295,12 +312,42 @@ void SystemMoved(HWND window, int clientX, int clientY) {
 // A size the user or the window manager gave the window goes through WM_WINDOWPOSCHANGING as
 // Windows' own sizing does; the procedure may refuse it, and the SDL window follows the result.
 void SystemResized(HWND window, int clientWidth, int clientHeight) {
+    const SDL_Rect shown = ShownRect(window);
+    if (shown.w == clientWidth && shown.h == clientHeight) return;
     const RECT c = ClientRectOnScreen(window);
-    if (Width(c) == clientWidth && Height(c) == clientHeight) return;
     const RECT& r = window->data->rect;
     SetWindowPos(window, nullptr, 0, 0, Width(r) - Width(c) + clientWidth, Height(r) - Height(c) + clientHeight,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     if (IsOwnWindow(window)) ApplyToSdl(window);
+}
+
+LetterboxMapping ClientMapping(HWND window) {
+    const RECT c = ClientRectInParent(window);
+    int width = Width(c), height = Height(c);
+    if (SDL_Window* sdl = OwnSdl(window)) SDL_GetWindowSize(sdl, &width, &height);
+    return LetterboxMapping(Width(c), Height(c), width, height);
+}
+
+SDL_Window* ScaledWindowAt(POINT screen, int& x, int& y) {
+    const std::vector<HWND>& windows = Win32().windows;
+    // The newest window first: it lies over the older ones.
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+        HWND window = *it;
+        SDL_Window* sdl = OwnSdl(window);
+        if (!sdl || !IsVisible(window) || window->data->minimized) continue;
+        const RECT c = ClientRectOnScreen(window);
+        if (screen.x < c.left || screen.y < c.top || screen.x >= c.right || screen.y >= c.bottom) continue;
+        const LetterboxMapping mapping = ClientMapping(window);
+        if (mapping.Identity()) return nullptr;
+        std::tie(x, y) = mapping.ToWindow(screen.x - c.left, screen.y - c.top);
+        return sdl;
+    }
+    return nullptr;
+}
+
+void DisplayModeChanged() {
+    for (HWND window : Win32().windows)
+        if (!IsChild(window)) ApplyToSdl(window);
 }
 
 }  // namespace Platform

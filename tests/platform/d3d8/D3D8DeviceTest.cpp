@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "tests/platform/d3d8/D3D8TestDevice.h"
 
@@ -277,6 +279,45 @@ TEST_F(D3D8Device, PresentShowsTheBackBufferUprightAndScaledToTheWindow) {
     m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0);
     ASSERT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
     for (D3DCOLOR pixel : WindowPixels(4, 2)) EXPECT_EQ(ColorText(pixel), ColorText(0xFF00FF00));
+}
+
+// A window shown at another size than the client area the program sees (an emulated display mode)
+// shows the picture scaled with its aspect kept and black bars beside it, wherever the bars fall.
+TEST_F(D3D8Device, PresentKeepsTheClientAreasAspectBetweenBlackBars) {
+    Open(8, 4);
+    struct Case {
+        int clientWidth, clientHeight;
+        const char* rows[4];  // 'r' the picture, '.' a bar
+    };
+    const Case cases[] = {
+        {4, 4, {"..rrrr..", "..rrrr..", "..rrrr..", "..rrrr.."}},   // bars left and right
+        {8, 2, {"........", "rrrrrrrr", "rrrrrrrr", "........"}},   // above and below
+        {16, 8, {"rrrrrrrr", "rrrrrrrr", "rrrrrrrr", "rrrrrrrr"}},  // the same aspect fills the window
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.clientWidth) + "x" + std::to_string(c.clientHeight));
+        // The whole window green first, so that a bar left alone would show.
+        m_window.gl.clientWidth = m_window.gl.clientHeight = 0;
+        m_parameters.BackBufferWidth = m_parameters.BackBufferHeight = 0;
+        ASSERT_EQ(m_device->Reset(&m_parameters), D3D_OK);
+        m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00, 1.0f, 0);
+        ASSERT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+
+        m_window.gl.clientWidth = c.clientWidth;
+        m_window.gl.clientHeight = c.clientHeight;
+        m_parameters.BackBufferWidth = m_parameters.BackBufferHeight = 0;
+        ASSERT_EQ(m_device->Reset(&m_parameters), D3D_OK);
+        // A back buffer of the window's size is the client area's.
+        EXPECT_EQ(m_parameters.BackBufferWidth, static_cast<UINT>(c.clientWidth));
+        EXPECT_EQ(m_parameters.BackBufferHeight, static_cast<UINT>(c.clientHeight));
+        m_device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0);
+        ASSERT_EQ(m_device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+        const std::vector<D3DCOLOR> shown = WindowPixels(8, 4);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 8; ++x)
+                EXPECT_EQ(ColorText(shown[y * 8 + x]), ColorText(c.rows[y][x] == 'r' ? 0xFFFF0000 : 0xFF000000))
+                    << x << "," << y;
+    }
 }
 
 // Screen captures read the back buffer in the next frame's update, before it is drawn: what was

@@ -1,5 +1,6 @@
 #include "tests/support/x11/XClient.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -208,6 +209,15 @@ unsigned long XClient::FindWindow(const std::string& title) const {
     }
     if (children) XFree(children);
     return found;
+}
+
+void XClient::MaximizeWindow(unsigned long window, int width, int height) {
+    Atom maximized[] = {XInternAtom(m_display, "_NET_WM_STATE_MAXIMIZED_VERT", False),
+                        XInternAtom(m_display, "_NET_WM_STATE_MAXIMIZED_HORZ", False)};
+    XChangeProperty(m_display, window, XInternAtom(m_display, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(maximized), 2);
+    XMoveResizeWindow(m_display, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XSync(m_display, False);
 }
 
 }  // namespace TestX11

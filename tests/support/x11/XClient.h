@@ -61,6 +61,9 @@ public:
     bool WindowExists(unsigned long window) const;
     // The first mapped top-level window (or child of one) whose name contains `title`; 0 when none.
     unsigned long FindWindow(const std::string& title) const;
+    // Maximises another program's window as a window manager does: the window's state says it is
+    // maximised, and it takes the given size at the screen's top-left corner.
+    void MaximizeWindow(unsigned long window, int width, int height);
 
     void Sync() const;
 

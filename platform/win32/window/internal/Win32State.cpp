@@ -36,6 +36,7 @@ void ResetWin32State() {
     state.cursor = nullptr;
     state.cursorDisplayCount = 0;
     state.pointer = POINT{};
+    state.displayModeWidth = state.displayModeHeight = 0;
     // Events still waiting in SDL's queue were meant for the windows just freed.
     if (SDL_WasInit(SDL_INIT_EVENTS)) SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }

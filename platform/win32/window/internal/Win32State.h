@@ -71,6 +71,10 @@ struct Win32State {
     HCURSOR cursor = nullptr;
     int cursorDisplayCount = 0;
     POINT pointer{};  // the last position set or reported, where the system pointer cannot be read
+
+    // The display mode the program switched to; 0 by 0 while the desktop's mode holds.
+    int displayModeWidth = 0;
+    int displayModeHeight = 0;
 };
 
 Win32State& Win32();

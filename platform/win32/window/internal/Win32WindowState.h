@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <vector>
 
+struct SDL_Window;
+
+#include "platform/sdl/LetterboxMapping.h"
 #include "platform/win32/window/Win32Message.h"
 #include "platform/win32/window/Win32Window.h"
 
@@ -44,6 +47,17 @@ bool IsOwnWindow(HWND window);
 HWND WindowFromSdlId(std::uint32_t id);
 // The client area in screen coordinates.
 RECT ClientRectOnScreen(HWND window);
+
+// A window's SDL window can be of another size than the client area the program sees: the window
+// that covers the whole screen of an emulated display mode covers the whole display, and a window
+// manager may impose a size. The picture is then shown scaled with its aspect kept, and the
+// pointer maps between the SDL window's pixels (the "window" side) and the client area's.
+LetterboxMapping ClientMapping(HWND window);
+// The window shown at another size than its client area whose client area holds the screen point,
+// with the point in its SDL window's pixels; null when the point is on no such window.
+SDL_Window* ScaledWindowAt(POINT screen, int& x, int& y);
+// The display mode changed: every window shows again where the display now puts it.
+void DisplayModeChanged();
 
 // Frees the window's OpenGL context, and its SDL window when it is the window's own.
 void FreeWindowGl(HWND window);

@@ -2,6 +2,7 @@
 // what each system event does to the configuration (commands) and to the input.
 #include <SDL.h>
 
+#include <utility>
 #include <vector>
 
 #include "engine/core/base/Error.h"
@@ -78,19 +79,28 @@ TEST_F(WindowPlacement, AWindowLargerThanTheWorkAreaOverhangsItEvenly) {
     EXPECT_EQ(client.top, work.top - 50);
 }
 
-// Full screen is the same window and context, restyled borderless and desktop-sized; the display
-// mode is never changed.
-TEST_F(WindowPlacement, FullScreenIsABorderlessDesktopSizedWindow) {
+// Full screen is the same window and context, restyled borderless over the whole screen of the
+// design's mode, which the display is switched to: the window covers the whole display, whatever
+// its size, and keeps the design's client size. Windowed, the desktop's mode comes back.
+TEST_F(WindowPlacement, FullScreenSwitchesTheDisplayToTheDesignsModeAndCoversIt) {
+    const auto currentMode = [] {
+        DEVMODEW mode{};
+        mode.dmSize = sizeof mode;
+        EXPECT_TRUE(EnumDisplaySettingsW(nullptr, ENUM_CURRENT_SETTINGS, &mode));
+        return std::pair{static_cast<int>(mode.dmPelsWidth), static_cast<int>(mode.dmPelsHeight)};
+    };
     for (const bool startFullScreen : {false, true}) {
         SCOPED_TRACE(startFullScreen);
-        Window_WinOS& w = Make({.fullScreen = startFullScreen});
-        void* const context = w.handle->gl.context;
+        Window_WinOS& w = Make({.fullScreen = startFullScreen, .width = 1366, .height = 768});
         const SDL_DisplayMode desktop = Desktop();
-        const auto [desktopWidth, desktopHeight] = w.GetDesktopResolution();
-        ASSERT_EQ(desktopWidth, static_cast<std::uint32_t>(desktop.w));
-        ASSERT_EQ(desktopHeight, static_cast<std::uint32_t>(desktop.h));
+        void* const context = w.handle->gl.context;
+        *Cfg().GetEngineVariables()->fullScreen = true;
+        const auto [modeWidth, modeHeight] = w.GetDesktopResolution();
+        ASSERT_EQ(modeWidth, 1366u);
+        ASSERT_EQ(modeHeight, 768u);
 
-        w.SetVideoMode(desktopWidth, desktopHeight, true, true);
+        w.SetVideoMode(modeWidth, modeHeight, true, true);
+        EXPECT_EQ(currentMode(), (std::pair{1366, 768}));
         RECT outer{};
         GetWindowRect(w.handle, &outer);
         const RECT client = ClientOnScreen(w.handle);
@@ -98,21 +108,36 @@ TEST_F(WindowPlacement, FullScreenIsABorderlessDesktopSizedWindow) {
         EXPECT_EQ(outer.top, 0);
         EXPECT_EQ(client.left, outer.left);
         EXPECT_EQ(client.top, outer.top);
-        EXPECT_EQ(client.right, desktop.w);
-        EXPECT_EQ(client.bottom, desktop.h);
+        EXPECT_EQ(client.right, 1366);
+        EXPECT_EQ(client.bottom, 768);
+        int shownWidth = 0, shownHeight = 0;
+        SDL_GetWindowSize(w.handle->gl.window, &shownWidth, &shownHeight);
+        EXPECT_EQ(shownWidth, desktop.w);
+        EXPECT_EQ(shownHeight, desktop.h);
         EXPECT_TRUE(GetWindowLongW(w.handle, GWL_EXSTYLE) & WS_EX_TOPMOST);
         EXPECT_TRUE(Visible(w.handle));
         EXPECT_FALSE(SDL_GetWindowFlags(w.handle->gl.window) & SDL_WINDOW_FULLSCREEN);
         EXPECT_TRUE(w.fullScreen);
 
+        *Cfg().GetEngineVariables()->fullScreen = false;
+        EXPECT_EQ(w.GetDesktopResolution(),
+                  (std::pair{static_cast<std::uint32_t>(desktop.w), static_cast<std::uint32_t>(desktop.h)}));
         w.SetVideoMode(320, 240, false, false);
+        EXPECT_EQ(currentMode(), (std::pair{desktop.w, desktop.h}));
         const RECT windowed = ClientOnScreen(w.handle);
         EXPECT_EQ(windowed.right - windowed.left, 320);
+        SDL_GetWindowSize(w.handle->gl.window, &shownWidth, &shownHeight);
+        EXPECT_EQ(shownWidth, 320);
         GetWindowRect(w.handle, &outer);
         EXPECT_LT(outer.top, windowed.top);  // the caption is back
         EXPECT_FALSE(GetWindowLongW(w.handle, GWL_EXSTYLE) & WS_EX_TOPMOST);
         EXPECT_EQ(w.handle->gl.context, context);
+
+        // A window that leaves in full screen gives the desktop its mode back.
+        *Cfg().GetEngineVariables()->fullScreen = true;
+        w.SetVideoMode(modeWidth, modeHeight, true, false);
         DropWindow();
+        EXPECT_EQ(currentMode(), (std::pair{desktop.w, desktop.h}));
     }
 }
 

@@ -34,10 +34,47 @@ TEST_F(Win32Display, DesktopModeIsTheDisplaysAndTheModeListEnds) {
     EXPECT_TRUE(EnumDisplaySettingsW(nullptr, 0, &mode));
     EXPECT_FALSE(EnumDisplaySettingsW(nullptr, static_cast<DWORD>(count), &mode));
     EXPECT_FALSE(EnumDisplaySettingsW(L"\\\\.\\DISPLAY9", ENUM_REGISTRY_SETTINGS, &mode));
+}
 
-    // Back to the desktop's mode always works, since it never changed; other modes are refused.
+// A full-screen switch to a mode is emulated: the mode in use is the one switched to until the
+// desktop's comes back, while the desktop's own mode stays what it is.
+TEST_F(Win32Display, AFullScreenModeIsTheCurrentOneUntilTheDesktopsComesBack) {
+    SDL_DisplayMode desktop{};
+    ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0);
+    const auto current = [](DWORD which) {
+        DEVMODEW mode{};
+        mode.dmSize = sizeof mode;
+        EXPECT_TRUE(EnumDisplaySettingsW(nullptr, which, &mode));
+        return std::pair{static_cast<int>(mode.dmPelsWidth), static_cast<int>(mode.dmPelsHeight)};
+    };
     EXPECT_EQ(ChangeDisplaySettingsW(nullptr, 0), DISP_CHANGE_SUCCESSFUL);
-    EXPECT_EQ(ChangeDisplaySettingsW(&mode, CDS_FULLSCREEN), DISP_CHANGE_BADMODE);
+    DEVMODEW mode{};
+    mode.dmSize = sizeof mode;
+    mode.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT;
+    mode.dmPelsWidth = 1366;
+    mode.dmPelsHeight = 768;
+    ASSERT_EQ(ChangeDisplaySettingsW(&mode, CDS_FULLSCREEN), DISP_CHANGE_SUCCESSFUL);
+    EXPECT_EQ(current(ENUM_CURRENT_SETTINGS), (std::pair{1366, 768}));
+    EXPECT_EQ(current(ENUM_REGISTRY_SETTINGS), (std::pair{desktop.w, desktop.h}));
+
+    // A lasting change, a mode without its size and an empty one are refused and change nothing.
+    struct Refused {
+        DWORD flags, fields, width, height;
+    };
+    for (const Refused& r :
+         {Refused{0, DM_PELSWIDTH | DM_PELSHEIGHT, 800, 600}, Refused{CDS_FULLSCREEN, DM_PELSWIDTH, 800, 600},
+          Refused{CDS_FULLSCREEN, DM_PELSWIDTH | DM_PELSHEIGHT, 0, 600},
+          Refused{CDS_FULLSCREEN, DM_PELSWIDTH | DM_PELSHEIGHT, 800, 100000}}) {
+        DEVMODEW other = mode;
+        other.dmFields = r.fields;
+        other.dmPelsWidth = r.width;
+        other.dmPelsHeight = r.height;
+        EXPECT_EQ(ChangeDisplaySettingsW(&other, r.flags), DISP_CHANGE_BADMODE) << r.flags << " " << r.width;
+    }
+    EXPECT_EQ(current(ENUM_CURRENT_SETTINGS), (std::pair{1366, 768}));
+
+    EXPECT_EQ(ChangeDisplaySettingsW(nullptr, 0), DISP_CHANGE_SUCCESSFUL);
+    EXPECT_EQ(current(ENUM_CURRENT_SETTINGS), (std::pair{desktop.w, desktop.h}));
 }
 
 TEST_F(Win32Display, WorkAreaIsTheUsableBounds) {

@@ -1,0 +1,418 @@
+// The built game program on the demo data on displays of other sizes than the 1366x768 mode it asks
+// for, each a virtual X server of the test's own: full screen and a maximised window show the whole
+// picture of the mode scaled with its aspect kept, and a press lands on what is drawn under it.
+// Where things are comes from the demo's scene files, what the picture should be from the same
+// game on a display of the mode's own size.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <pugixml.hpp>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/x11/VirtualDisplay.h"
+#include "tests/support/x11/XClient.h"
+
+namespace {
+
+using TestX11::Frame;
+
+// The video mode the game asks for.
+constexpr int kModeWidth = 1366;
+constexpr int kModeHeight = 768;
+constexpr int kStepMs = 15'000;
+constexpr int kStartMs = 60'000;
+// Pictures pass through the texture formats.
+constexpr int kTolerance = 12;
+// The menu is compared in squares of this many mode pixels, by their mean colour: the scaling's
+// filter blends the pixels at every edge, but leaves a square's mean where it was.
+constexpr int kBlock = 32;
+constexpr int kBlockTolerance = 16;
+
+bool UnderCi() {
+    const char* ci = std::getenv("CI");
+    return ci && *ci;
+}
+
+struct Rect {
+    int x = 0;  // mode pixels, from the top left
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+int Channel(std::uint32_t rgb, int shift) { return static_cast<int>((rgb >> shift) & 0xFF); }
+
+bool Near(std::uint32_t a, std::uint32_t b, int tolerance = kTolerance) {
+    for (int shift : {16, 8, 0})
+        if (std::abs(Channel(a, shift) - Channel(b, shift)) > tolerance) return false;
+    return true;
+}
+
+// Where a display shows the mode's picture: as large as it fits, centred, the same scale both ways.
+struct Shown {
+    Shown(int screenWidth, int screenHeight) : screenWidth(screenWidth), screenHeight(screenHeight) {
+        const double scale =
+            std::min(static_cast<double>(screenWidth) / kModeWidth, static_cast<double>(screenHeight) / kModeHeight);
+        width = static_cast<int>(std::lround(kModeWidth * scale));
+        height = static_cast<int>(std::lround(kModeHeight * scale));
+        x = (screenWidth - width) / 2;
+        y = (screenHeight - height) / 2;
+    }
+    // The screen pixel showing the middle of a mode pixel.
+    std::pair<int, int> ToScreen(int modeX, int modeY) const {
+        return {x + static_cast<int>((modeX + 0.5) * width / kModeWidth),
+                y + static_cast<int>((modeY + 0.5) * height / kModeHeight)};
+    }
+    // The mode pixel a screen pixel of the picture shows.
+    std::pair<int, int> ToMode(int screenX, int screenY) const {
+        return {static_cast<int>((screenX - x + 0.5) * kModeWidth / width),
+                static_cast<int>((screenY - y + 0.5) * kModeHeight / height)};
+    }
+    int screenWidth, screenHeight;
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+// The demo's menu scene and the colours of its flat pictures.
+class DemoSources {
+public:
+    DemoSources() {
+        for (auto& [document, file] :
+             {std::pair<pugi::xml_document*, const char*>{&m_menu, "data/ui/main_menu_loaded_ce.xml"},
+              {&m_texts, "data/texts/texts.xml"},
+              {&m_assets, "assets.xml"}})
+            EXPECT_TRUE(document->load_file((std::string(DEMO_SOURCES) + "/" + file).c_str())) << file;
+    }
+
+    // A layer of the menu in mode pixels: the scene's positions count from the bottom left and add
+    // up from parent to child.
+    Rect Place(const std::string& path) const {
+        pugi::xml_node layer = m_menu.document_element().child("layers");
+        std::istringstream parts(path);
+        for (std::string part; std::getline(parts, part, '/');) layer = layer.child(part.c_str());
+        EXPECT_TRUE(layer) << path;
+        float x = 0.0f;
+        float y = 0.0f;
+        for (pugi::xml_node node = layer; node && node.attribute("type"); node = node.parent()) {
+            float px = 0.0f;
+            float py = 0.0f;
+            std::istringstream(node.attribute("position").as_string()) >> px >> py;
+            x += px;
+            y += py;
+        }
+        float width = 0.0f;
+        float height = 0.0f;
+        std::istringstream(layer.attribute("size").as_string()) >> width >> height;
+        return {static_cast<int>(x), kModeHeight - static_cast<int>(y + height), static_cast<int>(width),
+                static_cast<int>(height)};
+    }
+
+    std::uint32_t Picture(const std::string& name) const {
+        for (const pugi::xml_node& picture : m_assets.child("assets").child("pictures").children("picture"))
+            if (name == picture.attribute("name").as_string()) {
+                int r = 0, g = 0, b = 0;
+                std::istringstream(picture.attribute("color").as_string()) >> r >> g >> b;
+                return static_cast<std::uint32_t>((r << 16) | (g << 8) | b);
+            }
+        ADD_FAILURE() << "no picture " << name;
+        return 0;
+    }
+
+    std::string Title() const { return m_texts.document_element().child("game_title").attribute("text").as_string(); }
+
+private:
+    pugi::xml_document m_menu;
+    pugi::xml_document m_texts;
+    pugi::xml_document m_assets;
+};
+
+// A strip of a menu window below its title, where no label or button lies.
+Rect Gap(const Rect& window) { return {window.x + 20, window.y + 90, window.width - 40, 20}; }
+
+std::pair<int, int> Centre(const Rect& r) { return {r.x + r.width / 2, r.y + r.height / 2}; }
+
+// A display of one size with the game on it, from a first start in folders of its own. The game
+// goes before the test's connection, and that before the server: a server stopped under a client
+// ends the client.
+class Session {
+public:
+    Session(int width, int height) : m_server(std::make_unique<TestX11::VirtualDisplay>(width, height)) {
+        if (m_server->Name().empty()) return;
+        m_x = std::make_unique<TestX11::XClient>(m_server->Name());
+        const std::filesystem::path dir = m_dir.Path();
+        for (const char* folder : {"data", "config", "runtime"}) std::filesystem::create_directories(dir / folder);
+        m_x->MovePointer(width / 2, height / 2);
+        m_game = std::make_unique<TestSupport::ChildProcess>(
+            GAME_PROGRAM, std::vector<std::string>{},
+            std::vector<std::pair<std::string, std::string>>{{"DISPLAY", m_server->Name()},
+                                                             {"XDG_DATA_HOME", (dir / "data").string()},
+                                                             {"XDG_CONFIG_HOME", (dir / "config").string()},
+                                                             {"XDG_RUNTIME_DIR", (dir / "runtime").string()},
+                                                             {"SDL_VIDEODRIVER", "x11"},
+                                                             {"SDL_AUDIODRIVER", "dummy"},
+                                                             {"LIBGL_ALWAYS_SOFTWARE", "1"},
+                                                             {"LP_NUM_THREADS", "1"}},
+            TestSupport::ChildProcess::Output::StdoutAndStderr);
+    }
+    ~Session() {
+        if (m_game && m_game->Started()) {
+            kill(m_game->Pid(), SIGTERM);
+            m_game->Wait(kStepMs);
+        }
+        m_game.reset();
+        m_x.reset();
+    }
+
+    // False (with the test skipped or failed) when there is no display to play on.
+    bool Ready() const {
+        if (m_server->Name().empty()) {
+            if (UnderCi()) ADD_FAILURE() << "Xvfb could not start; scripts/install-deps.sh installs it";
+            return false;
+        }
+        EXPECT_TRUE(m_x->Connected()) << "the X server lacks XTEST";
+        EXPECT_TRUE(m_game->Started());
+        return m_x->Connected() && m_game->Started();
+    }
+
+    TestX11::XClient& X() { return *m_x; }
+    const Frame& Last() const { return m_frame; }
+
+    // Polls the screen until `ready` holds for it; false (with the last frame kept) at the limit.
+    bool WaitFor(const std::function<bool(const Frame&)>& ready, int limitMs = kStepMs) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+        for (;;) {
+            std::optional<Frame> frame = m_x->GrabScreen();
+            if (frame) m_frame = std::move(*frame);
+            if (!m_frame.pixels.empty() && ready(m_frame)) return true;
+            if (std::chrono::steady_clock::now() > end) return false;
+            TestX11::SleepMs(100);
+        }
+    }
+
+private:
+    std::unique_ptr<TestX11::VirtualDisplay> m_server;
+    std::unique_ptr<TestX11::XClient> m_x;
+    TestSupport::TempDir m_dir;
+    std::unique_ptr<TestSupport::ChildProcess> m_game;
+    Frame m_frame;
+};
+
+class GameProgramScreenSize : public ::testing::Test {
+protected:
+    // The share of a rectangle of the mode, looked at every `step` mode pixels where the display
+    // shows them, that shows the colour.
+    static double Share(const Frame& frame, const Shown& shown, Rect area, int step, std::uint32_t colour) {
+        int hits = 0;
+        int total = 0;
+        for (int y = area.y; y < area.y + area.height; y += step)
+            for (int x = area.x; x < area.x + area.width; x += step) {
+                const auto [sx, sy] = shown.ToScreen(x, y);
+                ++total;
+                hits += Near(frame.At(sx, sy), colour) ? 1 : 0;
+            }
+        return total > 0 ? static_cast<double>(hits) / total : 0.0;
+    }
+    // Most of a rectangle (its middle, away from labels) shows the colour.
+    static bool Shows(const Frame& frame, const Shown& shown, Rect area, std::uint32_t colour) {
+        return Share(frame, shown, {area.x + 2, area.y + 2, area.width - 4, area.height - 4}, 3, colour) > 0.5;
+    }
+    // A third of the picture shows the colour.
+    static bool Covers(const Frame& frame, const Shown& shown, std::uint32_t colour) {
+        return Share(frame, shown, {0, 0, kModeWidth, kModeHeight}, 8, colour) > 1.0 / 3.0;
+    }
+
+    void Click(Session& session, const Shown& shown, const std::string& path) {
+        const auto [x, y] = Centre(m_demo.Place(path));
+        const auto [sx, sy] = shown.ToScreen(x, y);
+        session.X().Click(sx, sy);
+    }
+
+    // The pointer in the picture's lower right corner, where no window or button of the demo lies,
+    // and the frame once the cursor shows there.
+    const Frame& GrabWithPointerAside(Session& session, const Shown& shown) {
+        const auto [sx, sy] = shown.ToScreen(kModeWidth - 40, kModeHeight - 40);
+        session.X().MovePointer(sx, sy);
+        TestX11::SleepMs(1'000);
+        session.WaitFor([](const Frame&) { return true; });
+        return session.Last();
+    }
+
+    // Past the welcome window of a first start into the main menu; the frame with the pointer aside.
+    bool ReachTheMenu(Session& session, const Shown& shown) {
+        const Rect welcomeGap = Gap(m_demo.Place("window_welcome"));
+        const std::uint32_t welcome = m_demo.Picture("data\\ui\\windows\\welcome");
+        if (!session.WaitFor([&](const Frame& f) { return Shows(f, shown, welcomeGap, welcome); }, kStartMs)) {
+            ADD_FAILURE() << "the welcome window did not show where the picture puts it";
+            return false;
+        }
+        // The welcome window's fade-in over, its OK takes the name offered.
+        TestX11::SleepMs(1'000);
+        session.X().TapKey("Return");
+        if (!session.WaitFor([&](const Frame& f) { return Shows(f, shown, welcomeGap, m_background); })) {
+            ADD_FAILURE() << "the welcome window did not close";
+            return false;
+        }
+        GrabWithPointerAside(session, shown);
+        return true;
+    }
+
+    // One press on Options at its place opens the options, one on their OK closes them, and one on
+    // Play at its place leads into the hall.
+    void ExpectClicksLandWhereDrawn(Session& session, const Shown& shown) {
+        const Rect optionsGap = Gap(m_demo.Place("window_options"));
+        Click(session, shown, "window_main_menu/controls/button_options");
+        EXPECT_TRUE(session.WaitFor([&](const Frame& f) {
+            return Shows(f, shown, optionsGap, m_demo.Picture("data\\ui\\windows\\options"));
+        })) << "one press on Options did not open the options";
+        TestX11::SleepMs(1'000);
+        Click(session, shown, "window_options/controls/button_0");
+        EXPECT_TRUE(session.WaitFor([&](const Frame& f) { return Shows(f, shown, optionsGap, m_background); }))
+            << "one press on OK did not close the options";
+        TestX11::SleepMs(1'000);
+        Click(session, shown, "window_main_menu/controls/button_play");
+        const std::uint32_t hall = m_demo.Picture("data\\scenes\\hall\\background");
+        EXPECT_TRUE(session.WaitFor([&](const Frame& f) { return Covers(f, shown, hall); }, kStartMs))
+            << "one press on Play did not lead into the hall";
+    }
+
+    // The reference: the menu on a display of the mode's own size.
+    Frame ReferenceMenu() {
+        Session session(kModeWidth, kModeHeight);
+        if (!session.Ready()) return {};
+        const Shown shown(kModeWidth, kModeHeight);
+        if (!ReachTheMenu(session, shown)) return {};
+        return session.Last();
+    }
+
+    DemoSources m_demo;
+    const std::uint32_t m_background = m_demo.Picture("data\\ui\\main_menu\\background");
+};
+
+// The mean colour of each square of the mode in the reference and where the display shows it,
+// leaving out the squares under the cursor; the largest difference of a channel, and where.
+struct Difference {
+    int worst = 0;
+    int blockX = 0;
+    int blockY = 0;
+};
+Difference CompareMenus(const Frame& reference, const Frame& screen, const Shown& shown) {
+    const int columns = (kModeWidth + kBlock - 1) / kBlock;
+    const int rows = (kModeHeight + kBlock - 1) / kBlock;
+    struct Sum {
+        long long channel[3] = {0, 0, 0};
+        long long count = 0;
+        void Add(std::uint32_t rgb) {
+            for (int i = 0; i < 3; ++i) channel[i] += Channel(rgb, 16 - 8 * i);
+            ++count;
+        }
+    };
+    std::vector<Sum> expected(static_cast<std::size_t>(columns * rows));
+    std::vector<Sum> seen(expected.size());
+    for (int y = 0; y < kModeHeight; ++y)
+        for (int x = 0; x < kModeWidth; ++x) expected[(y / kBlock) * columns + x / kBlock].Add(reference.At(x, y));
+    for (int y = shown.y; y < shown.y + shown.height; ++y)
+        for (int x = shown.x; x < shown.x + shown.width; ++x) {
+            const auto [mx, my] = shown.ToMode(x, y);
+            seen[(std::clamp(my, 0, kModeHeight - 1) / kBlock) * columns + std::clamp(mx, 0, kModeWidth - 1) / kBlock]
+                .Add(screen.At(x, y));
+        }
+    Difference difference;
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < columns; ++column) {
+            // The cursor, at the pointer put aside and below right of it.
+            if ((column + 1) * kBlock > kModeWidth - 48 && (row + 1) * kBlock > kModeHeight - 48) continue;
+            const Sum& e = expected[row * columns + column];
+            const Sum& s = seen[row * columns + column];
+            if (e.count == 0 || s.count == 0) continue;
+            for (int i = 0; i < 3; ++i) {
+                const int gap = static_cast<int>(std::llabs(e.channel[i] / e.count - s.channel[i] / s.count));
+                if (gap > difference.worst) difference = {gap, column * kBlock, row * kBlock};
+            }
+        }
+    return difference;
+}
+
+// Full screen on a wider and on a narrower display than the mode: the menu is the reference
+// picture scaled, black bars fill the rest, and presses land on the buttons drawn under them.
+TEST_F(GameProgramScreenSize, FullScreenShowsTheWholeMenuScaledAndTakesPressesWhereItIsDrawn) {
+    const Frame reference = ReferenceMenu();
+    if (reference.pixels.empty()) {
+        if (!HasFailure()) GTEST_SKIP() << "no X server could be started (is Xvfb installed?)";
+        return;
+    }
+    for (const auto& [width, height] : {std::pair{1920, 1080}, std::pair{800, 600}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        Session session(width, height);
+        if (!session.Ready()) return;
+        const Shown shown(width, height);
+        if (!ReachTheMenu(session, shown)) continue;
+        const Frame& screen = session.Last();
+        const Difference difference = CompareMenus(reference, screen, shown);
+        EXPECT_LE(difference.worst, kBlockTolerance) << "the menu differs from the reference's around mode pixel "
+                                                     << difference.blockX << "," << difference.blockY;
+        // The bars, where the aspects differ: every pixel beside the picture is black.
+        int lit = 0;
+        for (int y = 0; y < height; y += 2)
+            for (int x = 0; x < width; x += 2) {
+                const bool inPicture =
+                    x >= shown.x && y >= shown.y && x < shown.x + shown.width && y < shown.y + shown.height;
+                if (!inPicture && screen.At(x, y) != 0) ++lit;
+            }
+        EXPECT_EQ(lit, 0) << "the bars beside the picture are not black";
+        ExpectClicksLandWhereDrawn(session, shown);
+    }
+}
+
+// Windowed on a large display after Alt+Enter, then maximised as a window manager maximises: the
+// game goes full screen over the whole display and takes presses where it draws.
+TEST_F(GameProgramScreenSize, AMaximisedWindowTakesPressesWhereItIsDrawn) {
+    constexpr int kWidth = 1920;
+    constexpr int kHeight = 1080;
+    Session session(kWidth, kHeight);
+    if (!session.Ready()) {
+        if (!HasFailure()) GTEST_SKIP() << "no X server could be started (is Xvfb installed?)";
+        return;
+    }
+    ASSERT_TRUE(ReachTheMenu(session, Shown(kWidth, kHeight)));
+
+    // Windowed, the window has the mode's size in the middle of the display.
+    session.X().PressKey("Alt_L");
+    session.X().TapKey("Return");
+    session.X().ReleaseKey("Alt_L");
+    Shown window(kModeWidth, kModeHeight);
+    window.x = (kWidth - kModeWidth) / 2;
+    window.y = (kHeight - kModeHeight) / 2;
+    const Rect welcomeGap = Gap(m_demo.Place("window_welcome"));
+    // Left and right of the window, the menu's background shows only once it covers the display.
+    const auto besideTheWindow = [&](const Frame& f) {
+        return Near(f.At(100, kHeight / 2), m_background) && Near(f.At(kWidth - 100, kHeight / 2), m_background);
+    };
+    ASSERT_TRUE(session.WaitFor([&](const Frame& f) {
+        return Shows(f, window, welcomeGap, m_background) && !besideTheWindow(f);
+    })) << "Alt+Enter did not show the menu in a window of the mode's size";
+    const unsigned long id = session.X().FindWindow(m_demo.Title());
+    ASSERT_NE(id, 0u) << "no window is named " << m_demo.Title();
+
+    session.X().MaximizeWindow(id, kWidth, kHeight);
+    const Shown maximised(kWidth, kHeight);
+    ASSERT_TRUE(session.WaitFor([&](const Frame& f) {
+        return besideTheWindow(f) && Shows(f, maximised, welcomeGap, m_background);
+    })) << "the maximised window does not show the menu over the display";
+    GrabWithPointerAside(session, maximised);
+    ExpectClicksLandWhereDrawn(session, maximised);
+}
+
+}  // namespace
