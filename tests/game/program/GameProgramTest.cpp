@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/game/program/DemoScenes.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/GlyphReference.h"
 #include "tests/support/TempDir.h"
@@ -30,6 +31,9 @@
 
 namespace {
 
+using DemoProgram::Rect;
+using DemoProgram::Rgb;
+using DemoProgram::UnderCi;
 using TestX11::Frame;
 
 constexpr int kScreenWidth = 1366;
@@ -46,23 +50,6 @@ constexpr int kTolerance = 12;
 const TestX11::VirtualDisplay& Server() {
     static const TestX11::VirtualDisplay server(kScreenWidth, kScreenHeight);
     return server;
-}
-
-bool UnderCi() {
-    const char* ci = std::getenv("CI");
-    return ci && *ci;
-}
-
-struct Rect {
-    int x = 0;  // screen pixels, from the top left
-    int y = 0;
-    int width = 0;
-    int height = 0;
-    std::pair<int, int> Centre() const { return {x + width / 2, y + height / 2}; }
-};
-
-std::uint32_t Rgb(int r, int g, int b) {
-    return (static_cast<std::uint32_t>(r) << 16) | (static_cast<std::uint32_t>(g) << 8) | static_cast<std::uint32_t>(b);
 }
 
 bool Near(std::uint32_t a, std::uint32_t b) {
@@ -106,28 +93,10 @@ public:
     // A layer's place on the screen: the scene's positions count from the bottom left and add up
     // from parent to child, and the GUI has the screen's pixels.
     static pugi::xml_node Layer(const pugi::xml_document& scene, const std::string& path) {
-        pugi::xml_node node = scene.document_element().child("layers");
-        std::istringstream parts(path);
-        for (std::string part; std::getline(parts, part, '/');) node = node.child(part.c_str());
-        EXPECT_TRUE(node) << path;
-        return node;
+        return DemoProgram::Layer(scene, path);
     }
     static Rect Place(const pugi::xml_document& scene, const std::string& path) {
-        const pugi::xml_node layer = Layer(scene, path);
-        float x = 0.0f;
-        float y = 0.0f;
-        for (pugi::xml_node node = layer; node && node.attribute("type"); node = node.parent()) {
-            float px = 0.0f;
-            float py = 0.0f;
-            std::istringstream(node.attribute("position").as_string()) >> px >> py;
-            x += px;
-            y += py;
-        }
-        float width = 0.0f;
-        float height = 0.0f;
-        std::istringstream(layer.attribute("size").as_string()) >> width >> height;
-        return {static_cast<int>(x), kScreenHeight - static_cast<int>(y + height), static_cast<int>(width),
-                static_cast<int>(height)};
+        return DemoProgram::Place(scene, path, kScreenHeight);
     }
 
     // A text of texts.xml by its path ("main_menu/welcome/title").
@@ -140,16 +109,7 @@ public:
     }
 
     // The colour of a flat picture that the demo draws.
-    std::uint32_t Picture(const std::string& name) const {
-        for (const pugi::xml_node& picture : m_assets.child("assets").child("pictures").children("picture"))
-            if (name == picture.attribute("name").as_string()) {
-                int r = 0, g = 0, b = 0;
-                std::istringstream(picture.attribute("color").as_string()) >> r >> g >> b;
-                return Rgb(r, g, b);
-            }
-        ADD_FAILURE() << "no picture " << name;
-        return 0;
-    }
+    std::uint32_t Picture(const std::string& name) const { return DemoProgram::PictureColour(m_assets, name); }
 
     struct Font {
         std::string face;
@@ -214,17 +174,8 @@ std::u32string Utf32(const std::string& text) {
 // test's X server.
 class GameProgram {
 public:
-    // An empty sound driver lets SDL pick the system's own, as a player's start does.
     GameProgram(const std::string& dataHome, const std::string& folders, const std::string& soundDriver = "dummy")
-        : m_process(GAME_PROGRAM, {},
-                    {{"DISPLAY", Server().Name()},
-                     {"XDG_DATA_HOME", dataHome},
-                     {"XDG_CONFIG_HOME", folders + "/config"},
-                     {"XDG_RUNTIME_DIR", folders + "/runtime"},
-                     {"SDL_VIDEODRIVER", "x11"},
-                     {"SDL_AUDIODRIVER", soundDriver},
-                     {"LIBGL_ALWAYS_SOFTWARE", "1"},
-                     {"LP_NUM_THREADS", "1"}},
+        : m_process(GAME_PROGRAM, {}, DemoProgram::GameEnvironment(Server().Name(), dataHome, folders, soundDriver),
                     TestSupport::ChildProcess::Output::StdoutAndStderr) {}
 
     ~GameProgram() {

@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/game/program/DemoScenes.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/x11/VirtualDisplay.h"
@@ -28,6 +29,8 @@
 
 namespace {
 
+using DemoProgram::Rect;
+using DemoProgram::UnderCi;
 using TestX11::Frame;
 
 // The video mode the game asks for.
@@ -41,18 +44,6 @@ constexpr int kTolerance = 12;
 // filter blends the pixels at every edge, but leaves a square's mean where it was.
 constexpr int kBlock = 32;
 constexpr int kBlockTolerance = 16;
-
-bool UnderCi() {
-    const char* ci = std::getenv("CI");
-    return ci && *ci;
-}
-
-struct Rect {
-    int x = 0;  // mode pixels, from the top left
-    int y = 0;
-    int width = 0;
-    int height = 0;
-};
 
 int Channel(std::uint32_t rgb, int shift) { return static_cast<int>((rgb >> shift) & 0xFF); }
 
@@ -99,37 +90,9 @@ public:
 
     // A layer of the menu in mode pixels: the scene's positions count from the bottom left and add
     // up from parent to child.
-    Rect Place(const std::string& path) const {
-        pugi::xml_node layer = m_menu.document_element().child("layers");
-        std::istringstream parts(path);
-        for (std::string part; std::getline(parts, part, '/');) layer = layer.child(part.c_str());
-        EXPECT_TRUE(layer) << path;
-        float x = 0.0f;
-        float y = 0.0f;
-        for (pugi::xml_node node = layer; node && node.attribute("type"); node = node.parent()) {
-            float px = 0.0f;
-            float py = 0.0f;
-            std::istringstream(node.attribute("position").as_string()) >> px >> py;
-            x += px;
-            y += py;
-        }
-        float width = 0.0f;
-        float height = 0.0f;
-        std::istringstream(layer.attribute("size").as_string()) >> width >> height;
-        return {static_cast<int>(x), kModeHeight - static_cast<int>(y + height), static_cast<int>(width),
-                static_cast<int>(height)};
-    }
+    Rect Place(const std::string& path) const { return DemoProgram::Place(m_menu, path, kModeHeight); }
 
-    std::uint32_t Picture(const std::string& name) const {
-        for (const pugi::xml_node& picture : m_assets.child("assets").child("pictures").children("picture"))
-            if (name == picture.attribute("name").as_string()) {
-                int r = 0, g = 0, b = 0;
-                std::istringstream(picture.attribute("color").as_string()) >> r >> g >> b;
-                return static_cast<std::uint32_t>((r << 16) | (g << 8) | b);
-            }
-        ADD_FAILURE() << "no picture " << name;
-        return 0;
-    }
+    std::uint32_t Picture(const std::string& name) const { return DemoProgram::PictureColour(m_assets, name); }
 
     std::string Title() const { return m_texts.document_element().child("game_title").attribute("text").as_string(); }
 
@@ -141,8 +104,6 @@ private:
 
 // A strip of a menu window below its title, where no label or button lies.
 Rect Gap(const Rect& window) { return {window.x + 20, window.y + 90, window.width - 40, 20}; }
-
-std::pair<int, int> Centre(const Rect& r) { return {r.x + r.width / 2, r.y + r.height / 2}; }
 
 // A display of one size with the game on it, from a first start in folders of its own. The game
 // goes before the test's connection, and that before the server: a server stopped under a client
@@ -157,14 +118,7 @@ public:
         m_x->MovePointer(width / 2, height / 2);
         m_game = std::make_unique<TestSupport::ChildProcess>(
             GAME_PROGRAM, std::vector<std::string>{},
-            std::vector<std::pair<std::string, std::string>>{{"DISPLAY", m_server->Name()},
-                                                             {"XDG_DATA_HOME", (dir / "data").string()},
-                                                             {"XDG_CONFIG_HOME", (dir / "config").string()},
-                                                             {"XDG_RUNTIME_DIR", (dir / "runtime").string()},
-                                                             {"SDL_VIDEODRIVER", "x11"},
-                                                             {"SDL_AUDIODRIVER", "dummy"},
-                                                             {"LIBGL_ALWAYS_SOFTWARE", "1"},
-                                                             {"LP_NUM_THREADS", "1"}},
+            DemoProgram::GameEnvironment(m_server->Name(), (dir / "data").string(), dir.string()),
             TestSupport::ChildProcess::Output::StdoutAndStderr);
     }
     ~Session() {
@@ -235,7 +189,7 @@ protected:
     }
 
     void Click(Session& session, const Shown& shown, const std::string& path) {
-        const auto [x, y] = Centre(m_demo.Place(path));
+        const auto [x, y] = m_demo.Place(path).Centre();
         const auto [sx, sy] = shown.ToScreen(x, y);
         session.X().Click(sx, sy);
     }
