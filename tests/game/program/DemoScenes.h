@@ -28,6 +28,22 @@ struct Rect {
     std::pair<int, int> Centre() const { return {x + width / 2, y + height / 2}; }
 };
 
+// How long a step of play and a start (the logos included) may take in the sanitized build on a
+// loaded machine.
+constexpr int kStepMs = 15'000;
+constexpr int kStartMs = 60'000;
+// Pictures pass through the texture formats.
+constexpr int kTolerance = 12;
+
+inline int Channel(std::uint32_t rgb, int shift) { return static_cast<int>((rgb >> shift) & 0xFF); }
+
+// Each channel of `a` within `tolerance` of `b`'s.
+inline bool Near(std::uint32_t a, std::uint32_t b, int tolerance = kTolerance) {
+    for (int shift : {16, 8, 0})
+        if (std::abs(Channel(a, shift) - Channel(b, shift)) > tolerance) return false;
+    return true;
+}
+
 inline std::uint32_t Rgb(int r, int g, int b) {
     return (static_cast<std::uint32_t>(r) << 16) | (static_cast<std::uint32_t>(g) << 8) | static_cast<std::uint32_t>(b);
 }

@@ -31,6 +31,9 @@
 
 namespace {
 
+using DemoProgram::kStartMs;
+using DemoProgram::kStepMs;
+using DemoProgram::Near;
 using DemoProgram::Rect;
 using DemoProgram::Rgb;
 using DemoProgram::UnderCi;
@@ -38,25 +41,13 @@ using TestX11::Frame;
 
 constexpr int kScreenWidth = 1366;
 constexpr int kScreenHeight = 768;
-// The sanitized build on a loaded machine draws a frame in well under this; the logos take longer.
-constexpr int kStepMs = 15'000;
-constexpr int kStartMs = 60'000;
 // Between a key's press and its release, and after it.
 constexpr int kTypingGapMs = 150;
-// Pictures pass through the texture formats.
-constexpr int kTolerance = 12;
 
 // One server for the whole process: a server stopped under a running client ends it.
 const TestX11::VirtualDisplay& Server() {
     static const TestX11::VirtualDisplay server(kScreenWidth, kScreenHeight);
     return server;
-}
-
-bool Near(std::uint32_t a, std::uint32_t b) {
-    for (int shift : {16, 8, 0})
-        if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > kTolerance)
-            return false;
-    return true;
 }
 
 std::string Hex(std::uint32_t rgb) {

@@ -29,6 +29,10 @@
 
 namespace {
 
+using DemoProgram::Channel;
+using DemoProgram::kStartMs;
+using DemoProgram::kStepMs;
+using DemoProgram::Near;
 using DemoProgram::Rect;
 using DemoProgram::UnderCi;
 using TestX11::Frame;
@@ -36,22 +40,10 @@ using TestX11::Frame;
 // The video mode the game asks for.
 constexpr int kModeWidth = 1366;
 constexpr int kModeHeight = 768;
-constexpr int kStepMs = 15'000;
-constexpr int kStartMs = 60'000;
-// Pictures pass through the texture formats.
-constexpr int kTolerance = 12;
 // The menu is compared in squares of this many mode pixels, by their mean colour: the scaling's
 // filter blends the pixels at every edge, but leaves a square's mean where it was.
 constexpr int kBlock = 32;
 constexpr int kBlockTolerance = 16;
-
-int Channel(std::uint32_t rgb, int shift) { return static_cast<int>((rgb >> shift) & 0xFF); }
-
-bool Near(std::uint32_t a, std::uint32_t b, int tolerance = kTolerance) {
-    for (int shift : {16, 8, 0})
-        if (std::abs(Channel(a, shift) - Channel(b, shift)) > tolerance) return false;
-    return true;
-}
 
 // Where a display shows the mode's picture: as large as it fits, centred, the same scale both ways.
 struct Shown {
