@@ -292,6 +292,12 @@ LRESULT Window_WinOS::HandleSystemCommand(HWND window, WPARAM command, LPARAM lP
             Execute("exit");
             return 0;
         case SC_RESTORE:
+            // Restoring a full-screen window that is shown is how a window manager leaves its full
+            // screen: the game goes back to its window.
+            if (handle && !minimised && !parentWindow && FullScreenVariable()) {
+                ChangeFullScreenVariable(false);
+                return 0;
+            }
             if (handle) minimised = false;
             break;
         case SC_SCREENSAVE:
@@ -356,7 +362,8 @@ void Window_WinOS::Minimise() {
 }
 
 void Window_WinOS::Restore() {
-    PostMessageW(handle, WM_SYSCOMMAND, SC_RESTORE, 0);
+    // A full-screen game already shown only comes to the front: restoring it would leave full screen.
+    if (minimised || !FullScreenVariable()) PostMessageW(handle, WM_SYSCOMMAND, SC_RESTORE, 0);
     PostMessageW(handle, WM_SETFOCUS, 0, 0);
 }
 

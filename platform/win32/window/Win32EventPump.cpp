@@ -13,6 +13,7 @@
 #include "platform/win32/window/internal/Win32State.h"
 #include "platform/win32/window/internal/Win32WindowState.h"
 #include "platform/win32/window/internal/Win32XErrors.h"
+#include "platform/win32/window/internal/Win32XWindowManager.h"
 
 namespace Platform {
 
@@ -145,6 +146,10 @@ void Translate(const SDL_Event& event) {
         }
         case SDL_WINDOWEVENT:
             TranslateWindowEvent(event.window);
+            break;
+        case SDL_SYSWMEVENT:
+            // SDL reports a window manager's full screen of a window by nothing but its new size.
+            if (HWND window = WindowFromXId(WindowManagerStateChanged(event))) SystemStateChanged(window);
             break;
         case SDL_KEYDOWN:
             TranslateKey(event.key, true);

@@ -14,6 +14,7 @@
 #include "platform/win32/window/internal/Win32State.h"
 #include "platform/win32/window/internal/Win32WindowState.h"
 #include "platform/win32/window/internal/Win32XErrors.h"
+#include "platform/win32/window/internal/Win32XWindowManager.h"
 
 namespace {
 
@@ -93,18 +94,48 @@ void RaiseChildren(HWND top) {
         if (w != top && IsVisible(w) && OwnSdl(w) && TopLevel(w) == top) SDL_RaiseWindow(OwnSdl(w));
 }
 
-// Where the display shows the window's client area: where it lies, or, for a top-level window that
-// covers the whole screen of an emulated display mode, the whole display, as a display switched to
-// that mode would show it.
-SDL_Rect ShownRect(HWND window) {
+// Whether a top-level window covers the whole screen of an emulated display mode.
+bool CoversEmulatedMode(HWND window) {
     const RECT c = Platform::ClientRectOnScreen(window);
     const Platform::Win32State& state = Platform::Win32();
-    if (!IsChild(window) && state.displayModeWidth > 0 && c.left == 0 && c.top == 0 &&
-        Width(c) == state.displayModeWidth && Height(c) == state.displayModeHeight) {
+    return !IsChild(window) && state.displayModeWidth > 0 && c.left == 0 && c.top == 0 &&
+           Width(c) == state.displayModeWidth && Height(c) == state.displayModeHeight;
+}
+
+// Where the display shows the window's client area: where it lies, at the size a window manager
+// imposed if any, or, for a top-level window that covers the whole screen of an emulated display
+// mode, the whole display, as a display switched to that mode would show it.
+SDL_Rect ShownRect(HWND window) {
+    const RECT c = Platform::ClientRectOnScreen(window);
+    if (CoversEmulatedMode(window)) {
         SDL_Rect display{};
         if (SDL_GetDisplayBounds(0, &display) == 0) return display;
     }
+    const Platform::WindowData& d = *window->data;
+    if (d.imposedWidth > 0) return SDL_Rect{c.left, c.top, d.imposedWidth, d.imposedHeight};
     return SDL_Rect{c.left, c.top, std::max<LONG>(1, Width(c)), std::max<LONG>(1, Height(c))};
+}
+
+void ForgetImposedSize(HWND window) { window->data->imposedWidth = window->data->imposedHeight = 0; }
+
+// The pointer stays where it is on the display while a window changes under it, and the display
+// server reports no motion for that: the point the program reads is taken again from the server.
+void RefreshPointer(SDL_Window* any) {
+    int x = 0, y = 0;
+    if (!Platform::DisplayAvailable() || !Platform::QueryServerPointer(any, x, y)) return;
+    const std::vector<HWND>& windows = Platform::Win32().windows;
+    // The newest window first: it lies over the older ones.
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+        HWND w = *it;
+        if (!OwnSdl(w) || IsChild(w) || !IsVisible(w) || w->data->minimized) continue;
+        const SDL_Rect shown = ShownRect(w);
+        if (x < shown.x || y < shown.y || x >= shown.x + shown.w || y >= shown.y + shown.h) continue;
+        const RECT c = Platform::ClientRectOnScreen(w);
+        const Platform::LetterboxMapping mapping(Width(c), Height(c), shown.w, shown.h);
+        const auto [clientX, clientY] = mapping.ToMode(x - shown.x, y - shown.y);
+        Platform::RecordPointer(w, clientX, clientY);
+        return;
+    }
 }
 
 // Makes the SDL window what the stand-in says the window is. SDL reports its own changes back as
@@ -129,11 +160,26 @@ void ApplyToSdl(HWND window) {
     window->gl.clientWidth = std::max<LONG>(1, Width(c));
     window->gl.clientHeight = std::max<LONG>(1, Height(c));
     const SDL_Rect shown = ShownRect(window);
+    // The window manager's full screen comes first, so that the manager keeps the windowed place
+    // to go back to and leaves it before the window takes its windowed place again.
+    const bool fullScreen = CoversEmulatedMode(window);
+    if (fullScreen != d.askedFullScreen && Platform::DisplayAvailable()) {
+        d.askedFullScreen = fullScreen;
+        Platform::AskWindowManagerFullScreen(sdl, fullScreen, SDL_GetWindowFlags(sdl) & SDL_WINDOW_SHOWN);
+    }
     int curW = 0, curH = 0, curX = 0, curY = 0;
+    bool moved = false;
     SDL_GetWindowSize(sdl, &curW, &curH);
-    if (curW != shown.w || curH != shown.h) SDL_SetWindowSize(sdl, shown.w, shown.h);
+    if (curW != shown.w || curH != shown.h) {
+        SDL_SetWindowSize(sdl, shown.w, shown.h);
+        moved = true;
+    }
     SDL_GetWindowPosition(sdl, &curX, &curY);
-    if (curX != shown.x || curY != shown.y) SDL_SetWindowPosition(sdl, shown.x, shown.y);
+    if (curX != shown.x || curY != shown.y) {
+        SDL_SetWindowPosition(sdl, shown.x, shown.y);
+        moved = true;
+    }
+    if (moved && !IsChild(window) && IsVisible(window)) RefreshPointer(sdl);
 }
 
 // The activation leaves this program's windows: for another program's window (`next`) or none.
@@ -307,18 +353,60 @@ void SystemMoved(HWND window, int clientX, int clientY) {
     r.right += dx;
     r.top += dy;
     r.bottom += dy;
+    if (!IsChild(window) && IsVisible(window)) RefreshPointer(OwnSdl(window));
 }
 
 // A size the user or the window manager gave the window goes through WM_WINDOWPOSCHANGING as
-// Windows' own sizing does; the procedure may refuse it, and the SDL window follows the result.
+// Windows' own sizing does. A size the procedure refuses stays the SDL window's, the client area
+// shown scaled in it: a manager that imposes a size (a tiling one, a maximised or full-screen
+// window it does not let go) would otherwise be fought forever.
 void SystemResized(HWND window, int clientWidth, int clientHeight) {
     const SDL_Rect shown = ShownRect(window);
     if (shown.w == clientWidth && shown.h == clientHeight) return;
+    // A size the stand-in asked for since the event was made is the newer one.
+    int sdlWidth = 0, sdlHeight = 0;
+    if (SDL_Window* sdl = OwnSdl(window)) SDL_GetWindowSize(sdl, &sdlWidth, &sdlHeight);
+    if (sdlWidth != clientWidth || sdlHeight != clientHeight) return;
     const RECT c = ClientRectOnScreen(window);
     const RECT& r = window->data->rect;
     SetWindowPos(window, nullptr, 0, 0, Width(r) - Width(c) + clientWidth, Height(r) - Height(c) + clientHeight,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    if (IsOwnWindow(window)) ApplyToSdl(window);
+    if (!IsOwnWindow(window)) return;
+    const RECT now = ClientRectOnScreen(window);
+    WindowData& d = *window->data;
+    if (CoversEmulatedMode(window) || (Width(now) == clientWidth && Height(now) == clientHeight)) {
+        ForgetImposedSize(window);
+    } else {
+        d.imposedWidth = clientWidth;
+        d.imposedHeight = clientHeight;
+    }
+    ApplyToSdl(window);
+}
+
+// The manager's full screen is its own request only when the stand-in did not ask for it. On
+// Windows the nearest is the maximise command, which the procedure may answer its own way; a
+// refused one is undone, as a refused maximise is. Leaving a full screen the stand-in asked for is
+// the restore command, as for a maximised window.
+void SystemStateChanged(HWND window) {
+    SDL_Window* sdl = OwnSdl(window);
+    if (!sdl || IsChild(window)) return;
+    WindowData& d = *window->data;
+    const bool fullScreen = WindowManagerFullScreen(sdl);
+    if (fullScreen == d.managerFullScreen) return;
+    d.managerFullScreen = fullScreen;
+    if (fullScreen == d.askedFullScreen) return;
+    d.askedFullScreen = fullScreen;
+    Deliver(window, WM_SYSCOMMAND, fullScreen ? SC_MAXIMIZE : SC_RESTORE, 0);
+    if (!IsOwnWindow(window)) return;
+    // Whatever the procedure made of it, the manager is asked for what the window now is.
+    ApplyToSdl(window);
+}
+
+HWND WindowFromXId(std::uint64_t id) {
+    if (!id) return nullptr;
+    for (HWND w : Win32().windows)
+        if (OwnSdl(w) && XWindowId(OwnSdl(w)) == id) return w;
+    return nullptr;
 }
 
 LetterboxMapping ClientMapping(HWND window) {
@@ -347,7 +435,10 @@ SDL_Window* ScaledWindowAt(POINT screen, int& x, int& y) {
 
 void DisplayModeChanged() {
     for (HWND window : Win32().windows)
-        if (!IsChild(window)) ApplyToSdl(window);
+        if (!IsChild(window)) {
+            ForgetImposedSize(window);
+            ApplyToSdl(window);
+        }
 }
 
 }  // namespace Platform
@@ -444,6 +535,10 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR title, DWORD styl
     if (title) Platform::WideToUtf8(utf8Title, title);
     const RECT client = ClientRectInParent(window);
     Uint32 flags = HasTitleBar(data->frameStyle) ? 0 : SDL_WINDOW_BORDERLESS;
+    // A window of fixed size is one a window manager neither maximises nor lets be resized; a
+    // top-level window lets the manager ask, and its procedure answers (WM_WINDOWPOSCHANGING,
+    // the maximise command).
+    if (!(style & WS_CHILD)) flags |= SDL_WINDOW_RESIZABLE;
     if (exStyle & WS_EX_TOPMOST) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
     const char* error = nullptr;
     // A child of another program's window draws into that window; the display server gets no
@@ -463,6 +558,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR title, DWORD styl
         return nullptr;
     }
     Platform::Win32().windows.push_back(window);
+    if (Platform::DisplayAvailable()) Platform::WatchWindowManagerState();
     ApplyToSdl(window);
 
     CREATESTRUCTW create{param, module,    menu,   parent, height, width, y, x, static_cast<LONG>(style),
@@ -594,8 +690,11 @@ BOOL SetWindowPos(HWND window, HWND insertAfter, int x, int y, int width, int he
         d.frameStyle = d.style;
         d.frameExStyle = d.exStyle;
     }
+    RECT newClient = ClientRectInParent(window);
+    if ((flags & SWP_FRAMECHANGED) || Width(oldClient) != Width(newClient) || Height(oldClient) != Height(newClient))
+        ForgetImposedSize(window);
     ApplyToSdl(window);
-    const RECT newClient = ClientRectInParent(window);
+    newClient = ClientRectInParent(window);
     if (flags & SWP_HIDEWINDOW) Hide(window);
     if (!Platform::IsOwnWindow(window)) return TRUE;
     if (flags & SWP_SHOWWINDOW) Show(window);

@@ -1,5 +1,7 @@
 #include "tests/support/x11/VirtualDisplay.h"
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -7,11 +9,34 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <thread>
+#include <vector>
+
 extern char** environ;
 
 namespace TestX11 {
 
-VirtualDisplay::VirtualDisplay(int width, int height) : m_width(width), m_height(height) {
+namespace {
+
+// A window manager that complies with the desktop conventions names itself on the root window once
+// it manages the screen.
+bool ManagerAnnounced(Display* display) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    const bool found = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW, &type,
+                                          &format, &count, &after, &data) == Success &&
+                       data && count == 1;
+    if (data) XFree(data);
+    return found;
+}
+
+}  // namespace
+
+VirtualDisplay::VirtualDisplay(int width, int height, Manager manager) : m_width(width), m_height(height) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0) return;
     posix_spawn_file_actions_t actions;
@@ -52,9 +77,55 @@ VirtualDisplay::VirtualDisplay(int width, int height) : m_width(width), m_height
     }
     close(fds[0]);
     if (!number.empty()) m_name = ":" + number;
+    if (!m_name.empty() && manager == Manager::Openbox) StartManager();
+}
+
+void VirtualDisplay::StartManager() {
+    std::vector<std::string> environment;
+    for (char** e = environ; *e; ++e)
+        if (std::string(*e).rfind("DISPLAY=", 0) != 0) environment.emplace_back(*e);
+    environment.push_back("DISPLAY=" + m_name);
+    std::vector<char*> env;
+    for (std::string& e : environment) env.push_back(e.data());
+    env.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    // No session manager: the manager's own settings, nothing remembered from another session.
+    char* argv[] = {const_cast<char*>("openbox"), const_cast<char*>("--sm-disable"), nullptr};
+    const int spawned = posix_spawnp(&m_managerPid, "openbox", &actions, nullptr, argv, env.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        m_managerPid = -1;
+        return;
+    }
+    Display* display = XOpenDisplay(m_name.c_str());
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    bool ready = false;
+    while (display && !ready && std::chrono::steady_clock::now() < end) {
+        ready = ManagerAnnounced(display);
+        if (!ready) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        // The manager ended (not installed, another one runs): there is none.
+        if (waitpid(m_managerPid, nullptr, WNOHANG) == m_managerPid) {
+            m_managerPid = -1;
+            break;
+        }
+    }
+    if (display) XCloseDisplay(display);
+    if (!ready && m_managerPid > 0) {
+        kill(m_managerPid, SIGTERM);
+        waitpid(m_managerPid, nullptr, 0);
+        m_managerPid = -1;
+    }
 }
 
 VirtualDisplay::~VirtualDisplay() {
+    // The manager before its server: a server stopped under it ends it with an error.
+    if (m_managerPid > 0) {
+        kill(m_managerPid, SIGTERM);
+        waitpid(m_managerPid, nullptr, 0);
+    }
     if (m_pid > 0) {
         kill(m_pid, SIGTERM);
         waitpid(m_pid, nullptr, 0);

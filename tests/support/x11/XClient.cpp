@@ -197,27 +197,73 @@ bool XClient::WindowExists(unsigned long window) const {
 
 unsigned long XClient::FindWindow(const std::string& title) const {
     Sync();
-    Window root = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent, &children, &count)) return 0;
-    Window found = 0;
-    for (unsigned i = 0; i < count && !found; ++i) {
+    const auto children = [&](Window of) {
+        Window root = 0, parent = 0;
+        Window* list = nullptr;
+        unsigned count = 0;
+        std::vector<Window> found;
+        if (XQueryTree(m_display, of, &root, &parent, &list, &count)) found.assign(list, list + count);
+        if (list) XFree(list);
+        return found;
+    };
+    for (Window top : children(DefaultRootWindow(m_display))) {
         XWindowAttributes attributes{};
-        if (!XGetWindowAttributes(m_display, children[i], &attributes) || attributes.map_state != IsViewable) continue;
-        if (NameContains(m_display, children[i], title)) found = children[i];
+        if (!XGetWindowAttributes(m_display, top, &attributes) || attributes.map_state != IsViewable) continue;
+        if (NameContains(m_display, top, title)) return top;
+        for (Window inner : children(top))
+            if (NameContains(m_display, inner, title)) return inner;
     }
-    if (children) XFree(children);
-    return found;
+    return 0;
 }
 
-void XClient::MaximizeWindow(unsigned long window, int width, int height) {
-    Atom maximized[] = {XInternAtom(m_display, "_NET_WM_STATE_MAXIMIZED_VERT", False),
-                        XInternAtom(m_display, "_NET_WM_STATE_MAXIMIZED_HORZ", False)};
-    XChangeProperty(m_display, window, XInternAtom(m_display, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<unsigned char*>(maximized), 2);
-    XMoveResizeWindow(m_display, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));
-    XSync(m_display, False);
+std::optional<XClient::Place> XClient::WindowPlace(unsigned long window) const {
+    Sync();
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(m_display, window, &attributes)) return std::nullopt;
+    int x = 0, y = 0;
+    Window child = 0;
+    if (!XTranslateCoordinates(m_display, window, DefaultRootWindow(m_display), 0, 0, &x, &y, &child))
+        return std::nullopt;
+    return Place{x, y, attributes.width, attributes.height};
+}
+
+void XClient::AskWindowState(unsigned long window, bool add, const std::string& state, const std::string& secondState) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(m_display, "_NET_WM_STATE", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = add ? 1 : 0;
+    event.xclient.data.l[1] = static_cast<long>(XInternAtom(m_display, state.c_str(), False));
+    event.xclient.data.l[2] =
+        secondState.empty() ? 0 : static_cast<long>(XInternAtom(m_display, secondState.c_str(), False));
+    event.xclient.data.l[3] = 2;  // a pager asks, for the user
+    XSendEvent(m_display, DefaultRootWindow(m_display), False, SubstructureNotifyMask | SubstructureRedirectMask,
+               &event);
+    Sync();
+}
+
+std::vector<std::string> XClient::WindowStates(unsigned long window) const {
+    Sync();
+    std::vector<std::string> states;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(m_display, window, XInternAtom(m_display, "_NET_WM_STATE", False), 0, 64, False, XA_ATOM,
+                           &type, &format, &count, &after, &data) == Success &&
+        data && format == 32) {
+        const auto* atoms = reinterpret_cast<const Atom*>(data);
+        for (unsigned long i = 0; i < count; ++i) {
+            char* name = XGetAtomName(m_display, atoms[i]);
+            if (name) {
+                states.emplace_back(name);
+                XFree(name);
+            }
+        }
+    }
+    if (data) XFree(data);
+    return states;
 }
 
 }  // namespace TestX11

@@ -59,11 +59,22 @@ public:
     unsigned long CreateWindow(int x, int y, int width, int height, std::uint32_t rgb);
     void DestroyWindow(unsigned long window);
     bool WindowExists(unsigned long window) const;
-    // The first mapped top-level window (or child of one) whose name contains `title`; 0 when none.
+    // The first mapped top-level window (or child of one: a window manager's frame holds the
+    // program's window) whose name contains `title`; 0 when none.
     unsigned long FindWindow(const std::string& title) const;
-    // Maximises another program's window as a window manager does: the window's state says it is
-    // maximised, and it takes the given size at the screen's top-left corner.
-    void MaximizeWindow(unsigned long window, int width, int height);
+    // Where a window lies on the screen and its size; nothing for a window that is gone.
+    struct Place {
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+    };
+    std::optional<Place> WindowPlace(unsigned long window) const;
+    // Asks the window manager to add or remove states of another program's window, as a pager or a
+    // desktop's keys do ("_NET_WM_STATE_FULLSCREEN", "_NET_WM_STATE_MAXIMIZED_VERT", ...).
+    void AskWindowState(unsigned long window, bool add, const std::string& state, const std::string& secondState = "");
+    // The window's states as the window manager keeps them.
+    std::vector<std::string> WindowStates(unsigned long window) const;
 
     void Sync() const;
 

@@ -38,6 +38,14 @@ struct WindowData {
     // The other program's window this one draws into, sharing its SDL window; null for a window
     // with an SDL window of its own.
     HWND drawsInto = nullptr;
+    // The window manager's full screen: what the stand-in last asked of it, and what the manager
+    // last showed. A change the stand-in did not ask for is the manager's own request.
+    bool askedFullScreen = false;
+    bool managerFullScreen = false;
+    // A size the window manager gave the SDL window and the program refused: the client area is
+    // shown scaled in it until the program places or restyles the window. 0 for none.
+    int imposedWidth = 0;
+    int imposedHeight = 0;
 };
 
 // The windows that exist, in creation order.
@@ -75,6 +83,10 @@ void SystemRestored(HWND window);
 void SystemMaximized(HWND window);
 void SystemMoved(HWND window, int clientX, int clientY);
 void SystemResized(HWND window, int clientWidth, int clientHeight);
+// The window manager's state of the window changed (its full screen, as X11 managers show it).
+void SystemStateChanged(HWND window);
+// The window whose SDL window is the X window with this id, or null.
+HWND WindowFromXId(std::uint64_t id);
 
 // Queue internals shared by the pump and the window code.
 // A key or character message from the keyboard, with SDL's modifier bits at the time.

@@ -1,6 +1,7 @@
 // The built game program on the demo data on displays of other sizes than the 1366x768 mode it asks
-// for, each a virtual X server of the test's own: full screen and a maximised window show the whole
-// picture of the mode scaled with its aspect kept, and a press lands on what is drawn under it.
+// for, each a virtual X server of the test's own: full screen, and under a real window manager its
+// maximise and its full screen, show the whole picture of the mode scaled with its aspect kept, and a
+// press lands on what is drawn under it.
 // Where things are comes from the demo's scene files, what the picture should be from the same
 // game on a display of the mode's own size.
 #include <gtest/gtest.h>
@@ -12,7 +13,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <pugixml.hpp>
@@ -102,7 +105,8 @@ Rect Gap(const Rect& window) { return {window.x + 20, window.y + 90, window.widt
 // ends the client.
 class Session {
 public:
-    Session(int width, int height) : m_server(std::make_unique<TestX11::VirtualDisplay>(width, height)) {
+    Session(int width, int height, TestX11::VirtualDisplay::Manager manager = TestX11::VirtualDisplay::Manager::None)
+        : m_server(std::make_unique<TestX11::VirtualDisplay>(width, height, manager)) {
         if (m_server->Name().empty()) return;
         m_x = std::make_unique<TestX11::XClient>(m_server->Name());
         const std::filesystem::path dir = m_dir.Path();
@@ -135,6 +139,19 @@ public:
 
     TestX11::XClient& X() { return *m_x; }
     const Frame& Last() const { return m_frame; }
+    bool ManagerRunning() const { return m_server->ManagerRunning(); }
+
+    // The game's ".ini" file as it is now; empty before the game saved one.
+    std::string Settings() const {
+        std::error_code error;
+        for (const auto& entry :
+             std::filesystem::recursive_directory_iterator(std::filesystem::path(m_dir.Path()) / "data", error))
+            if (entry.path().extension() == ".ini") {
+                std::ifstream in(entry.path());
+                return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+            }
+        return {};
+    }
 
     // Polls the screen until `ready` holds for it; false (with the last frame kept) at the limit.
     bool WaitFor(const std::function<bool(const Frame&)>& ready, int limitMs = kStepMs) {
@@ -322,43 +339,118 @@ TEST_F(GameProgramScreenSize, FullScreenShowsTheWholeMenuScaledAndTakesPressesWh
     }
 }
 
-// Windowed on a large display after Alt+Enter, then maximised as a window manager maximises: the
-// game goes full screen over the whole display and takes presses where it draws.
-TEST_F(GameProgramScreenSize, AMaximisedWindowTakesPressesWhereItIsDrawn) {
-    constexpr int kWidth = 1920;
-    constexpr int kHeight = 1080;
-    Session session(kWidth, kHeight);
-    if (!session.Ready()) {
+// Under a real window manager on a large display: Alt+Enter, the manager's maximise and the manager's
+// full screen, each asked for as a pager or a desktop's keys ask, give the game's full screen (the
+// whole menu scaled over the display, presses landing where it draws, the setting saved as Alt+Enter
+// saves it), and leaving it, by the manager's full screen or Alt+Enter, gives the window back at the
+// mode's size with the game's cursor at the pointer at once.
+TEST_F(GameProgramScreenSize, UnderAWindowManagerItsMaximiseAndFullScreenGiveTheGamesFullScreen) {
+    const Frame reference = ReferenceMenu();
+    if (reference.pixels.empty()) {
         if (!HasFailure()) GTEST_SKIP() << "no X server could be started (is Xvfb installed?)";
         return;
     }
-    ASSERT_TRUE(ReachTheMenu(session, Shown(kWidth, kHeight)));
+    constexpr int kWidth = 1920;
+    constexpr int kHeight = 1080;
+    Session session(kWidth, kHeight, TestX11::VirtualDisplay::Manager::Openbox);
+    if (!session.Ready()) return;
+    if (!session.ManagerRunning()) {
+        if (UnderCi())
+            ADD_FAILURE() << "openbox could not start; scripts/install-deps.sh installs it";
+        else
+            GTEST_SKIP() << "no window manager could be started (is openbox installed?)";
+        return;
+    }
+    const Shown full(kWidth, kHeight);
+    ASSERT_TRUE(ReachTheMenu(session, full));
+    const unsigned long id = session.X().FindWindow(m_demo.Title());
+    ASSERT_NE(id, 0u) << "no window is named " << m_demo.Title();
 
-    // Windowed, the window has the mode's size in the middle of the display.
-    session.X().PressKey("Alt_L");
-    session.X().TapKey("Return");
-    session.X().ReleaseKey("Alt_L");
-    Shown window(kModeWidth, kModeHeight);
-    window.x = (kWidth - kModeWidth) / 2;
-    window.y = (kHeight - kModeHeight) / 2;
     const Rect welcomeGap = Gap(m_demo.Place("window_welcome"));
     // Left and right of the window, the menu's background shows only once it covers the display.
     const auto besideTheWindow = [&](const Frame& f) {
         return Near(f.At(100, kHeight / 2), m_background) && Near(f.At(kWidth - 100, kHeight / 2), m_background);
     };
-    ASSERT_TRUE(session.WaitFor([&](const Frame& f) {
-        return Shows(f, window, welcomeGap, m_background) && !besideTheWindow(f);
-    })) << "Alt+Enter did not show the menu in a window of the mode's size";
-    const unsigned long id = session.X().FindWindow(m_demo.Title());
-    ASSERT_NE(id, 0u) << "no window is named " << m_demo.Title();
+    const auto saved = [&](const char* line) {
+        for (int tries = 0; tries < 20; ++tries, TestX11::SleepMs(100))
+            if (session.Settings().find(line) != std::string::npos) return true;
+        return false;
+    };
+    const auto onePressLands = [&](const Shown& shown) {
+        const Rect optionsGap = Gap(m_demo.Place("window_options"));
+        Click(session, shown, "window_main_menu/controls/button_options");
+        EXPECT_TRUE(session.WaitFor([&](const Frame& f) {
+            return Shows(f, shown, optionsGap, m_demo.Picture("data\\ui\\windows\\options"));
+        })) << "one press on Options did not open the options";
+        TestX11::SleepMs(1'000);
+        Click(session, shown, "window_options/controls/button_0");
+        EXPECT_TRUE(session.WaitFor([&](const Frame& f) { return Shows(f, shown, optionsGap, m_background); }))
+            << "one press on OK did not close the options";
+        TestX11::SleepMs(1'000);
+    };
+    const auto expectFullScreen = [&](const char* how) {
+        SCOPED_TRACE(how);
+        ASSERT_TRUE(session.WaitFor([&](const Frame& f) {
+            return besideTheWindow(f) && Shows(f, full, welcomeGap, m_background);
+        })) << "the menu does not show over the whole display";
+        const Difference difference = CompareMenus(reference, GrabWithPointerAside(session, full), full);
+        EXPECT_LE(difference.worst, kBlockTolerance) << "the menu differs from the reference's around mode pixel "
+                                                     << difference.blockX << "," << difference.blockY;
+        EXPECT_TRUE(saved("v_fullscreen 1")) << session.Settings();
+        onePressLands(full);
+    };
+    // The window at the mode's size, placed where the manager lets it lie.
+    const auto windowShown = [&]() -> std::optional<Shown> {
+        const std::optional<TestX11::XClient::Place> place = session.X().WindowPlace(id);
+        if (!place || place->width != kModeWidth || place->height != kModeHeight) return std::nullopt;
+        Shown shown(kModeWidth, kModeHeight);
+        shown.x = place->x;
+        shown.y = place->y;
+        return shown;
+    };
+    // Where the window will lie, centred on the display, and a point in its lower right corner, off
+    // every window and button of the menu, where the pointer waits for the switch.
+    const int pointerX = (kWidth - kModeWidth) / 2 + kModeWidth - 60;
+    const int pointerY = (kHeight - kModeHeight) / 2 + kModeHeight - 60;
+    const std::uint32_t cursor = m_demo.Picture("data\\cursors\\default");
+    const auto cursorAtPointer = [&](const Frame& f) {
+        for (const auto& [dx, dy] : {std::pair{8, 8}, std::pair{16, 16}, std::pair{24, 24}})
+            if (!Near(f.At(pointerX + dx, pointerY + dy), cursor)) return false;
+        return true;
+    };
+    const auto expectWindow = [&](const char* how, const std::function<void()>& leave) {
+        SCOPED_TRACE(how);
+        session.X().MovePointer(pointerX, pointerY);
+        TestX11::SleepMs(1'000);
+        leave();
+        std::optional<Shown> window;
+        ASSERT_TRUE(session.WaitFor([&](const Frame& f) {
+            window = windowShown();
+            return window && Shows(f, *window, welcomeGap, m_background) && !besideTheWindow(f);
+        })) << "the window did not come back at the mode's size";
+        // The pointer has not moved since: the game's cursor is drawn where it is at once.
+        EXPECT_TRUE(session.WaitFor(cursorAtPointer, 2'000))
+            << "the cursor is not drawn at the pointer " << pointerX << "," << pointerY << " after the switch";
+        EXPECT_TRUE(saved("v_fullscreen 0")) << session.Settings();
+        const Difference difference = CompareMenus(reference, GrabWithPointerAside(session, *window), *window);
+        EXPECT_LE(difference.worst, kBlockTolerance) << "the menu differs from the reference's around mode pixel "
+                                                     << difference.blockX << "," << difference.blockY;
+        onePressLands(*window);
+    };
+    const auto altEnter = [&] {
+        session.X().PressKey("Alt_L");
+        session.X().TapKey("Return");
+        session.X().ReleaseKey("Alt_L");
+    };
 
-    session.X().MaximizeWindow(id, kWidth, kHeight);
-    const Shown maximised(kWidth, kHeight);
-    ASSERT_TRUE(session.WaitFor([&](const Frame& f) {
-        return besideTheWindow(f) && Shows(f, maximised, welcomeGap, m_background);
-    })) << "the maximised window does not show the menu over the display";
-    GrabWithPointerAside(session, maximised);
-    ExpectClicksLandWhereDrawn(session, maximised);
+    expectWindow("Alt+Enter from full screen", altEnter);
+    session.X().AskWindowState(id, true, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ");
+    expectFullScreen("the manager's maximise");
+    expectWindow("the manager's full screen left",
+                 [&] { session.X().AskWindowState(id, false, "_NET_WM_STATE_FULLSCREEN"); });
+    session.X().AskWindowState(id, true, "_NET_WM_STATE_FULLSCREEN");
+    expectFullScreen("the manager's full screen");
+    expectWindow("Alt+Enter from the manager's full screen", altEnter);
 }
 
 }  // namespace

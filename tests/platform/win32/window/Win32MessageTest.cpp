@@ -170,21 +170,38 @@ TEST_F(Win32Messages, WindowManagerStatesBecomeSizeMessages) {
     EXPECT_EQ(sizes[0].wParam, SIZE_MAXIMIZED);
 }
 
-// A window manager resizing the window asks the procedure first; a procedure that keeps its size
-// gets the SDL window back to that size. A move is simply followed.
+// A window manager resizing the window asks the procedure first. A size the procedure refuses is
+// not fought: the SDL window keeps it, the client area keeps its own (shown scaled in it), until
+// the program places the window again. A size event older than the SDL window's size asks nothing.
+// A move is simply followed.
 TEST_F(Win32Messages, WindowManagerResizeAsksTheProcedure) {
     HWND w = Create();
     const RECT frame = KeepSizeOf(w);
-    int width = 0, height = 0;
-    SDL_GetWindowSize(w->gl.window, &width, &height);
+    RECT client{};
+    GetClientRect(w, &client);
     SDL_SetWindowSize(w->gl.window, 800, 600);
     PushWindowEvent(w, SDL_WINDOWEVENT_SIZE_CHANGED, 800, 600);
     Pump();
     EXPECT_FALSE(Of(w, {WM_WINDOWPOSCHANGING}).empty());
     int nowWidth = 0, nowHeight = 0;
     SDL_GetWindowSize(w->gl.window, &nowWidth, &nowHeight);
-    EXPECT_EQ(nowWidth, width);
-    EXPECT_EQ(nowHeight, height);
+    EXPECT_EQ(nowWidth, 800);
+    EXPECT_EQ(nowHeight, 600);
+    RECT nowClient{};
+    GetClientRect(w, &nowClient);
+    EXPECT_EQ(nowClient.right, client.right);
+    EXPECT_EQ(nowClient.bottom, client.bottom);
+
+    received.clear();
+    PushWindowEvent(w, SDL_WINDOWEVENT_SIZE_CHANGED, 1000, 700);
+    Pump();
+    EXPECT_TRUE(Of(w, {WM_WINDOWPOSCHANGING}).empty());
+
+    SetWindowPos(w, nullptr, frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    SDL_GetWindowSize(w->gl.window, &nowWidth, &nowHeight);
+    EXPECT_EQ(nowWidth, client.right);
+    EXPECT_EQ(nowHeight, client.bottom);
 
     POINT origin{0, 0};
     ClientToScreen(w, &origin);

@@ -1,0 +1,107 @@
+#include "platform/win32/window/internal/Win32XWindowManager.h"
+
+#include <SDL.h>
+
+// Last: it brings the X11 headers, whose macros (None, Status, ...) must not meet the ones above.
+#include <SDL_syswm.h>
+
+namespace Platform {
+
+namespace {
+
+struct XWindow {
+    Display* display = nullptr;
+    Window window = 0;
+};
+
+XWindow XWindowOf(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return {};
+    return {info.info.x11.display, info.info.x11.window};
+}
+
+Atom StateAtom(Display* display) { return XInternAtom(display, "_NET_WM_STATE", False); }
+Atom FullScreenAtom(Display* display) { return XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False); }
+
+}  // namespace
+
+void WatchWindowManagerState() { SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE); }
+
+std::uint64_t WindowManagerStateChanged(const SDL_Event& event) {
+    if (event.type != SDL_SYSWMEVENT || !event.syswm.msg || event.syswm.msg->subsystem != SDL_SYSWM_X11) return 0;
+    const XEvent& x = event.syswm.msg->msg.x11.event;
+    if (x.type != PropertyNotify || x.xproperty.atom != StateAtom(x.xproperty.display)) return 0;
+    return static_cast<std::uint64_t>(x.xproperty.window);
+}
+
+std::uint64_t XWindowId(SDL_Window* window) { return static_cast<std::uint64_t>(XWindowOf(window).window); }
+
+bool WindowManagerFullScreen(SDL_Window* window) {
+    const XWindow x = XWindowOf(window);
+    if (!x.display) return false;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    bool fullScreen = false;
+    if (XGetWindowProperty(x.display, x.window, StateAtom(x.display), 0, 64, False, XA_ATOM, &type, &format, &count,
+                           &after, &data) == Success &&
+        data && format == 32) {
+        const Atom wanted = FullScreenAtom(x.display);
+        const auto* atoms = reinterpret_cast<const Atom*>(data);
+        for (unsigned long i = 0; i < count && !fullScreen; ++i) fullScreen = atoms[i] == wanted;
+    }
+    if (data) XFree(data);
+    return fullScreen;
+}
+
+void AskWindowManagerFullScreen(SDL_Window* window, bool fullScreen, bool mapped) {
+    const XWindow x = XWindowOf(window);
+    if (!x.display) return;
+    const Atom state = StateAtom(x.display);
+    const Atom full = FullScreenAtom(x.display);
+    if (mapped) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = x.window;
+        event.xclient.message_type = state;
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = fullScreen ? 1 : 0;  // add, remove
+        event.xclient.data.l[1] = static_cast<long>(full);
+        event.xclient.data.l[3] = 1;  // an application asks
+        XSendEvent(x.display, DefaultRootWindow(x.display), False, SubstructureNotifyMask | SubstructureRedirectMask,
+                   &event);
+    } else {
+        // Unmapped, the window's own state is what the manager reads when it maps it.
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char* data = nullptr;
+        Atom atoms[64];
+        int kept = 0;
+        if (XGetWindowProperty(x.display, x.window, state, 0, 63, False, XA_ATOM, &type, &format, &count, &after,
+                               &data) == Success &&
+            data && format == 32) {
+            const auto* held = reinterpret_cast<const Atom*>(data);
+            for (unsigned long i = 0; i < count; ++i)
+                if (held[i] != full) atoms[kept++] = held[i];
+        }
+        if (data) XFree(data);
+        if (fullScreen) atoms[kept++] = full;
+        XChangeProperty(x.display, x.window, state, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(atoms), kept);
+    }
+    XFlush(x.display);
+}
+
+bool QueryServerPointer(SDL_Window* window, int& x, int& y) {
+    const XWindow w = XWindowOf(window);
+    if (!w.display) return false;
+    Window root = 0, child = 0;
+    int windowX = 0, windowY = 0;
+    unsigned mask = 0;
+    return XQueryPointer(w.display, DefaultRootWindow(w.display), &root, &child, &x, &y, &windowX, &windowY, &mask);
+}
+
+}  // namespace Platform
