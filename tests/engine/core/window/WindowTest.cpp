@@ -397,6 +397,49 @@ TEST_F(WindowEvents, AfterTheWindowManagerMaximisedItTheGameCanBeWindowedAgain) 
     EXPECT_EQ(client.bottom - client.top, 240);
 }
 
+// In full screen, the restore command on the shown window (a window manager leaving its full
+// screen) goes back to a window, saved as Alt+Enter saves it; the restore message of a second start,
+// or a restore from minimised, keeps full screen.
+TEST_F(WindowEvents, RestoringAShownFullScreenWindowGoesBackToAWindow) {
+    const UINT restore = RegisterWindowMessageW(L"testgameRestore");
+    struct Case {
+        const char* name;
+        bool minimise;
+        bool restoreMessage;
+        bool windowed;
+    };
+    const Case cases[] = {
+        {"restore command while shown", false, false, true},
+        {"restore message while shown", false, true, false},
+        {"restore command while minimised", true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Window_WinOS& w = Make({.restoreMessage = restore});
+        Cfg().ExecuteLine("v_fullscreen 1");
+        const auto [dw, dh] = w.GetDesktopResolution();
+        w.SetVideoMode(dw, dh, true, true);
+        if (c.minimise) {
+            ShowWindow(w.handle, SW_MINIMIZE);
+            ASSERT_TRUE(w.minimised);
+        }
+        ForgetSavedIni();
+        if (c.restoreMessage)
+            PostMessageW(HWND_BROADCAST, restore, 0, 0);
+        else
+            PostMessageW(w.handle, WM_SYSCOMMAND, SC_RESTORE, 0);
+        w.ProcessMessages();
+        EXPECT_EQ(FullScreenVariable(), !c.windowed);
+        EXPECT_EQ(SavedFullScreen(false), c.windowed);
+        EXPECT_EQ(Executed("v_window_change_mode"), c.windowed);
+        EXPECT_FALSE(w.minimised);
+        Cfg().ExecuteLine("v_fullscreen 0");
+        Cfg().SetCommandIdle("v_window_change_mode", true);
+        ForgetSavedIni();
+        DropWindow();
+    }
+}
+
 TEST_F(WindowEvents, WindowsKeyAndTabLeaveFullScreenUntilTheSecondFocusGain) {
     Window_WinOS& w = Make({.fullScreen = true});
     const auto [dw, dh] = w.GetDesktopResolution();
