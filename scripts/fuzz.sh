@@ -26,10 +26,12 @@ shift 2
 bash scripts/install-deps.sh clang libclang-rt-14-dev llvm-14
 
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
+# Every core, unless CMAKE_BUILD_PARALLEL_LEVEL holds the build to fewer jobs.
+export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 BUILD=build/fuzz
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHALVORN_FUZZ=ON -DHALVORN_TESTS=OFF -DHALVORN_BENCH=OFF >/dev/null
-cmake --build "$BUILD" -j "$(nproc)" --target "${name}_fuzz"
+cmake --build "$BUILD" --target "${name}_fuzz"
 
 corpus="$BUILD/corpus/$name"
 artifacts="$BUILD/artifacts/$name"

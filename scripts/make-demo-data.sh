@@ -7,9 +7,11 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
+# Every core, unless CMAKE_BUILD_PARALLEL_LEVEL holds the build to fewer jobs.
+export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 
 BUILD=${1:-${BUILD_DIR:-build/release}}
 if [ ! -f "$BUILD/CMakeCache.txt" ]; then
   cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DHALVORN_TESTS=OFF >/dev/null
 fi
-cmake --build "$BUILD" -j "$(nproc)" --target demo_pack
+cmake --build "$BUILD" --target demo_pack

@@ -19,12 +19,14 @@ bash scripts/install-deps.sh
 
 # Let ccache reuse objects built in another checkout of the project (CI builds in a fresh clone).
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
+# Every core, unless CMAKE_BUILD_PARALLEL_LEVEL holds the build to fewer jobs.
+export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 
 BUILD=${BUILD_DIR:-build/release}
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DHALVORN_TESTS=OFF >/dev/null
 
 if ! $saver; then
-  cmake --build "$BUILD" -j "$(nproc)"
+  cmake --build "$BUILD"
   # The game takes its data from its own folder when "data/pack0.pak" lies there, else from the
   # registry's "InstallPath" ($XDG_CONFIG_HOME/halvorn/registry.reg).
   exec "$BUILD/game/game" "$@"
@@ -32,7 +34,7 @@ fi
 
 SAVER="$BUILD/demo/screensaver/screensaver"
 if [ $# -gt 0 ]; then
-  cmake --build "$BUILD" -j "$(nproc)" --target demo_screensaver
+  cmake --build "$BUILD" --target demo_screensaver
   exec "$SAVER" "$@"
 fi
 
@@ -42,5 +44,5 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 # A plain window of the project's own that the saver draws into, as a screen locker's would be:
 # nothing else draws in it, closing it ends the saver, and the saver ending closes it.
-cmake --build "$BUILD" -j "$(nproc)" --target demo_screensaver screensaver_host
+cmake --build "$BUILD" --target demo_screensaver screensaver_host
 exec "$BUILD/platform/scrnsave/screensaver_host" "$SAVER"
