@@ -79,12 +79,12 @@ std::string FlatPng(int width, int height, const std::vector<int>& rgb) {
     return DataTools::EncodePng(layout);
 }
 
-// The colour only on `stripe` rows across the middle, transparent above and below: a stroke, such
-// as the line that crosses out a title. With `rims` set, the other way round: the colour on that
-// many rows at the top and at the bottom, transparent between them and in a border of one texel
-// all round, so that a drawing of the picture at one pixel's size, which samples it at a corner or
-// in the middle, shows nothing.
-std::string StripePng(int width, int height, const std::vector<int>& rgb, int stripe, bool rims) {
+// The colour only on `stripe` rows across the middle, transparent above and below and in `inset`
+// columns at either end: a stroke, such as the line that crosses out a title. With `rims` set, the other way round: the
+// colour on that many rows at the top and at the bottom, transparent between them and in a border of one texel all
+// round, so that a drawing of the picture at one pixel's size, which samples it at a corner or in the middle, shows
+// nothing.
+std::string StripePng(int width, int height, const std::vector<int>& rgb, int stripe, bool rims, int inset) {
     DataTools::PngLayout layout;
     layout.width = width;
     layout.height = height;
@@ -94,9 +94,10 @@ std::string StripePng(int width, int height, const std::vector<int>& rgb, int st
     for (int y = 0; y < height; ++y) {
         const bool painted = rims ? (y >= 1 && y <= stripe) || (y >= height - 1 - stripe && y < height - 1)
                                   : y >= top && y < top + stripe;
+        const int border = rims ? 1 : inset;
         for (int x = 0; x < width; ++x) {
             for (int c = 0; c < 3; ++c) layout.rows.push_back(static_cast<std::uint8_t>(rgb[c]));
-            layout.rows.push_back(painted && (!rims || (x >= 1 && x < width - 1)) ? 255 : 0);
+            layout.rows.push_back(painted && x >= border && x < width - border ? 255 : 0);
         }
     }
     return DataTools::EncodePng(layout);
@@ -213,7 +214,11 @@ void AddPictures(const pugi::xml_node& list, Files& files, Textures& textures) {
             throw std::runtime_error("assets.xml: the " + std::string(rims ? "rims" : "stripe") + " of " +
                                      Required(picture, "name") + " need 1 to " + (rims ? "half " : "") +
                                      "its height of rows");
-        textures.Add(Required(picture, "name"), files, StripePng(size[0], size[1], rgb, stripe, rims));
+        const int inset = picture.attribute("inset").as_int(0);
+        if (inset < 0 || inset * 2 >= size[0] || (rims && inset != 0))
+            throw std::runtime_error("assets.xml: the inset of " + Required(picture, "name") +
+                                     " belongs to a stripe and leaves some of its width");
+        textures.Add(Required(picture, "name"), files, StripePng(size[0], size[1], rgb, stripe, rims, inset));
     }
     for (const pugi::xml_node& picture : list.children("pvr"))
         textures.Add(Required(picture, "name"), ".pvr", files, FlatPvr(picture));

@@ -37,6 +37,9 @@ GameHandlerLogos::GameHandlerLogos(MainMenuModel* mainMenu, GameTools::SoundLibr
     // appears under it during the last fade.
     coverWindow = gui.CreateWindow(Halvorn::Vector2{}, extent, nullptr, nullptr, gui.frontLayer);
     coverWindow->SetDepthLayer(kCoverDepthLayer);
+    // It takes the pointer for as long as it lies over the screen: a press that skips a logo, or
+    // one made while the menu shows through the last fade, reaches no button of the menu beneath.
+    gui.AddTopWindow(coverWindow);
     const Halvorn::ShaderDescriptor plain;
     blackWindow = gui.CreateWindow(Halvorn::Vector2{}, extent, nullptr, &plain, coverWindow);
     blackWindow->SetDepthLayer(kBlackDepthLayer);

@@ -1,6 +1,7 @@
 // The start-up logos: each fades in from black, shows (a picture for five seconds, a video to its
 // end, either until a click) and fades out; after the last one the main menu is announced through
-// "_activate_main_menu" and the black clears over one second.
+// "_activate_main_menu" and the black clears over one second. Until then the logos' cover is the
+// GUI's top window, so the menu beneath takes no press.
 #pragma once
 
 #include <cstdint>

@@ -275,11 +275,14 @@ void GameHandlerProfiles::UpdateDeleteProfileWindow() {
     Set("_engine_delete_profile", "");
     if (const GameFramework::ProfileBase* current = m_profileManager->GetCurrentProfile())
         m_profileManager->DeleteProfile(std::wstring(current->GetName()));
-    if (AnyProfile())
+    if (AnyProfile()) {
         RefreshProfileInfo();
-    else
-        // The last player is gone: the scripts must not offer play to nobody.
+    } else {
+        // The last player is gone: the scripts must not offer play to nobody, and the menu greets
+        // nobody by the deleted name.
         Set("_engine_is_any_profile", "0");
+        m_profileNameText->SetText(L"");
+    }
 }
 
 void GameHandlerProfiles::UpdateProfilesWindow() {

@@ -1,6 +1,7 @@
 #include "gametools/framework/GameBase.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include "engine/core/config/Config.h"
@@ -35,6 +36,8 @@
 #include "gametools/sound/SoundLibrary.h"
 #include "gametools/sprites/SpriteManager.h"
 #include "platform/win32/base/Win32Base.h"
+#include "platform/win32/base/Win32Stdio.h"
+#include "platform/win32/files/Win32Folder.h"
 #include "platform/win32/window/Win32Message.h"
 
 namespace GameFramework {
@@ -50,6 +53,20 @@ constexpr std::uint32_t kMebibyteShift = 20;
 constexpr std::int32_t kStatisticsDepthLayer = 10000;
 constexpr float kStatisticsMargin = 10.0f;
 constexpr int kTextureIndexDigits = 5;
+
+// Whether a file can be made in the folder, tried with one that is removed again; else the system's
+// reason.
+bool CanWriteIn(const std::wstring& folder, std::wstring& reason) {
+    const std::wstring probe = Halvorn::JoinPath(folder, L"write_check.tmp");
+    std::FILE* file = _wfopen(probe.c_str(), L"wb");
+    if (!file) {
+        reason = Halvorn::ToWide(Platform::LastErrorReason());
+        return false;
+    }
+    std::fclose(file);
+    _wremove(probe.c_str());
+    return true;
+}
 
 // Executed commands are re-armed before their work is done.
 bool TakeCommand(Config& config, const char* name) {
@@ -101,10 +118,14 @@ void GameBase::Init() {
     // The engine opens its log and ".ini" file here first; on the first run nothing has made it yet.
     Halvorn::CreateFolderPath(saveFolder + L"\\");
     // The last call made the folder itself: its failure is the one to tell.
-    const std::wstring reason = Halvorn::ToWide(Platform::LastErrorReason());
+    std::wstring reason = Halvorn::ToWide(Platform::LastErrorReason());
+    // Told once, before the log's own failure would tell only of the log: every save of the run
+    // fails too, and the player must not believe that progress is kept.
+    const wchar_t* const lost = L"Players, their progress, the options and the log will not be saved.";
     if (!Halvorn::IsFolder(saveFolder))
-        Halvorn::ReportWriteFailure(L"Cannot make the save folder", saveFolder, reason,
-                                    L"Players, options and the log cannot be kept.");
+        Halvorn::ReportWriteFailure(L"Cannot make the save folder", saveFolder, reason, lost);
+    else if (!CanWriteIn(saveFolder, reason))
+        Halvorn::ReportWriteFailure(L"Cannot write in the save folder", saveFolder, reason, lost);
 
     auto settings = std::make_unique<Halvorn::EngineSettings>();
     DefaultVideoSettings(*settings);

@@ -191,6 +191,10 @@ void GUIManager::SetCursorPosition(const Vector2& point) {
 void GUIManager::SetGUIExtent(float width, float height) {
     camera->orthoWidth = width;
     camera->orthoHeight = height;
+    // The camera hands the device the projection of the bounds its previous update made: updated
+    // now, the first frame drawn at this extent is not drawn from bounds never made (every window
+    // would then spread from the screen's middle to its edges).
+    camera->Update();
     const Window* window = Window::Instance();
     if (bars.size() < 2 || !window) return;
     const float desktop = window->GetDesktopAspect();

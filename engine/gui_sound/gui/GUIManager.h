@@ -81,8 +81,8 @@ public:
     Vector2 GetCursorPosition() const;
     // Moves the system cursor to the point (GUI units); the point holds until the next Update.
     void SetCursorPosition(const Vector2& point);
-    // The GUI camera's extent: one unit is one pixel of the game's design resolution. Places the
-    // bars for the desktop's aspect.
+    // The GUI camera's extent: one unit is one pixel of the game's design resolution. Updates the
+    // camera at once and places the bars for the desktop's aspect.
     void SetGUIExtent(float width, float height);
     // The left and right edges of what the GUI camera shows, beyond [0, width] on a wider desktop.
     float GetGUILeft() const;

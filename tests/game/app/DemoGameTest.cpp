@@ -265,7 +265,12 @@ TEST_F(DemoGameTest, TheMainMenuLabelsShowTheirTextsAsFreeTypeSetsThem) {
     std::vector<std::wstring> checked;
     int shownFrame = -1;
     bool looked = false;
+    // The pointer goes to the lower left, clear of every label, in the first frame: left where an
+    // earlier test pressed Quit, it would hang the game's cursor over that caption.
+    std::vector<Waypoint> noSteps;
+    Move({8, 700});
     DemoLoader loader(TestSupport::W(root), clockNs, [&](TheGame::Game& game, int frame) {
+        RunSteps(noSteps);
         if (looked || !Shown(game, kMenu)) return;
         // The frame read back is the one drawn before the menu was last looked at.
         if (shownFrame < 0) shownFrame = frame;

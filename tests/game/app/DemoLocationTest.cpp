@@ -437,9 +437,10 @@ TEST_F(DemoLocationTest, TheStudyListsItsCuriosAndTheBarTakesTheKeyFromItsPopUp)
              ASSERT_TRUE(line.effectiveVisible);
              const Halvorn::Vector2 at = line.GetAbsolutePosition();
              const Screen screen;
-             // Near the ends of the cross-out, clear of the title's text: the panel shows above and
-             // below the line, and the line across it is darker than the panel.
-             for (const float x : {at.x + 6.0f, at.x + line.size.x - 6.0f}) {
+             // Near the ends of the stroke (its picture leaves 20 units clear at either end, so that
+             // it keeps to its entry), clear of the title's text: the panel shows above and below the
+             // line, and the line across it is darker than the panel.
+             for (const float x : {at.x + 26.0f, at.x + line.size.x - 26.0f}) {
                  for (const float y : {at.y + 4.0f, at.y + line.size.y - 4.0f})
                      EXPECT_TRUE(RenderTest::ColorNear(screen.GuiPixel(x, y), kItemList, kTolerance))
                          << "the panel is hidden at " << x << "," << y;

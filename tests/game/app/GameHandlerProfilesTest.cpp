@@ -194,7 +194,7 @@ TEST_F(ProfilesScreen, NewProfileEdgeCases) {
     }
 }
 
-// The profile's facts stay as they were, but the scripts learn that nobody is left to play.
+// The scripts learn that nobody is left to play, and the menu greets nobody by the deleted name.
 TEST_F(ProfilesScreen, DeletingTheLastProfileLeavesNoneAndSaysThatNoneIsLeft) {
     Profiles({L"Anna"});
     Start();
@@ -211,7 +211,7 @@ TEST_F(ProfilesScreen, DeletingTheLastProfileLeavesNoneAndSaysThatNoneIsLeft) {
     EXPECT_EQ(Current(), L"<none>");
     EXPECT_EQ(Get("_engine_delete_profile"), "");
     EXPECT_EQ(Get("_engine_is_any_profile"), "0");
-    EXPECT_EQ(ShownName(), L"Hello Anna");
+    EXPECT_EQ(ShownName(), L"");
     EXPECT_FALSE(fs::exists(SaveFolder() / "profiles" / "anna.upf"));
 }
 

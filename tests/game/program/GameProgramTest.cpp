@@ -6,6 +6,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -283,11 +285,19 @@ protected:
         const TestSupport::TextMatch match = LookAtLabel(m_frame, scene, path, text, box);
         EXPECT_TRUE(match.found) << match.Describe();
     }
+    // A label that a player expects in the middle of its rectangle both ways (a title, a caption,
+    // a line over a box below it) is looked for there only, whatever its scene says.
+    void ExpectCentredLabel(const pugi::xml_document& scene, const std::string& path, const std::string& text) {
+        SCOPED_TRACE(path + " \"" + text + "\" in the middle");
+        const TestSupport::TextMatch match = LookAtLabel(m_frame, scene, path, text, std::nullopt, true);
+        EXPECT_TRUE(match.found) << match.Describe();
+    }
     TestSupport::TextMatch LookAtLabel(const Frame& frame, const pugi::xml_document& scene, const std::string& path,
-                                       const std::string& text, std::optional<std::uint32_t> box = std::nullopt) const {
+                                       const std::string& text, std::optional<std::uint32_t> box = std::nullopt,
+                                       bool inTheMiddle = false) const {
         const pugi::xml_node layer = DemoSources::Layer(scene, path);
         const auto centred = [&](const char* attribute) {
-            return std::string(layer.attribute(attribute).as_string()) == "center";
+            return inTheMiddle || std::string(layer.attribute(attribute).as_string()) == "center";
         };
         return LookFor(frame, m_demo.FontOf(layer.attribute("font").as_string()), text, DemoSources::Place(scene, path),
                        box, centred("alignment_h"), centred("alignment_v"));
@@ -458,6 +468,48 @@ float IniValue(const std::filesystem::path& file, const std::string& name) {
     return -1.0f;
 }
 
+// Where a frame shows anything but black or the logo fading in over black: the logo's background
+// at any strength, and inside `captionBox` its caption's letters blended over that background too.
+// Empty when every pixel (every second one each way) is one of them.
+std::string NotOfTheLogo(const Frame& frame, const DemoSources::Caption& caption, const Rect& captionBox) {
+    const auto channels = [](std::uint32_t rgb) {
+        return std::array<double, 3>{static_cast<double>((rgb >> 16) & 0xFF), static_cast<double>((rgb >> 8) & 0xFF),
+                                     static_cast<double>(rgb & 0xFF)};
+    };
+    const std::array<double, 3> background = channels(caption.background);
+    const std::array<double, 3> ink = channels(Rgb(caption.font.color.r, caption.font.color.g, caption.font.color.b));
+    // The video's coding rings round the letters' edges by up to about three times the tolerance of
+    // a flat picture.
+    const double tolerance = 2.0 * DemoProgram::kTolerance;
+    const double letterTolerance = 4.0 * DemoProgram::kTolerance;
+    for (int y = 0; y < frame.height; y += 2)
+        for (int x = 0; x < frame.width; x += 2) {
+            const std::array<double, 3> pixel = channels(frame.At(x, y));
+            const bool inCaption = x >= captionBox.x && x < captionBox.x + captionBox.width && y >= captionBox.y &&
+                                   y < captionBox.y + captionBox.height;
+            // The nearest of black faded towards each blend of the ink over the background.
+            double nearest = 1e9;
+            for (int step = 0; step <= (inCaption ? 16 : 0); ++step) {
+                const double share = step / 16.0;
+                std::array<double, 3> blend{};
+                double along = 0.0;
+                double length = 0.0;
+                for (int c = 0; c < 3; ++c) {
+                    blend[c] = share * ink[c] + (1.0 - share) * background[c];
+                    along += blend[c] * pixel[c];
+                    length += blend[c] * blend[c];
+                }
+                const double strength = length > 0.0 ? std::clamp(along / length, 0.0, 1.0) : 0.0;
+                double off = 0.0;
+                for (int c = 0; c < 3; ++c) off = std::max(off, std::abs(strength * blend[c] - pixel[c]));
+                nearest = std::min(nearest, off);
+            }
+            if (nearest > (inCaption ? letterTolerance : tolerance))
+                return Hex(frame.At(x, y)) + " at " + std::to_string(x) + "," + std::to_string(y);
+        }
+    return {};
+}
+
 TEST_F(GameProgramTest, APlayerGoesThroughTheMenusIntoPlayAndBackWithOnePressEach) {
     const pugi::xml_document& menu = m_demo.Menu();
     const pugi::xml_document& gui = m_demo.Gui();
@@ -496,8 +548,8 @@ TEST_F(GameProgramTest, APlayerGoesThroughTheMenusIntoPlayAndBackWithOnePressEac
         << "the welcome window did not open";
     // Its fade-in over.
     GrabWithPointerAside();
-    ExpectLabels(
-        menu, {"window_welcome/controls/title", "window_welcome/controls/prompt", "window_welcome/controls/button_0"});
+    ExpectLabels(menu, {"window_welcome/controls/title", "window_welcome/controls/button_0"});
+    ExpectCentredLabel(menu, "window_welcome/controls/prompt", m_demo.Text("main_menu/welcome/enter_name"));
     // The name is read while the edit box's blinking caret is off, so that it is not taken for ink.
     const std::uint32_t editBox = m_demo.Picture("data\\ui\\windows\\edit_box");
     WaitFor(
@@ -526,7 +578,7 @@ TEST_F(GameProgramTest, APlayerGoesThroughTheMenusIntoPlayAndBackWithOnePressEac
     const std::string name = "%PROFILE_NAME%";
     ASSERT_NE(greeting.find(name), std::string::npos) << greeting;
     greeting.replace(greeting.find(name), name.size(), player);
-    ExpectLabel(menu, "window_main_menu/controls/button_profile/profile_name_text", greeting);
+    ExpectCentredLabel(menu, "window_main_menu/controls/button_profile/profile_name_text", greeting);
 
     // The players: their list, a new player's window and back.
     const Rect profilesGap = Gap(profiles);
@@ -773,6 +825,19 @@ TEST_F(GameProgramTest, APlayerGoesThroughTheMenusIntoPlayAndBackWithOnePressEac
     }
     EXPECT_TRUE(asPanel(m_frame)) << "the finished list is a black box: " << Share(m_frame, entry, 2, dark)
                                   << " of its entry dark, " << Share(m_frame, list, 2, ofPanel) << " of it the panel's";
+    // Each stroke stays inside its own entry: none runs into the panel's margins beside the entries
+    // or past the panel's ends, where it would darken the panel or the place behind it.
+    const Rect titles = DemoSources::Place(listScene, "parent/slide_parent/background/titles_parent");
+    const std::uint32_t place = m_demo.Picture("data\\scenes\\study\\background");
+    const auto struck = [&](std::uint32_t pixel) {
+        return !Near(pixel, panel) && !Near(pixel, place) &&
+               static_cast<int>((pixel >> 8) & 0xFF) < static_cast<int>((place >> 8) & 0xFF) / 2;
+    };
+    for (const Rect& beside :
+         {Rect{list.x - 12, titles.y, titles.x - list.x + 12, titles.height},
+          Rect{titles.x + titles.width, titles.y, list.x + list.width + 12 - (titles.x + titles.width), titles.height}})
+        EXPECT_EQ(Share(m_frame, beside, 1, struck), 0.0)
+            << "a stroke runs past the entries at " << beside.x << ".." << beside.x + beside.width;
 
     // Back in the hall the pop-up hands over the key, which takes its slot's size in the bar.
     Click(study, "way_back");
@@ -789,7 +854,7 @@ TEST_F(GameProgramTest, APlayerGoesThroughTheMenusIntoPlayAndBackWithOnePressEac
     std::string gotKey = m_demo.Text("gameplay/ui/give_item_window/you_got_a");
     gotKey.replace(gotKey.find("%ITEM_NAME%"), std::string("%ITEM_NAME%").size(),
                    m_demo.Text("gameplay/inventory_items/key"));
-    ExpectLabel(inventory, "give_item_pop_up/window/background/you_got_label", gotKey);
+    ExpectCentredLabel(inventory, "give_item_pop_up/window/background/you_got_label", gotKey);
     Click(inventory, "give_item_pop_up/window/background/item_place");
     ASSERT_TRUE(WaitGone(popUpGap, popUpColour)) << "one press did not take the key from the pop-up";
     const Rect clipper =
@@ -856,6 +921,96 @@ TEST_F(GameProgramTest, APlayerGoesThroughTheMenusIntoPlayAndBackWithOnePressEac
     EXPECT_NEAR(IniValue(SavedFile(".ini"), "g_music_volume"), 0.25f, 0.02f) << "the dragged volume was not kept";
 }
 
+// From the start until the first logo has faded in, every frame shows black or that logo and
+// nothing else: nothing half made, not the game's cursor, not a window of the menu. The screen is
+// read again as soon as the last frame has been looked at.
+TEST_F(GameProgramTest, TheFirstFramesShowOnlyBlackOrTheFirstLogo) {
+    const DemoSources::Caption caption = m_demo.LogoCaption("video");
+    const TestSupport::AlphaBitmap letters =
+        TestSupport::DrawString(caption.font.face, caption.font.pixelSize, Utf32(caption.text));
+    // The caption in the middle, give or take the drift of a coded video.
+    const Rect captionBox{(kScreenWidth - letters.width) / 2 - 24, (kScreenHeight - letters.height) / 2 - 24,
+                          letters.width + 48, letters.height + 48};
+    const auto logoShown = [&](const Frame& frame) {
+        return Near(frame.At(8, 8), caption.background) &&
+               Near(frame.At(kScreenWidth - 8, kScreenHeight - 8), caption.background);
+    };
+
+    GameProgram game(DataHome(), m_dir.string());
+    ASSERT_TRUE(game.Started());
+    int looked = 0;
+    std::string fault;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartMs);
+    for (;;) {
+        m_frame = Grab();
+        ASSERT_FALSE(m_frame.pixels.empty());
+        ++looked;
+        if (fault.empty()) fault = NotOfTheLogo(m_frame, caption, captionBox);
+        if (logoShown(m_frame)) break;
+        ASSERT_LT(std::chrono::steady_clock::now(), end) << "the video logo did not show";
+    }
+    EXPECT_EQ(fault, "") << "a frame before the logo shows more than black or the logo (" << looked
+                         << " frames looked at)";
+}
+
+// The pointer rests on the menu's Options, under the middle of the screen, where the game puts it
+// at the start. A press ends the picture logo, the last one; at another start a second press
+// follows it at a moment around the logos' end: while the logo fades out, as the menu is
+// announced, while the menu fades in. No press opens a window of the menu: one press, one action.
+TEST_F(GameProgramTest, PressesThatEndTheLogosOpenNoWindow) {
+    const pugi::xml_document& menu = m_demo.Menu();
+    const std::uint32_t background = m_demo.Picture("data\\ui\\main_menu\\background");
+    const Rect welcomeGap = Gap(DemoSources::Place(menu, "window_welcome"));
+    // The players', new player's, delete and options windows all lie here.
+    const Rect windowGap = Gap(DemoSources::Place(menu, "window_options"));
+    const Rect options = DemoSources::Place(menu, "window_main_menu/controls/button_options");
+    const DemoSources::Caption picture = m_demo.LogoCaption("jpeg");
+    // Left of every window and below the greeting: the menu's own background.
+    const Rect menuAside{20, 200, 300, 300};
+
+    // A player first, so that the menu asks for no name and takes presses at once.
+    {
+        GameProgram first(DataHome(), m_dir.string());
+        ASSERT_TRUE(first.Started());
+        ASSERT_TRUE(WaitShown(welcomeGap, m_demo.Picture("data\\ui\\windows\\welcome"), kStartMs));
+        WelcomeThenExit(first);
+    }
+    if (HasFatalFailure()) return;
+
+    for (const int secondMs : {-1, 200, 600, 1000}) {
+        SCOPED_TRACE(secondMs < 0 ? std::string("the ending press alone")
+                                  : "a second press " + std::to_string(secondMs) + " ms after the ending one");
+        const auto [x, y] = options.Centre();
+        m_x->MovePointer(x, y);
+        GameProgram game(DataHome(), m_dir.string());
+        ASSERT_TRUE(game.Started());
+        ASSERT_TRUE(WaitFor(
+            [&](const Frame& frame) {
+                return Near(frame.At(8, 8), picture.background) &&
+                       Near(frame.At(kScreenWidth - 8, kScreenHeight - 8), picture.background);
+            },
+            kStartMs))
+            << "the picture logo did not show";
+        const auto pressed = std::chrono::steady_clock::now();
+        m_x->PressButton(1);
+        TestX11::SleepMs(80);
+        m_x->ReleaseButton(1);
+        if (secondMs >= 0) {
+            std::this_thread::sleep_until(pressed + std::chrono::milliseconds(secondMs));
+            m_x->PressButton(1);
+            TestX11::SleepMs(80);
+            m_x->ReleaseButton(1);
+        }
+        ASSERT_TRUE(WaitShown(menuAside, background)) << "the menu did not follow the logos";
+        // Its fade-in over, and time for a window that a press asked for to show.
+        TestX11::SleepMs(1'500);
+        GrabWithPointerAside();
+        EXPECT_TRUE(Shows(m_frame, windowGap, background)) << "a window opened";
+        Click(menu, "window_main_menu/controls/button_exit");
+        EXPECT_EQ(game.End(kStepMs), 0) << Joined(game.Lines());
+    }
+}
+
 TEST_F(GameProgramTest, ASecondStartSaysOnStderrThatAnotherCopyRuns) {
     GameProgram first(DataHome(), m_dir.string());
     ASSERT_TRUE(first.Started());
@@ -916,9 +1071,40 @@ TEST_F(GameProgramTest, AStartWhoseSaveFolderCannotBeMadeSaysSoOnceOnStderr) {
     const std::vector<std::string> said = NonEmpty(game.Lines());
     ASSERT_EQ(said.size(), 1u) << Joined(game.Lines());
     const std::string line = said.front();
-    const std::string end = "': Not a directory. Players, options and the log cannot be kept.";
+    const std::string end = "': Not a directory. Players, their progress, the options and the log will not be saved.";
     EXPECT_EQ(line.rfind("Cannot make the save folder '" + maker.string() + "/", 0), 0u) << line;
     EXPECT_TRUE(line.size() > end.size() && line.compare(line.size() - end.size(), end.size(), end) == 0) << line;
+}
+
+// No file can be made in a folder of sysfs, not even by root, who writes into any folder of its own:
+// the save folder is a link to one. The start says once that nothing of the run will be kept; the
+// log and the options that fail to be written after it, when Alt+F4 ends the game, say nothing
+// more.
+TEST_F(GameProgramTest, AStartWhoseSaveFolderCannotBeWrittenSaysOnceThatProgressWillNotBeSaved) {
+    const std::filesystem::path unwritable = "/sys/kernel";
+    if (!std::filesystem::is_directory(unwritable)) {
+        if (UnderCi()) FAIL() << unwritable << " is missing";
+        GTEST_SKIP() << "no sysfs folder to stand for a folder nobody may write into";
+    }
+    const std::filesystem::path title = std::filesystem::path(DataHome()) / "Tessaly Games" / "Quennowen Vorsaline CE";
+    std::filesystem::create_directories(title);
+    const std::filesystem::path folder = title / "default";
+    std::filesystem::create_directory_symlink(unwritable, folder);
+
+    GameProgram game(DataHome(), m_dir.string());
+    ASSERT_TRUE(game.Started());
+    ASSERT_TRUE(WaitShown(Gap(DemoSources::Place(m_demo.Menu(), "window_welcome")),
+                          m_demo.Picture("data\\ui\\windows\\welcome"), kStartMs))
+        << Joined(game.Lines());
+    m_x->PressKey("Alt_L");
+    m_x->TapKey("F4");
+    m_x->ReleaseKey("Alt_L");
+    EXPECT_EQ(game.End(kStepMs), 0) << "Alt+F4 did not end the game normally";
+    const std::vector<std::string> said = NonEmpty(game.Lines());
+    ASSERT_EQ(said.size(), 1u) << Joined(game.Lines());
+    EXPECT_EQ(said.front(), "Cannot write in the save folder '" + folder.string() +
+                                "': Permission denied. Players, their progress, the options and the log will not be "
+                                "saved.");
 }
 
 // SDL picks the system's own sound driver, as at a player's start. Without a sound card the sound
@@ -974,7 +1160,7 @@ TEST_F(GameProgramTest, ANameWithASpaceIsTypedAndPlayNeverStartsWithoutAPlayer) 
     m_x->TapKey("Return");
     ASSERT_TRUE(WaitShown(welcomeGap, background)) << "Enter did not close the welcome window";
     GrabWithPointerAside();
-    ExpectLabel(menu, greetingPath, Greeting(m_demo, "Ann Lee"));
+    ExpectCentredLabel(menu, greetingPath, Greeting(m_demo, "Ann Lee"));
 
     // Deleting the only player: the list goes and the new player's window asks for a name.
     ASSERT_TRUE(
@@ -986,6 +1172,16 @@ TEST_F(GameProgramTest, ANameWithASpaceIsTypedAndPlayNeverStartsWithoutAPlayer) 
         << "Delete did not open its window";
     Click(menu, "window_delete_profile/controls/button_0");
     ASSERT_TRUE(WaitShown(newPlayerGap, newPlayer)) << "nobody was asked for after the last player went";
+    // The menu greets nobody by the deleted name: no letter of its font's colour stands in its bar.
+    GrabWithPointerAside();
+    const DemoSources::Font greetingFont =
+        m_demo.FontOf(DemoSources::Layer(menu, greetingPath).attribute("font").as_string());
+    const std::uint32_t ink = Rgb(greetingFont.color.r, greetingFont.color.g, greetingFont.color.b);
+    EXPECT_EQ(Share(m_frame, DemoSources::Place(menu, greetingPath), 1,
+                    [&](std::uint32_t pixel) { return Near(pixel, ink); }),
+              0.0)
+        << "the greeting still names someone: "
+        << LookAtLabel(m_frame, menu, greetingPath, Greeting(m_demo, "Ann Lee")).Describe();
     {
         SCOPED_TRACE("after the last player went");
         // Where the list's Close sat, then where Play sits.
@@ -997,7 +1193,7 @@ TEST_F(GameProgramTest, ANameWithASpaceIsTypedAndPlayNeverStartsWithoutAPlayer) 
     m_x->TapKey("Return");
     ASSERT_TRUE(WaitShown(newPlayerGap, background)) << "Enter did not close the new player's window";
     GrabWithPointerAside();
-    ExpectLabel(menu, greetingPath, Greeting(m_demo, "Bo Li"));
+    ExpectCentredLabel(menu, greetingPath, Greeting(m_demo, "Bo Li"));
     Click(menu, "window_main_menu/controls/button_exit");
     EXPECT_EQ(game.End(kStepMs), 0) << Joined(game.Lines());
     std::ifstream log(SavedFile(".html"));
@@ -1112,8 +1308,9 @@ TEST_F(GameProgramTest, APlayerPlaysTheDemoToItsEndAndSeesTheCongratulationsAndT
         ASSERT_TRUE(WaitShown(congratulationsGap, congratulations, kStartMs)) << "no congratulations at the end";
         GrabWithPointerAside();
         EXPECT_TRUE(Covers(m_frame, backdrop)) << "the menu shows through the congratulations";
-        ExpectLabels(menu, {"window_congratulations/controls/title", "window_congratulations/controls/text",
-                            "window_congratulations/controls/button_0"});
+        ExpectCentredLabel(menu, "window_congratulations/controls/title",
+                           m_demo.Text("main_menu/congratulations/title"));
+        ExpectLabels(menu, {"window_congratulations/controls/text", "window_congratulations/controls/button_0"});
 
         // The credits roll up in front of the backdrop; their closing title stops inside their band.
         Click(menu, "window_congratulations/controls/button_0");
@@ -1151,8 +1348,8 @@ TEST_F(GameProgramTest, APlayerPlaysTheDemoToItsEndAndSeesTheCongratulationsAndT
     ASSERT_TRUE(again.Started());
     ASSERT_TRUE(WaitShown(welcomeGap, background, kStartMs)) << "the menu did not show at the next start";
     GrabWithPointerAside();
-    ExpectLabel(menu, "window_main_menu/controls/button_profile/profile_name_text",
-                Greeting(m_demo, m_demo.Text("main_menu/welcome/player")));
+    ExpectCentredLabel(menu, "window_main_menu/controls/button_profile/profile_name_text",
+                       Greeting(m_demo, m_demo.Text("main_menu/welcome/player")));
     Click(menu, "window_main_menu/controls/button_play");
     ASSERT_TRUE(WaitFor([&](const Frame& frame) { return Covers(frame, hall); }, kStartMs)) << "Play led nowhere";
     EXPECT_TRUE(WaitShown(chest, chestShut)) << "the finished game was not begun anew";

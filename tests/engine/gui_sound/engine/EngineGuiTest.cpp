@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/gui_sound/font/GUIFont.h"
@@ -126,6 +127,17 @@ TEST_F(EngineGui, AFrameDrawsTheWindowItsLabelAndTheButton) {
     EXPECT_GT(white, 200);
     EXPECT_LT(white, 140 * 100 / 2);
     EXPECT_GT(label->lineCount, 0);
+}
+
+// The very first frame after the extent is set already draws everything in its place: nothing
+// spreads from the screen's middle over the rest.
+TEST_F(EngineGui, TheFirstFrameDrawsEachWidgetInItsPlace) {
+    const std::vector<D3DCOLOR> pixels = DrawnFrame();
+    ASSERT_EQ(pixels.size(), 320u * 240u);
+    EXPECT_EQ(At(pixels, 25, 105), kBlue) << "the window's corner";
+    EXPECT_EQ(At(pixels, 250, 50), kRed) << "the button";
+    for (const auto& [x, y] : {std::pair{10, 10}, std::pair{300, 230}, std::pair{170, 100}, std::pair{300, 5}})
+        EXPECT_EQ(At(pixels, x, y), 0u) << "the background at " << x << "," << y;
 }
 
 TEST_F(EngineGui, AClickOnTheButtonPlaysItsSoundAndAClickBesideItDoesNot) {
