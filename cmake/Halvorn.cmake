@@ -3,8 +3,10 @@
 # Includes are rooted at the repository root, so same-named headers of different subsystems never
 # shadow each other.
 # EXCLUDE names subfolders that another library builds (a back end only some programs link).
+# NO_UNITY keeps each source its own object where a program must be able to link some of them
+# without the rest (see below).
 function(halvorn_library name)
-  cmake_parse_arguments(ARG "" "DIR" "DEPS;PRIVATE_DEPS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "NO_UNITY" "DIR" "DEPS;PRIVATE_DEPS;EXCLUDE" ${ARGN})
   if(NOT ARG_DIR)
     set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
@@ -13,6 +15,11 @@ function(halvorn_library name)
     list(FILTER _src EXCLUDE REGEX "^${ARG_DIR}/${_folder}/")
   endforeach()
   add_library(${name} STATIC ${_src})
+  # The sanitized test build compiles the sources in unity batches too (see halvorn_test); the
+  # release and fuzz builds compile each file alone.
+  if(HALVORN_SANITIZE AND NOT HALVORN_FUZZ AND NOT ARG_NO_UNITY)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ${HALVORN_UNITY} UNITY_BUILD_BATCH_SIZE ${HALVORN_UNITY_BATCH})
+  endif()
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   # Every library, for programs that may reach any of them (the fuzz harnesses).
@@ -37,9 +44,15 @@ function(halvorn_test name)
     list(FILTER _src EXCLUDE REGEX "^${ARG_DIR}/${_folder}/")
   endforeach()
   add_executable(${name} ${_src})
-  set_target_properties(${name} PROPERTIES UNITY_BUILD ${HALVORN_UNITY_TESTS}
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ${HALVORN_UNITY}
                                            UNITY_BUILD_BATCH_SIZE ${HALVORN_UNITY_BATCH})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} halvorn_test_support GTest::gtest GTest::gtest_main)
+  # The test sources themselves unoptimised: under the sanitizers -O1 doubles their compile time,
+  # while the tests spend their time in the libraries, which keep -O1. The instrumentation is the
+  # same (at -O0 it checks every access, none optimised away).
+  if(HALVORN_SANITIZE)
+    target_compile_options(${name} PRIVATE -O0)
+  endif()
 
   # Like gtest_discover_tests, but one entry per suite: listed after each link, included by CTest.
   set(_tests_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake")
