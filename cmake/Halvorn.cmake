@@ -3,8 +3,10 @@
 # Includes are rooted at the repository root, so same-named headers of different subsystems never
 # shadow each other.
 # EXCLUDE names subfolders that another library builds (a back end only some programs link).
+# NO_UNITY keeps each source its own object where a program must be able to link some of them
+# without the rest (see below).
 function(halvorn_library name)
-  cmake_parse_arguments(ARG "" "DIR" "DEPS;PRIVATE_DEPS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "NO_UNITY" "DIR" "DEPS;PRIVATE_DEPS;EXCLUDE" ${ARGN})
   if(NOT ARG_DIR)
     set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
@@ -13,6 +15,11 @@ function(halvorn_library name)
     list(FILTER _src EXCLUDE REGEX "^${ARG_DIR}/${_folder}/")
   endforeach()
   add_library(${name} STATIC ${_src})
+  # The sanitized test build compiles the sources in unity batches too (see halvorn_test); the
+  # release and fuzz builds compile each file alone.
+  if(HALVORN_SANITIZE AND NOT HALVORN_FUZZ AND NOT ARG_NO_UNITY)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ${HALVORN_UNITY} UNITY_BUILD_BATCH_SIZE ${HALVORN_UNITY_BATCH})
+  endif()
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
   # Every library, for programs that may reach any of them (the fuzz harnesses).
@@ -22,8 +29,13 @@ endfunction()
 # One GoogleTest binary per library: every .cpp in the folder and below, plus the shared test support.
 # EXCLUDE names subfolders that hold programs of their own which the tests run. SERIAL runs the tests
 # alone: those that play a program with a player's time limits, which a starved processor would miss.
+# ISOLATED names test suites whose tests each need a process of their own; the tests of every other
+# suite share one process (cmake/HalvornSuites.cmake).
+# The sources compile in unity batches: each test source parses GoogleTest's and the engine's headers
+# and generates their inline code again, which is most of its compile time under the sanitizers. A
+# batch is a handful of neighbouring files, so an error still names its own file and line.
 function(halvorn_test name)
-  cmake_parse_arguments(ARG "SERIAL" "DIR" "DEPS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "SERIAL" "DIR" "DEPS;EXCLUDE;ISOLATED" ${ARGN})
   if(NOT ARG_DIR)
     set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
@@ -32,11 +44,35 @@ function(halvorn_test name)
     list(FILTER _src EXCLUDE REGEX "^${ARG_DIR}/${_folder}/")
   endforeach()
   add_executable(${name} ${_src})
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ${HALVORN_UNITY}
+                                           UNITY_BUILD_BATCH_SIZE ${HALVORN_UNITY_BATCH})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} halvorn_test_support GTest::gtest GTest::gtest_main)
-  set(_serial FALSE)
-  if(ARG_SERIAL)
-    set(_serial TRUE)
+  # The test sources themselves unoptimised: under the sanitizers -O1 doubles their compile time,
+  # while the tests spend their time in the libraries, which keep -O1. The instrumentation is the
+  # same (at -O0 it checks every access, none optimised away).
+  if(HALVORN_SANITIZE)
+    target_compile_options(${name} PRIVATE -O0)
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
-    PROPERTIES RUN_SERIAL ${_serial} ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;LP_NUM_THREADS=0")
+
+  # Like gtest_discover_tests, but one entry per suite: listed after each link, included by CTest.
+  set(_tests_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake")
+  set(_include_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake")
+  # Lists travel to the script with "|" between their items: a ";" would split the argument.
+  set(_env "SDL_VIDEODRIVER=offscreen|SDL_AUDIODRIVER=dummy|LP_NUM_THREADS=0")
+  string(REPLACE ";" "|" _isolated "${ARG_ISOLATED}")
+  add_custom_command(TARGET ${name} POST_BUILD
+    BYPRODUCTS "${_tests_file}"
+    COMMAND "${CMAKE_COMMAND}" -D "TEST_TARGET=${name}" -D "TEST_EXECUTABLE=$<TARGET_FILE:${name}>"
+            -D "CTEST_FILE=${_tests_file}" -D "WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR}"
+            -D "RESULTS_DIR=${PROJECT_BINARY_DIR}/test-results" -D "SERIAL=${ARG_SERIAL}"
+            -D "ISOLATED=${_isolated}" -D "ENVIRONMENT=${_env}" -D "TIMEOUT=60"
+            -P "${PROJECT_SOURCE_DIR}/cmake/HalvornSuites.cmake"
+    VERBATIM)
+  file(WRITE "${_include_file}"
+    "if(EXISTS \"${_tests_file}\")\n"
+    "  include(\"${_tests_file}\")\n"
+    "else()\n"
+    "  add_test(${name}_NOT_BUILT ${name}_NOT_BUILT)\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${_include_file}")
 endfunction()

@@ -38,4 +38,16 @@ export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 # record LeakSanitizer can only report more, never less.
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)" "$@"
+# The tests of a suite share one process (cmake/HalvornSuites.cmake), each writing GoogleTest's report
+# here; what they hold says how many test cases the binaries ran.
+rm -rf "$BUILD/test-results"
+status=0
+ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)" "$@" || status=$?
+ran=0 skipped=0 reports=0
+if [ -d "$BUILD/test-results" ]; then
+  reports=$(find "$BUILD/test-results" -name '*.xml' | wc -l)
+  ran=$(find "$BUILD/test-results" -name '*.xml' -exec cat {} + | grep -c '<testcase .*status="run"' || true)
+  skipped=$(find "$BUILD/test-results" -name '*.xml' -exec cat {} + | grep -c '<testcase .*result="skipped"' || true)
+fi
+echo "GoogleTest test cases run: $ran ($skipped of them skipped) in $reports processes"
+exit $status

@@ -26,7 +26,7 @@ constexpr const char* kDefaultCursor = "default";
 constexpr const char* kClickCursor = "click";
 constexpr const char* kCursorShaderPrefix = "ui/cursors/";
 constexpr const char* kLabelFont = "button";
-constexpr std::int32_t kLabelDepthLayer = 200;
+constexpr std::int32_t kCursorLabelDepthLayer = 200;
 
 }  // namespace
 
@@ -45,7 +45,7 @@ GUIGameCursor::GUIGameCursor(GameTools::DataKeeper* resources, GUIWindow* parent
     textLabel->SetRuleScale(textLabel->defaultRule.get(), 1.0f);
     textLabel->multilined = false;
     textLabel->alignFlags = GUITextLabel::kAlignHorizontalCentre | GUITextLabel::kAlignVerticalCentre;
-    textLabel->SetDepthLayer(kLabelDepthLayer);
+    textLabel->SetDepthLayer(kCursorLabelDepthLayer);
 }
 
 void GUIGameCursor::AddProgramCursors() {

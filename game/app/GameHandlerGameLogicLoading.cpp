@@ -14,7 +14,7 @@ namespace TheGame {
 
 namespace {
 
-constexpr bool kQueue = false;
+constexpr bool kQueueLoading = false;
 
 }  // namespace
 
@@ -47,7 +47,7 @@ void GameHandlerGameLogicLoading::StartLoading() {
     m_loading = m_dataSlot->get();
     std::vector<std::string> lists;
     m_levels->GetLevelResourceFiles(location, lists);
-    for (const std::string& list : lists) m_loading->LoadResourcesFile(list, kQueue);
+    for (const std::string& list : lists) m_loading->LoadResourcesFile(list, kQueueLoading);
 }
 
 void GameHandlerGameLogicLoading::SetState(const char* value) {

@@ -33,7 +33,7 @@ constexpr const char* kCommonResources = "data\\scenes\\common\\resources.xml";
 constexpr std::int32_t kVideoDepthLayer = 3000;
 constexpr const char* kReloadVariable = "_engine_reload_main_menu";
 constexpr const char* kSaveDifficultyVariable = "_difficulty_level_save_state_pls";
-constexpr const char* kDifficultyModeVariable = "_difficulty_level_mode";
+constexpr const char* kMenuDifficultyModeVariable = "_difficulty_level_mode";
 
 // A coordinate as whole units.
 std::string WholeText(float value) {
@@ -129,10 +129,10 @@ bool GameMainMenu::IsInExtrasWindow() const { return m_scene && !m_scene->GetVar
 
 void GameMainMenu::ApplyDifficultyChoice(Profile& profile) {
     if (m_scene->GetVariable(kSaveDifficultyVariable).empty()) return;
-    const std::string mode = m_scene->GetVariable(kDifficultyModeVariable);
+    const std::string mode = m_scene->GetVariable(kMenuDifficultyModeVariable);
     profile.difficulty.mode = Halvorn::CAtoi(mode.c_str());
     if (SceneTools::SceneVariableManager* levelVariables = profile.GetCurrentLevel().GetVariables())
-        levelVariables->SetVariable(kDifficultyModeVariable, mode);
+        levelVariables->SetVariable(kMenuDifficultyModeVariable, mode);
     ReadDifficultyFromVariables(profile.difficulty, *m_scene->GetVariables());
     m_variables->SetVariable(kSaveDifficultyVariable, "");
 }

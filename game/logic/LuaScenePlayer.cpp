@@ -84,7 +84,7 @@ int RemoveListenersByScene(lua_State* state, LuaScenePlayer& player) {
     return 0;
 }
 
-struct Function {
+struct PlayerFunction {
     const char* name;
     lua_CFunction function;
 };
@@ -97,7 +97,7 @@ int GetLayerMethod(lua_State* state) {
     return PlayerMethod<&GetLayer>(state);
 }
 
-const Function kMethods[] = {
+const PlayerFunction kMethods[] = {
     {"get_layer", &GetLayerMethod},
     {"get_elapsed_time", &PlayerMethod<&GetElapsedTime>},
     {"get_cursor_position", &PlayerMethod<&GetCursorPosition>},
@@ -118,7 +118,7 @@ int LuaScenePlayer::Register(lua_State* state) {
     tolua_beginmodule(state, "TheGame");
     tolua_cclass(state, "LuaScenePlayer", kTypeName, "", nullptr);
     tolua_beginmodule(state, "LuaScenePlayer");
-    for (const Function& method : kMethods) tolua_function(state, method.name, method.function);
+    for (const PlayerFunction& method : kMethods) tolua_function(state, method.name, method.function);
     tolua_endmodule(state);
     tolua_endmodule(state);
     tolua_endmodule(state);

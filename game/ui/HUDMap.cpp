@@ -30,8 +30,8 @@ using QuestEngine::LocationNode;
 
 namespace {
 
-const char kOpened[] = "opened";
-const char kClosed[] = "closed";
+const char kMapOpened[] = "opened";
+const char kMapClosed[] = "closed";
 const char kOpenFunction[] = "ON_OPEN";
 const char kCloseFunction[] = "ON_CLOSE";
 const char kManualStartupFunction[] = "manual_startup";
@@ -78,7 +78,7 @@ HUDMap::HUDMap(GameTools::DataKeeper* gameData, GameTools::SoundLibrary* sounds,
         m_variables->BindVariable(kStateVariable, bound);
         m_variables->BindVariable(kClosePressedVariable, m_closePressedValue);
         m_variables->BindVariable(kGoToPlaceVariable, m_goToPlaceValue);
-        m_variables->SetVariable(kStateVariable, kClosed);
+        m_variables->SetVariable(kStateVariable, kMapClosed);
         CreateScroll();
     } catch (...) {
         if (m_title) Halvorn::GUIManager::Instance()->DestroyTextLabel(m_title);
@@ -285,14 +285,14 @@ void HUDMap::Open() {
     UpdateAlternativeObjects();
     m_open = true;
     m_player->GetScripts().CallFunction(kOpenFunction);
-    m_variables->SetVariable(kStateVariable, kOpened);
+    m_variables->SetVariable(kStateVariable, kMapOpened);
 }
 
 void HUDMap::Close() {
     if (!m_open) return;
     m_open = false;
     m_player->GetScripts().CallFunction(kCloseFunction);
-    m_variables->SetVariable(kStateVariable, kClosed);
+    m_variables->SetVariable(kStateVariable, kMapClosed);
 }
 
 void HUDMap::FireManualStartup() {

@@ -30,7 +30,7 @@ constexpr std::int32_t kLabelDepthLayer = 1001;
 constexpr float kPlateUnrollWidth = 512.0f;
 constexpr float kPlateExtraFrames = 5.0f;
 
-void Show(Halvorn::GUIWindow* window, bool shown) {
+void ShowSlotWindow(Halvorn::GUIWindow* window, bool shown) {
     if (!window || window->visible == shown) return;
     window->visible = shown;
     window->UpdateVisible();
@@ -50,7 +50,7 @@ InventorySlot::InventorySlot(const Vector2& size, Halvorn::GUIWindow* parent, Ga
         frames->loop = false;
         frames->playing = false;
     }
-    Show(flash->window, false);
+    ShowSlotWindow(flash->window, false);
 
     Halvorn::Model* plateModel = gameData.GetModel(kPlateName);
     if (!plateModel) Halvorn::LogFatal(L"No map/scroll. see InventorySlot.cpp");
@@ -64,13 +64,13 @@ InventorySlot::InventorySlot(const Vector2& size, Halvorn::GUIWindow* parent, Ga
         frames->speed = kPlateFramesPerSecond;
         frames->playing = false;
     }
-    Show(namePlate->window, false);
+    ShowSlotWindow(namePlate->window, false);
 
     nameLabel = Halvorn::GUIManager::Instance()->CreateTextLabel(Vector2{}, Vector2{}, nullptr, nullptr, window);
     nameLabel->SetFont(nameLabel->defaultRule.get(), kNameFont);
     nameLabel->alignFlags = Halvorn::GUITextLabel::kAlignHorizontalCentre | Halvorn::GUITextLabel::kAlignVerticalCentre;
     nameLabel->SetDepthLayer(kLabelDepthLayer);
-    Show(nameLabel, false);
+    ShowSlotWindow(nameLabel, false);
 }
 
 InventorySlot::~InventorySlot() {
@@ -105,7 +105,7 @@ void InventorySlot::PlayFlash() {
         frames->finished = false;
         frames->playing = true;
     }
-    Show(flash->window, true);
+    ShowSlotWindow(flash->window, true);
 }
 
 bool InventorySlot::IsFlashPlaying() const { return flash->frame_clock && flash->frame_clock->playing; }
@@ -114,9 +114,9 @@ void InventorySlot::Update(float frameSeconds) {
     InventorySlotBase::Update(frameSeconds);
     const bool named = entry && entry->state == QuestEngine::InventoryItemStateManager::StateInSlot &&
                        window->hovered && window->effectiveEnabled && !paused;
-    Show(namePlate->window, named);
-    Show(nameLabel, named);
-    Show(flash->window, IsFlashPlaying());
+    ShowSlotWindow(namePlate->window, named);
+    ShowSlotWindow(nameLabel, named);
+    ShowSlotWindow(flash->window, IsFlashPlaying());
     if (Halvorn::AnimationControl* frames = namePlate->model_animation) {
         const float count = static_cast<float>(frames->frameCount);
         frames->time = std::min(count, nameLabel->size.x * 2.0f / kPlateUnrollWidth * count + kPlateExtraFrames);

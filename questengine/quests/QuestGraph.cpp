@@ -23,7 +23,7 @@ using Halvorn::ToWide;
 namespace {
 
 // The smallest entry of the state record: a length byte, the name's zero and the flag.
-constexpr std::uint64_t kMinEntryBytes = 3;
+constexpr std::uint64_t kMinGraphEntryBytes = 3;
 
 template <class Quest>
 Quest* FindFirst(const std::vector<Quest*>& quests, auto&& matches) {
@@ -236,7 +236,7 @@ void QuestGraph::LoadState(FileBinary& file) {
     std::uint32_t count = 0;
     file.Read(&base, 4, 1);
     file.Read(&count, 4, 1);
-    if (count * kMinEntryBytes > file.BytesLeft())
+    if (count * kMinGraphEntryBytes > file.BytesLeft())
         throw FileError(L"Failed to read " + Halvorn::UIntToWString(count) + L" quests from '" + file.GetName() +
                         L"' file");
 

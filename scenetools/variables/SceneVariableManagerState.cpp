@@ -19,7 +19,7 @@ namespace {
 // The smallest pair on disk: two empty strings, each a length and its zero byte.
 constexpr std::uint64_t kMinPairBytes = 2 * (4 + 1);
 
-GameTools::FileFormat MakeFormat() {
+GameTools::FileFormat MakeVariablesFormat() {
     return GameTools::FileFormat("SVMSF", SceneVariableManagerState::kFileVersion, false);
 }
 
@@ -31,14 +31,14 @@ SceneVariableManagerState::~SceneVariableManagerState() = default;
 
 void SceneVariableManagerState::SaveToFile(const std::wstring& path, const SceneVariableManagerState& state) {
     try {
-        MakeFormat().WriteReplacing(path, [&state](FileBinary& file) { state.WriteBody(file); });
+        MakeVariablesFormat().WriteReplacing(path, [&state](FileBinary& file) { state.WriteBody(file); });
     } catch (const FileError& error) {
         Halvorn::LogError(error.GetText());
     }
 }
 
 void SceneVariableManagerState::LoadFromFile(const std::wstring& path, SceneVariableManagerState& state) {
-    GameTools::FileFormat format = MakeFormat();
+    GameTools::FileFormat format = MakeVariablesFormat();
     std::unique_ptr<FileBinary> file = format.Open(path, 0);
     state.ReadBody(*file);
     format.FinishWrite(file.get());

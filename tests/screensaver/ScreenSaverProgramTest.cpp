@@ -97,7 +97,7 @@ private:
 };
 
 // Names and sizes of the files under a folder.
-std::map<std::string, std::uintmax_t> Listing(const std::string& folder) {
+std::map<std::string, std::uintmax_t> ProgramListing(const std::string& folder) {
     std::map<std::string, std::uintmax_t> files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
         files[entry.path().string()] = entry.is_regular_file() ? entry.file_size() : 0;
@@ -131,7 +131,7 @@ protected:
 
 TEST_F(ScreenSaverProgram, RunsUntilSigtermAndKeepsItsSettingsInTheUsersFolder) {
     const std::string path = CopyProgram(true);
-    const auto before = Listing(m_dir / "program");
+    const auto before = ProgramListing(m_dir / "program");
     Program saver(path, {"/s"}, Environment(), m_dir / "output.txt");
     ASSERT_GT(saver.Pid(), 0);
     ASSERT_TRUE(saver.WaitUntilCatching(SIGTERM, kLimitMs));
@@ -139,7 +139,7 @@ TEST_F(ScreenSaverProgram, RunsUntilSigtermAndKeepsItsSettingsInTheUsersFolder) 
     EXPECT_EQ(saver.Wait(kLimitMs), 0) << TestSupport::TempDir::Read(m_dir / "output.txt");
     EXPECT_TRUE(std::filesystem::exists(m_dir / "config/halvorn/ScreenSaver.ini"));
     // Nothing lands beside the program.
-    EXPECT_EQ(Listing(m_dir / "program"), before);
+    EXPECT_EQ(ProgramListing(m_dir / "program"), before);
 }
 
 TEST_F(ScreenSaverProgram, WithoutItsPackItReportsAFatalErrorAndExitsWithOne) {
@@ -157,7 +157,7 @@ TEST_F(ScreenSaverProgram, TheDemoPlaysUntilSigtermAndWritesOnlyItsSettings) {
     std::filesystem::create_directories(m_dir / "work");
     auto environment = Environment();
     environment.emplace_back("HOME", m_dir / "home");
-    const auto before = Listing(m_dir / "program");
+    const auto before = ProgramListing(m_dir / "program");
     Program saver(path, {"/s"}, environment, m_dir / "output.txt", m_dir / "work");
     ASSERT_GT(saver.Pid(), 0);
     ASSERT_TRUE(saver.WaitUntilCatching(SIGTERM, kLimitMs));
@@ -170,9 +170,9 @@ TEST_F(ScreenSaverProgram, TheDemoPlaysUntilSigtermAndWritesOnlyItsSettings) {
     EXPECT_EQ(output.find("Fatal Error"), std::string::npos) << output;
     EXPECT_TRUE(std::filesystem::exists(m_dir / "config/halvorn/ScreenSaver.ini"));
     // Its settings are all it writes: nothing beside the program, in the home folder or where it ran.
-    EXPECT_EQ(Listing(m_dir / "program"), before);
-    EXPECT_TRUE(Listing(m_dir / "home").empty());
-    EXPECT_TRUE(Listing(m_dir / "work").empty());
+    EXPECT_EQ(ProgramListing(m_dir / "program"), before);
+    EXPECT_TRUE(ProgramListing(m_dir / "home").empty());
+    EXPECT_TRUE(ProgramListing(m_dir / "work").empty());
 }
 
 TEST_F(ScreenSaverProgram, TheDemoWithItsPackCutInHalfReportsAFatalErrorAndExitsWithOne) {

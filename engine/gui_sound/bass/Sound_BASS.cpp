@@ -15,7 +15,7 @@ namespace {
 constexpr DWORD kSamplePlaybacks = 16;
 constexpr QWORD kBassError64 = ~QWORD{0};
 
-void Log(const std::wstring& text) {
+void LogSound(const std::wstring& text) {
     if (MessageManager* log = MessageManager::Instance()) log->AddMessage(text, MessageManager::KindMessage);
 }
 
@@ -134,7 +134,7 @@ void Sound_BASS::Pause() {
     if (handle && channel)
         BASS_ChannelPause(channel);
     else
-        Log(L"Sound_BASS::Pause() channel wrong");
+        LogSound(L"Sound_BASS::Pause() channel wrong");
     state = kPaused;
 }
 
@@ -172,7 +172,7 @@ void Sound_BASS::SetVolume(float volume) {
 
 float Sound_BASS::GetCurrentTime() {
     if (!channel) {
-        Log(L"Sound_BASS::GetCurrentTime() channel wrong");
+        LogSound(L"Sound_BASS::GetCurrentTime() channel wrong");
         return 0.0f;
     }
     return Seconds(channel, BASS_ChannelGetPosition(channel, BASS_POS_BYTE));

@@ -14,7 +14,7 @@
 namespace Halvorn {
 
 namespace {
-constexpr wchar_t kSpace = L' ';
+constexpr wchar_t kSpaceChar = L' ';
 // What a restricted box refuses: \u2116 is the numero sign.
 constexpr std::wstring_view kRestrictedLetters = L"~!@#$%^&*()[]{};:-=+_|\\/><.,?\u2116`";
 const Color kHidden{0.0f, 0.0f, 0.0f, 0.0f};
@@ -84,7 +84,7 @@ bool GUIEditBox::Allowed(wchar_t character) const {
         if (kRestrictedLetters.find(character) != std::wstring_view::npos) return false;
         // A font never keeps a glyph for the space (its file's space records are dropped on
         // reading); it sets a space with its space width, so any font can show one.
-        if (character == kSpace && !defaultRule->font) return false;
+        if (character == kSpaceChar && !defaultRule->font) return false;
     }
     return acceptAnyLetter || allowedLetters.empty() || allowedLetters.find(character) != std::wstring::npos;
 }
@@ -117,7 +117,7 @@ void GUIEditBox::MoveViewBack() {
 }
 
 bool GUIEditBox::Showable(wchar_t character) const {
-    if (character == kSpace) return true;
+    if (character == kSpaceChar) return true;
     const GUIFont* font = defaultRule->font;
     const GUIFontGlyph* glyph = font ? font->GetGlyph(character) : nullptr;
     return glyph && glyph->flag;

@@ -45,7 +45,7 @@ Vector2 TransformPoint(const Vector2& point, const Matrix4& matrix) {
 
 float Clamp(float value) { return std::clamp(value, 0.0f, 1.0f); }
 
-void SetVisibleFlag(Model& model, bool on) {
+void SetWindowVisibleFlag(Model& model, bool on) {
     if (on)
         model.flags |= Model::kFlagVisible;
     else
@@ -170,7 +170,7 @@ void GUIWindow::UpdateVisible() {
     const bool was = effectiveVisible;
     effectiveVisible = visible && (!parent || parent->effectiveVisible);
     if (effectiveVisible && !was) hovered = false;
-    if (model) SetVisibleFlag(*model, effectiveVisible);
+    if (model) SetWindowVisibleFlag(*model, effectiveVisible);
     for (GUIWindow* child : children) child->UpdateVisible();
 }
 

@@ -34,7 +34,7 @@ constexpr std::uint32_t kVertexFloats = 8;         // u, v, normal, position
 constexpr std::uint64_t kInfluenceBytes = 2 + 28;  // bone, weight, normal, position
 constexpr std::uint64_t kBoxBytes = 24;
 
-Matrix4 Identity() { return Matrix4::Translation(Vector3{}); }
+Matrix4 IdentityMatrix() { return Matrix4::Translation(Vector3{}); }
 
 template <class T>
 void ReadField(FileBinary& file, T& value) {
@@ -73,7 +73,7 @@ void WriteVertex(std::uint8_t* vertex, const VertexBuffer& buffer, const float* 
 }  // namespace
 
 Model::Model(const std::string& fileName, std::uint32_t extraFlags, bool shaderFlag)
-    : flags(extraFlags), transform(Identity()), meshTransform(Identity()), baseTransform(Identity()) {
+    : flags(extraFlags), transform(IdentityMatrix()), meshTransform(IdentityMatrix()), baseTransform(IdentityMatrix()) {
     try {
         std::unique_ptr<FileBinary> file = FileManager::Instance()->OpenForRead(fileName, kWholeFileLimit);
         ReadFile(*file, fileName);

@@ -22,9 +22,9 @@ namespace Halvorn {
 
 namespace {
 
-constexpr std::uint32_t kOldestVersion = 203;
-constexpr std::uint32_t kCurrentVersion = 204;
-constexpr std::uint32_t kWholeFileLimit = 0x800000;
+constexpr std::uint32_t kOldestSystemVersion = 203;
+constexpr std::uint32_t kCurrentSystemVersion = 204;
+constexpr std::uint32_t kSystemFileLimit = 0x800000;
 constexpr float kMinKeyLength = 0.05f;
 constexpr float kFloorLift = 0.001f;
 constexpr float kDeathMargin = 0.0001f;
@@ -64,16 +64,16 @@ Color Interpolate(const Color* values, const Keys& k) {
 float Length(const Vector3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 
 template <class T>
-void ReadField(FileBinary& file, T& value) {
+void ReadSystemField(FileBinary& file, T& value) {
     file.Read(&value, sizeof value, 1);
 }
 
-void ReadFloats(FileBinary& file, float* values, std::uint32_t count) { file.Read(values, sizeof(float), count); }
+void ReadSystemFloats(FileBinary& file, float* values, std::uint32_t count) { file.Read(values, sizeof(float), count); }
 
 void ReadVectors(FileBinary& file, Vector3* values) {
     for (int k = 0; k < ParticleSystem::kKeys; ++k) {
         float xyz[3];
-        ReadFloats(file, xyz, 3);
+        ReadSystemFloats(file, xyz, 3);
         values[k] = Vector3{xyz[0], xyz[1], xyz[2]};
     }
 }
@@ -156,7 +156,7 @@ ParticleSystem::ParticleSystem(const ParticleSystem& source)
 
 ParticleSystem::ParticleSystem(const std::string& fileName, bool shaderFlag) : name(fileName) {
     try {
-        std::unique_ptr<FileBinary> file = FileManager::Instance()->OpenForRead(fileName, kWholeFileLimit);
+        std::unique_ptr<FileBinary> file = FileManager::Instance()->OpenForRead(fileName, kSystemFileLimit);
         ReadFile(*file);
     } catch (const Error& error) {
         LogError(error.GetText());
@@ -173,38 +173,38 @@ ParticleSystem::~ParticleSystem() {
 }
 
 void ParticleSystem::ReadFile(FileBinary& file) {
-    const std::uint32_t version = ReadFileHeader(file, name, "HVPSF", kOldestVersion, kCurrentVersion);
-    ReadField(file, maxParticles);
+    const std::uint32_t version = ReadFileHeader(file, name, "HVPSF", kOldestSystemVersion, kCurrentSystemVersion);
+    ReadSystemField(file, maxParticles);
     // Every particle is a quad of the sprite group, allocated up front: the count is held to what
     // the group's buffers can index before anything is allocated for it.
     if (maxParticles > kMaxParticles) throw Damaged(name);
-    ReadField(file, duration);
+    ReadSystemField(file, duration);
     // The cycle is counted in steps of the duration: none that is not positive can end it.
     if (!(duration > 0.0f) || !std::isfinite(duration)) throw Damaged(name);
     ReadBool(file, gravityEnabled);
-    ReadField(file, gravity);
+    ReadSystemField(file, gravity);
     ReadBool(file, floorEnabled);
-    ReadField(file, floorZ);
-    ReadField(file, bounce);
+    ReadSystemField(file, floorZ);
+    ReadSystemField(file, bounce);
     ReadBool(file, killSlowParticles);
-    ReadField(file, minSpeedFactor);
+    ReadSystemField(file, minSpeedFactor);
     ReadBool(file, smoothEmission);
-    ReadFloats(file, emissionRate, kKeys);
-    ReadFloats(file, life, kKeys);
-    ReadFloats(file, lifeSpread, kKeys);
+    ReadSystemFloats(file, emissionRate, kKeys);
+    ReadSystemFloats(file, life, kKeys);
+    ReadSystemFloats(file, lifeSpread, kKeys);
     ReadVectors(file, direction);
     ReadVectors(file, directionSpread);
     for (Color& c : color) {
         float rgba[4];
-        ReadFloats(file, rgba, 4);
+        ReadSystemFloats(file, rgba, 4);
         c = Color{rgba[0], rgba[1], rgba[2], rgba[3]};
     }
-    ReadFloats(file, size, kKeys);
-    ReadFloats(file, speed, kKeys);
-    if (version >= 204) ReadFloats(file, speedSpread, kKeys);
-    ReadField(file, shapeMode);
+    ReadSystemFloats(file, size, kKeys);
+    ReadSystemFloats(file, speed, kKeys);
+    if (version >= 204) ReadSystemFloats(file, speedSpread, kKeys);
+    ReadSystemField(file, shapeMode);
     float corners[6];
-    ReadFloats(file, corners, 6);
+    ReadSystemFloats(file, corners, 6);
     shapeBox = BoundingBox(Vector3{corners[0], corners[1], corners[2]}, Vector3{corners[3], corners[4], corners[5]});
     shapeBox.Update(false);
 }

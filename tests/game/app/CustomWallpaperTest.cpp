@@ -26,15 +26,15 @@ namespace {
 using Halvorn::Image;
 using TheGame::CustomWallpaper;
 
-struct Box {
+struct LitArea {
     int left = 0, top = 0, right = -1, bottom = -1;  // top-down rows, inclusive
     int Width() const { return right - left + 1; }
     int Height() const { return bottom - top + 1; }
 };
 
 // Where the picture's red channel is lit, in rows counted from the top.
-Box LitBox(const Image& image) {
-    Box box{static_cast<int>(image.width), static_cast<int>(image.height), -1, -1};
+LitArea LitBox(const Image& image) {
+    LitArea box{static_cast<int>(image.width), static_cast<int>(image.height), -1, -1};
     const std::uint32_t n = image.BytesPerPixel();
     for (std::uint32_t row = 0; row < image.height; ++row)
         for (std::uint32_t x = 0; x < image.width; ++x) {
@@ -117,7 +117,7 @@ TEST_F(Wallpaper, TheTextLandsCentredOnThePosition) {
     MakeFont(8, 8, 20.0f, 0.5f);
     auto wallpaper = Make(MakeBase(200, 100), Variant("hello", "1 1 1 1", "100 50", "1"));
     wallpaper->Build();
-    const Box box = LitBox(wallpaper->GetBase());
+    const LitArea box = LitBox(wallpaper->GetBase());
     ASSERT_EQ(box.Width(), static_cast<int>(wallpaper->GetTextPicture().width));
     EXPECT_EQ(box.Height(), 8);
     EXPECT_NEAR((box.left + box.right + 1) / 2.0, 100.0, 1.0);
@@ -167,7 +167,7 @@ TEST_F(Wallpaper, AScaleBelowOneShrinksTheTextAboutItsCentre) {
         EXPECT_EQ(wallpaper->GetTextPicture().height, c.height);
         EXPECT_EQ(wallpaper->GetX(), c.x);
         EXPECT_EQ(wallpaper->GetY(), c.y);
-        const Box box = LitBox(wallpaper->GetBase());
+        const LitArea box = LitBox(wallpaper->GetBase());
         EXPECT_EQ(box.left, c.x);
         EXPECT_EQ(box.top, c.y);
     }
@@ -177,7 +177,7 @@ TEST_F(Wallpaper, TextRunningOffEveryEdgeIsCutToThePicture) {
     MakeFont(200, 40, 400.0f, 0.5f);
     auto wallpaper = Make(MakeBase(50, 30), Variant("wide", "1 1 1 1", "10 5", "1"));
     wallpaper->Build();
-    const Box box = LitBox(wallpaper->GetBase());
+    const LitArea box = LitBox(wallpaper->GetBase());
     EXPECT_EQ(box.left, 0);
     EXPECT_EQ(box.right, 49);
     EXPECT_EQ(box.top, 0);

@@ -106,6 +106,9 @@ bool DemoLoader::MainLoop() {
 }
 
 void DemoGameFixture::SetUp() {
+    // The pointer where a new process has it: without a display server it stays where an earlier
+    // test's clicks left it, over a button that would then be drawn as pointed at.
+    SetCursorPos(0, 0);
     GameAppFixture::SetUp();
     // The resources the game program declares at start.
     TheGame::GUIGameCursor::AddProgramCursors();

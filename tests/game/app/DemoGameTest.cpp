@@ -408,7 +408,7 @@ constexpr Point kMusicBoxLayer{248, 348};
 constexpr Point kWinder{512, 384};
 constexpr Point kMusicBoxClose{688, 560};
 constexpr Point kWayBack{512, 225};
-constexpr Point kPopUp{512, 400};
+constexpr Point kPopUpPoint{512, 400};
 const std::vector<std::pair<std::string, Point>> kCurios = {
     {"feather", {166, 532}}, {"cup", {332, 372}}, {"coin", {536, 616}}, {"bell", {732, 452}}, {"key", {892, 316}}};
 
@@ -488,7 +488,7 @@ TEST_F(DemoGameTest, APlayerPlaysTheLocationQuitsContinuesWhereTheyStoppedAndFin
          [&] { return PlayingIn(*g, "hall") && Played(*g, "_is_give_item_popup_window_show") == "1"; },
          [&] {
              Wait(10);
-             click(kPopUp);
+             click(kPopUpPoint);
          }},
         {"the key lies in the bar", [&] { return Played(*g, "_is_give_item_popup_window_show").empty(); },
          [&] {
@@ -518,7 +518,7 @@ TEST_F(DemoGameTest, APlayerPlaysTheLocationQuitsContinuesWhereTheyStoppedAndFin
         {"the gear is picked up", [&] { return Played(*g, "_collected-hall-gear") == "1"; },
          [&] {
              Wait(10);
-             click(kPopUp);
+             click(kPopUpPoint);
              Wait(30);
              click(kDiaryButton);
          }},

@@ -11,11 +11,11 @@
 namespace GameAppTest {
 namespace {
 
-constexpr const char* kTracking = "_engine_track_main_menu_options";
-constexpr const char* kMusic = "window_options/controls/slider_music";
-constexpr const char* kSound = "window_options/controls/slider_sound";
-constexpr const char* kFullScreen = "window_options/controls/fullscreen_check_box";
-constexpr const char* kCustomCursor = "window_options/controls/custom_cursor_check_box";
+constexpr const char* kOptionsTracking = "_engine_track_main_menu_options";
+constexpr const char* kOptionsMusic = "window_options/controls/slider_music";
+constexpr const char* kOptionsSound = "window_options/controls/slider_sound";
+constexpr const char* kOptionsFullScreen = "window_options/controls/fullscreen_check_box";
+constexpr const char* kOptionsCustomCursor = "window_options/controls/custom_cursor_check_box";
 
 class OptionsScreen : public MenuScreensFixture {
 protected:
@@ -30,20 +30,20 @@ protected:
     Halvorn::GUISlider& Slider(const char* path) const { return Control<Halvorn::GUISlider>(path); }
     Halvorn::GUICheckBox& Check(const char* path) const { return Control<Halvorn::GUICheckBox>(path); }
     void Open() {
-        Set(kTracking, "1");
+        Set(kOptionsTracking, "1");
         Step();
-        ASSERT_EQ(Get(kTracking), "track");
+        ASSERT_EQ(Get(kOptionsTracking), "track");
     }
 };
 
 TEST_F(OptionsScreen, OpeningShowsTheSettingsOnTheSliders) {
-    EXPECT_EQ(Slider(kMusic).tickCount, 1001u);
-    EXPECT_EQ(Slider(kMusic).step, 30u);
+    EXPECT_EQ(Slider(kOptionsMusic).tickCount, 1001u);
+    EXPECT_EQ(Slider(kOptionsMusic).step, 30u);
     Open();
-    EXPECT_EQ(Slider(kMusic).tick, 800u);
-    EXPECT_EQ(Slider(kSound).tick, 700u);
-    EXPECT_FALSE(Check(kFullScreen).checked);
-    EXPECT_TRUE(Check(kCustomCursor).checked);
+    EXPECT_EQ(Slider(kOptionsMusic).tick, 800u);
+    EXPECT_EQ(Slider(kOptionsSound).tick, 700u);
+    EXPECT_FALSE(Check(kOptionsFullScreen).checked);
+    EXPECT_TRUE(Check(kOptionsCustomCursor).checked);
 }
 
 TEST_F(OptionsScreen, ASliderMovesItsGroupInTheSameFrameButNotForAThousandth) {
@@ -55,13 +55,13 @@ TEST_F(OptionsScreen, ASliderMovesItsGroupInTheSameFrameButNotForAThousandth) {
     };
     Open();
     const Case cases[] = {
-        {kMusic, 500, "music", 0.5f},
-        {kMusic, 501, "music", 0.5f},
-        {kMusic, 1000, "music", 1.0f},
-        {kMusic, 0, "music", 0.0f},
-        {kSound, 250, "sounds", 0.25f},
-        {kSound, 251, "sounds", 0.25f},
-        {kSound, 1000, "sounds", 1.0f},
+        {kOptionsMusic, 500, "music", 0.5f},
+        {kOptionsMusic, 501, "music", 0.5f},
+        {kOptionsMusic, 1000, "music", 1.0f},
+        {kOptionsMusic, 0, "music", 0.0f},
+        {kOptionsSound, 250, "sounds", 0.25f},
+        {kOptionsSound, 251, "sounds", 0.25f},
+        {kOptionsSound, 1000, "sounds", 1.0f},
         {"window_options/controls/slider_voice", 100, "voices", 0.1f},
         {"window_options/controls/slider_environment", 333, "environment", 0.333f},
     };
@@ -78,21 +78,21 @@ TEST_F(OptionsScreen, ASliderMovesItsGroupInTheSameFrameButNotForAThousandth) {
 
 TEST_F(OptionsScreen, FullScreenWaitsForOkAndCancelLeavesIt) {
     Open();
-    Check(kFullScreen).checked = true;
+    Check(kOptionsFullScreen).checked = true;
     Step();
     EXPECT_FALSE(FullScreen());
-    Set(kTracking, "cancel");
+    Set(kOptionsTracking, "cancel");
     Step();
-    EXPECT_EQ(Get(kTracking), "");
+    EXPECT_EQ(Get(kOptionsTracking), "");
     EXPECT_FALSE(FullScreen());
     EXPECT_FALSE(VideoModeAsked());
 
     Open();
-    EXPECT_FALSE(Check(kFullScreen).checked);
-    Check(kFullScreen).checked = true;
-    Set(kTracking, "ok");
+    EXPECT_FALSE(Check(kOptionsFullScreen).checked);
+    Check(kOptionsFullScreen).checked = true;
+    Set(kOptionsTracking, "ok");
     Step();
-    EXPECT_EQ(Get(kTracking), "");
+    EXPECT_EQ(Get(kOptionsTracking), "");
     EXPECT_TRUE(FullScreen());
     EXPECT_TRUE(VideoModeAsked());
     Halvorn::Config::Instance()->SetCommandIdle("g_update_video_mode", true);
@@ -100,7 +100,7 @@ TEST_F(OptionsScreen, FullScreenWaitsForOkAndCancelLeavesIt) {
     EXPECT_FALSE(VideoModeAsked()) << "asked once";
 
     Open();
-    Set(kTracking, "ok");
+    Set(kOptionsTracking, "ok");
     Step();
     EXPECT_FALSE(VideoModeAsked()) << "nothing changed";
 }
@@ -109,23 +109,23 @@ TEST_F(OptionsScreen, DefaultThenCancelRestoresWhatTheWindowFound) {
     library->SetGroupVolume("music", 0.4f);
     *m_customCursors = false;
     Open();
-    EXPECT_EQ(Slider(kMusic).tick, 400u);
-    EXPECT_FALSE(Check(kCustomCursor).checked);
-    Slider(kMusic).tick = 300;
+    EXPECT_EQ(Slider(kOptionsMusic).tick, 400u);
+    EXPECT_FALSE(Check(kOptionsCustomCursor).checked);
+    Slider(kOptionsMusic).tick = 300;
     Step();
     EXPECT_FLOAT_EQ(Volume("music"), 0.3f);
-    Set(kTracking, "default");
+    Set(kOptionsTracking, "default");
     Step();
-    EXPECT_EQ(Get(kTracking), "track");
+    EXPECT_EQ(Get(kOptionsTracking), "track");
     EXPECT_FLOAT_EQ(Volume("music"), 0.8f);
-    EXPECT_EQ(Slider(kMusic).tick, 800u);
-    EXPECT_TRUE(Check(kCustomCursor).checked);
-    EXPECT_TRUE(Check(kFullScreen).checked) << "the default, applied only by a later ok";
+    EXPECT_EQ(Slider(kOptionsMusic).tick, 800u);
+    EXPECT_TRUE(Check(kOptionsCustomCursor).checked);
+    EXPECT_TRUE(Check(kOptionsFullScreen).checked) << "the default, applied only by a later ok";
     EXPECT_FALSE(FullScreen());
 
-    Set(kTracking, "cancel");
+    Set(kOptionsTracking, "cancel");
     Step();
-    EXPECT_EQ(Get(kTracking), "");
+    EXPECT_EQ(Get(kOptionsTracking), "");
     EXPECT_FLOAT_EQ(Volume("music"), 0.4f) << "the volume the window found";
     EXPECT_FALSE(*m_customCursors);
     EXPECT_FALSE(GameFramework::customCursorsEnabled);
@@ -136,8 +136,8 @@ TEST_F(OptionsScreen, DefaultThenCancelRestoresWhatTheWindowFound) {
 
 TEST_F(OptionsScreen, OkSavesTheCustomCursorsToTheIniFile) {
     Open();
-    Check(kCustomCursor).checked = false;
-    Set(kTracking, "ok");
+    Check(kOptionsCustomCursor).checked = false;
+    Set(kOptionsTracking, "ok");
     Step();
     EXPECT_FALSE(*m_customCursors);
     EXPECT_FALSE(GameFramework::customCursorsEnabled);

@@ -30,9 +30,9 @@ namespace GameAppTest {
 
 namespace {
 
-const ScenePlayerTest::Attributes kText{{"type", "text_label"}, {"font", "main"}};
-const ScenePlayerTest::Attributes kEdit{{"type", "edit_box"}, {"font", "main"}};
-const ScenePlayerTest::Attributes kButton{{"type", "button"}};
+const ScenePlayerTest::Attributes kMenuText{{"type", "text_label"}, {"font", "main"}};
+const ScenePlayerTest::Attributes kMenuEdit{{"type", "edit_box"}, {"font", "main"}};
+const ScenePlayerTest::Attributes kMenuButton{{"type", "button"}};
 
 XmlElement Controls(std::vector<XmlElement> children) {
     return Box("controls", "0 0", "320 240", {}, std::move(children));
@@ -41,7 +41,7 @@ XmlElement Controls(std::vector<XmlElement> children) {
 XmlElement Entry(int index) {
     const std::string name = std::string("name_0") + static_cast<char>('0' + index);
     const std::string y = std::to_string(150 - 40 * index);
-    return Box(name, "0 " + y, "200 30", kButton, {Box("title", "0 0", "200 30", kText)});
+    return Box(name, "0 " + y, "200 30", kMenuButton, {Box("title", "0 0", "200 30", kMenuText)});
 }
 
 XmlElement MenuWindow(const std::string& name, std::vector<XmlElement> controls) {
@@ -62,23 +62,24 @@ XmlElement OptionsWindowLayer() {
         {Box("slider_music", "0 0", "100 10", slider), Box("slider_environment", "0 20", "100 10", slider),
          Box("slider_sound", "0 40", "100 10", slider), Box("slider_voice", "0 60", "100 10", slider),
          Box("fullscreen_check_box", "0 80", "10 10", checkBox),
-         Box("custom_cursor_check_box", "0 100", "10 10", checkBox), Box("button_0", "0 120", "20 10", kButton),
-         Box("button_1", "30 120", "20 10", kButton), Box("button_2", "60 120", "20 10", kButton)});
+         Box("custom_cursor_check_box", "0 100", "10 10", checkBox), Box("button_0", "0 120", "20 10", kMenuButton),
+         Box("button_1", "30 120", "20 10", kMenuButton), Box("button_2", "60 120", "20 10", kMenuButton)});
 }
 
 std::vector<XmlElement> MenuScreenLayers() {
-    return {MenuWindow("window_welcome", {Box("edit_box", "0 0", "200 20", {}, {Box("text", "0 0", "200 20", kEdit)})}),
-            MenuWindow("window_create_profile",
-                       {Box("edit_box", "0 0", "200 20", {}, {Box("text", "0 0", "200 20", kEdit)}),
-                        Box("button_0", "0 100", "40 20", kButton), Box("button_1", "60 100", "40 20", kButton)}),
-            MenuWindow("window_delete_profile", {Box("text", "0 0", "300 20", kText)}),
-            MenuWindow("window_main_menu", {Box("button_profile", "0 200", "300 30", kButton,
-                                                {Box("profile_name_text", "0 0", "300 30", kText)})}),
-            MenuWindow("window_profiles",
-                       {Box("button_0", "250 0", "40 20", kButton),
-                        Box("scroll", "0 0", "200 200", {{"type", "scroll_area"}},
-                            {Box("window_users", "0 0", "200 200", {}, {Entry(0), Entry(1), Entry(2), Entry(3)})})}),
-            OptionsWindowLayer()};
+    return {
+        MenuWindow("window_welcome", {Box("edit_box", "0 0", "200 20", {}, {Box("text", "0 0", "200 20", kMenuEdit)})}),
+        MenuWindow("window_create_profile",
+                   {Box("edit_box", "0 0", "200 20", {}, {Box("text", "0 0", "200 20", kMenuEdit)}),
+                    Box("button_0", "0 100", "40 20", kMenuButton), Box("button_1", "60 100", "40 20", kMenuButton)}),
+        MenuWindow("window_delete_profile", {Box("text", "0 0", "300 20", kMenuText)}),
+        MenuWindow("window_main_menu", {Box("button_profile", "0 200", "300 30", kMenuButton,
+                                            {Box("profile_name_text", "0 0", "300 30", kMenuText)})}),
+        MenuWindow("window_profiles",
+                   {Box("button_0", "250 0", "40 20", kMenuButton),
+                    Box("scroll", "0 0", "200 200", {{"type", "scroll_area"}},
+                        {Box("window_users", "0 0", "200 200", {}, {Entry(0), Entry(1), Entry(2), Entry(3)})})}),
+        OptionsWindowLayer()};
 }
 
 void MenuScreensFixture::SetUp() {

@@ -52,11 +52,11 @@ namespace GameLogicTest {
 namespace {
 
 using TheGame::GameLogic;
-using Files = std::map<std::string, std::string>;  // by path: the bytes
+using FileBytes = std::map<std::string, std::string>;  // by path: the bytes
 using Strings = std::vector<std::string>;
 
 constexpr const char* kCameraModel = "camera";
-constexpr const char* kVideo = "data\\videos\\intro.ogv";
+constexpr const char* kSavedVideo = "data\\videos\\intro.ogv";
 
 // The hall counts its visits in the script storage, hears its scenes left, and notes the items it
 // is told have arrived in the list.
@@ -71,15 +71,15 @@ constexpr const char* kHallScript =
 
 std::string Narrow(const std::wstring& path) { return std::string(path.begin(), path.end()); }
 
-std::vector<std::string> GroupNames(const QuestEngine::GroupManager& manager) {
+std::vector<std::string> SavedGroupNames(const QuestEngine::GroupManager& manager) {
     std::vector<std::string> names;
     for (const auto& group : manager.groups) names.push_back(group->groupName);
     return names;
 }
 
 // Every file under the folder with its bytes.
-Files FilesUnder(const std::string& folder) {
-    Files files;
+FileBytes BytesUnder(const std::string& folder) {
+    FileBytes files;
     if (!std::filesystem::exists(folder)) return files;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
         if (entry.is_regular_file()) files[entry.path().string()] = TestSupport::TempDir::Read(entry.path().string());
@@ -100,7 +100,7 @@ protected:
         TestSupport::TheoraVideoLayout video;
         video.frames.assign(8, TestSupport::Rgb{200, 40, 40});
         const TestSupport::EncodedVideo encoded = TestSupport::EncodeTheora(video);
-        WriteData(kVideo, encoded.bytes);
+        WriteData(kSavedVideo, encoded.bytes);
         WriteData("data\\videos\\intro.vkf", TestSupport::BuildKeyFrameIndex(encoded.keyFrames));
         GameScene& hall = Scene(LocationScene(kHoPlace));
         hall.script = kHallScript;
@@ -171,7 +171,7 @@ TEST_F(GameLogicSave, ANewGameLogicOfThePlaceFindsItAsItWasLeft) {
         QuestEngine::GroupManager& stage = *logic.GetGroupManagers()[0];
         std::swap(stage.groups[0], stage.groups[1]);
         LevelVariables().SetVariable("_collect_ho_item", "cup");
-        LevelVariables().SetVariable("_full_screen_video_file_name", kVideo);
+        LevelVariables().SetVariable("_full_screen_video_file_name", kSavedVideo);
         LevelVariables().SetVariable(TheGame::VideoManager::kStateVariable, "start loop");
         PlayFrame();
         ASSERT_TRUE(stage.FindItem("cup")->found);
@@ -200,7 +200,7 @@ TEST_F(GameLogicSave, ANewGameLogicOfThePlaceFindsItAsItWasLeft) {
 
     GameLogic& logic = MakeLoadedGameLogic(kHoPlace);
     const QuestEngine::GroupManager& stage = *logic.GetGroupManagers()[0];
-    EXPECT_EQ(GroupNames(stage), (Strings{"dishes", "vase"}));
+    EXPECT_EQ(SavedGroupNames(stage), (Strings{"dishes", "vase"}));
     EXPECT_TRUE(stage.FindItem("cup")->found);
     EXPECT_FALSE(stage.FindItem("plate")->found);
     EXPECT_EQ(LevelValue("_collected-hall-objects/cup"), "1");
@@ -244,10 +244,10 @@ TEST_F(GameLogicSave, LeavingDuringTheFirstLoadingPassesWritesNothing) {
     for (int passes = 0; passes < 4; ++passes) {
         SCOPED_TRACE(std::to_string(passes) + " loading passes");
         MakeGameLogic(kHoPlace);
-        const Files before = FilesUnder(m_save.Path());
+        const FileBytes before = BytesUnder(m_save.Path());
         for (int i = 0; i < passes; ++i) ASSERT_FALSE(LoadPass());
         DestroyGameLogic();
-        EXPECT_EQ(FilesUnder(m_save.Path()), before);
+        EXPECT_EQ(BytesUnder(m_save.Path()), before);
         EXPECT_FALSE(std::filesystem::exists(VideoFile(kHoPlace)));
     }
 }
@@ -298,7 +298,7 @@ TEST_F(GameLogicSave, ALockedLevelFolderCostsTheFilesOnlyAndTheTeardownRuns) {
     TakeLevelNotes();
     DestroyGameLogic();
     const std::string folder = LevelFolder();
-    const Files before = FilesUnder(folder);
+    const FileBytes before = BytesUnder(folder);
     ASSERT_TRUE(before.contains(CameraFile()));
     ASSERT_TRUE(before.contains(VideoFile(kHoPlace)));
 
@@ -324,7 +324,7 @@ TEST_F(GameLogicSave, ALockedLevelFolderCostsTheFilesOnlyAndTheTeardownRuns) {
     };
     EXPECT_TRUE(logged(L"Saving progress: camera animation: "));
     EXPECT_TRUE(logged(L"Saving progress: full-screen video: "));
-    EXPECT_EQ(FilesUnder(folder), before) << "the old files stay whole";
+    EXPECT_EQ(BytesUnder(folder), before) << "the old files stay whole";
     EXPECT_EQ(TakeLevelNotes(), (Strings{"on_exit"})) << "the scenes were left";
 }
 
@@ -335,7 +335,7 @@ TEST_F(GameLogicSave, AFullDiskLeavesEachStateFileOldOrNewAndWhole) {
     const std::string oldVideo = TestSupport::TempDir::Read(VideoFile(kHoPlace));
 
     GameLogic& logic = MakeLoadedGameLogic(kHoPlace);
-    LevelVariables().SetVariable("_full_screen_video_file_name", kVideo);
+    LevelVariables().SetVariable("_full_screen_video_file_name", kSavedVideo);
     LevelVariables().SetVariable(TheGame::VideoManager::kStateVariable, "start loop");
     PlayFrame();
     logic.GetCameraAnimation()->ExecuteCommand("stop");
@@ -352,7 +352,7 @@ TEST_F(GameLogicSave, AFullDiskLeavesEachStateFileOldOrNewAndWhole) {
                 TheGame::VideoManagerState state;
                 const auto file = TestSupport::ReadFromMemory(video);
                 state.Load(*file);
-                EXPECT_EQ(state.videoName, kVideo);
+                EXPECT_EQ(state.videoName, kSavedVideo);
                 EXPECT_EQ(file->BytesLeft(), 0u);
             }
         });

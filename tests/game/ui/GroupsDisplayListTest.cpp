@@ -181,7 +181,7 @@ protected:
     std::unique_ptr<GroupsDisplayList> m_list;
 };
 
-::testing::AssertionResult SamePoint(const Vector2& a, const Vector2& b) {
+::testing::AssertionResult SameListPoint(const Vector2& a, const Vector2& b) {
     if (std::fabs(a.x - b.x) < 0.01f && std::fabs(a.y - b.y) < 0.01f) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ") vs (" << b.x << ", " << b.y << ")";
 }
@@ -241,14 +241,14 @@ TEST_F(DisplayLists, EntriesTakePlacesUpToTheCapacityAndTheRestWaitOrFinish) {
         EXPECT_EQ(Names(list.waiting), c.waiting);
         EXPECT_EQ(Names(list.finished), c.finished);
         for (std::size_t n = 0; n < list.shown.size(); ++n)
-            EXPECT_TRUE(SamePoint(list.shown[n]->position, {static_cast<float>(n % c.columns) * 100.0f,
-                                                            static_cast<float>(n / c.columns) * 20.0f}))
+            EXPECT_TRUE(SameListPoint(list.shown[n]->position, {static_cast<float>(n % c.columns) * 100.0f,
+                                                                static_cast<float>(n / c.columns) * 20.0f}))
                 << n;
         for (const GroupTitleBase* entry : list.waiting) EXPECT_TRUE(entry->group->hidden);
         // Titles done before the scene started leave, so that none is drawn over a placed one.
         for (const GroupTitleBase* entry : list.finished) EXPECT_EQ(entry->moveState, GroupTitleBase::kMoveLeaving);
         for (const GroupTitleBase* entry : list.shown) EXPECT_FALSE(entry->group->hidden);
-        EXPECT_TRUE(SamePoint(list.shown.front()->window->parent->position, {10.0f, 5.0f})) << "the entry area";
+        EXPECT_TRUE(SameListPoint(list.shown.front()->window->parent->position, {10.0f, 5.0f})) << "the entry area";
     }
 }
 
@@ -272,9 +272,9 @@ TEST_F(DisplayLists, SilhouettesSpreadOverTheEntryArea) {
         EXPECT_EQ(list.rows, 1u);
         ASSERT_EQ(list.shown.size(), c.places.size());
         for (std::size_t i = 0; i < c.places.size(); ++i)
-            EXPECT_TRUE(SamePoint(list.shown[i]->position, {c.places[i], 0.0f})) << i;
+            EXPECT_TRUE(SameListPoint(list.shown[i]->position, {c.places[i], 0.0f})) << i;
         ASSERT_FALSE(list.waiting.empty());
-        EXPECT_TRUE(SamePoint(list.waiting.front()->position, {Gui().GetGUIRight(), 0.0f})) << "beyond the screen";
+        EXPECT_TRUE(SameListPoint(list.waiting.front()->position, {Gui().GetGUIRight(), 0.0f})) << "beyond the screen";
     }
 }
 
@@ -316,7 +316,7 @@ TEST_F(DisplayLists, ADoneEntryGivesItsPlaceToAWaitingOne) {
         EXPECT_EQ(taker->moveState, GroupTitleBase::kMoveArriving);
         EXPECT_FALSE(taker->group->hidden);
         // The silhouettes' gap with two columns over 400 units: 400 - 128 = 272.
-        EXPECT_TRUE(SamePoint(taker->position, pictures ? Vector2{336.0f, 0.0f} : c.place));
+        EXPECT_TRUE(SameListPoint(taker->position, pictures ? Vector2{336.0f, 0.0f} : c.place));
         EXPECT_EQ(list.waiting.size(), 1u);
     }
 }
@@ -429,7 +429,7 @@ TEST_F(DisplayLists, KeysUnlockTheirListOnceAndTellTheScripts) {
     EXPECT_NE(list.keyLists[1].lockLayer, nullptr);
     EXPECT_TRUE(list.shown.empty()) << "every list starts locked";
     // Two columns in the key list and four in the list: (260 - 200) / 3 = 20 between titles.
-    EXPECT_TRUE(SamePoint(list.keyLists[0].entries[1]->position, {120.0f, 0.0f}));
+    EXPECT_TRUE(SameListPoint(list.keyLists[0].entries[1]->position, {120.0f, 0.0f}));
 
     // Keys wait until the panel is shown.
     m_variables.SetVariable(GroupsInteractiveDisplayList::kKeyVariable, "1");

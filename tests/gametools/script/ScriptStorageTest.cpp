@@ -26,7 +26,7 @@ using TestSupport::TempDir;
 using TestSupport::ThrownText;
 using TestSupport::W;
 
-const char kMain[] = "data\\main.lua";
+const char kStorageMain[] = "data\\main.lua";
 
 std::string Header(std::uint32_t size) {
     std::string bytes(13, '\0');
@@ -68,9 +68,9 @@ protected:
 
     // A script whose global "_storage" is `storage`.
     std::unique_ptr<LuaScript> Run(ScriptStorage& storage, const std::string& source) {
-        Loose(kMain, source);
+        Loose(kStorageMain, source);
         m_initialiser.AddGlobal(ScriptStorage::kTypeName, nullptr, "_storage", &storage);
-        return std::make_unique<LuaScript>(kMain, std::vector<std::string>{}, &m_initialiser);
+        return std::make_unique<LuaScript>(kStorageMain, std::vector<std::string>{}, &m_initialiser);
     }
 
     ScriptInitialiserBase m_initialiser;

@@ -64,7 +64,7 @@ PackFrame LeftHalfMasked(std::uint32_t page) {
     return frame;
 }
 
-std::unique_ptr<XMLNode<char>> Node(const std::vector<std::pair<std::string, std::string>>& attributes) {
+std::unique_ptr<XMLNode<char>> AttributesNode(const std::vector<std::pair<std::string, std::string>>& attributes) {
     auto node = std::make_unique<XMLNode<char>>("sprite", nullptr);
     for (const auto& [name, value] : attributes) XMLNode<char>::AddAttribute(node.get(), name, value.c_str());
     return node;
@@ -125,7 +125,7 @@ TEST_F(Sprites, MirroredRotatedAndScaledFramesPlaceTheirPixels) {
         auto attributes = c.attributes;
         attributes.push_back({"texture_pack", "split"});
         attributes.push_back({"position", "60 70"});
-        auto node = Node(attributes);
+        auto node = AttributesNode(attributes);
         Sprite2D sprite(node.get(), Keeper());
         EXPECT_FLOAT_EQ(sprite.window->size.x, c.extent);
         EXPECT_FLOAT_EQ(sprite.window->size.y, c.extent);
@@ -157,7 +157,7 @@ TEST_F(Sprites, HoverFollowsTheSetBitsOfTheFrameMask) {
         auto attributes = c.attributes;
         attributes.push_back({"texture_pack", "hover"});
         attributes.push_back({"position", "100 100"});
-        auto node = Node(attributes);
+        auto node = AttributesNode(attributes);
         Sprite2D sprite(node.get(), Keeper());
         EXPECT_TRUE(sprite.window->hoverLocked) << "the mask, not the rectangle, decides";
         CursorAt(100 + c.setX, 107);
@@ -240,7 +240,7 @@ protected:
         WriteData("data\\move\\walk.mvf", TestSupport::BuildMovementFile(file));
     }
     std::unique_ptr<Sprite2D> Build() {
-        auto node = Node({{"shader", "walk"}, {"movement_file", "walk.mvf"}, {"position", "100 80"}});
+        auto node = AttributesNode({{"shader", "walk"}, {"movement_file", "walk.mvf"}, {"position", "100 80"}});
         return std::make_unique<Sprite2D>(node.get(), Keeper());
     }
     std::wstring Refusal() {
@@ -410,7 +410,7 @@ TEST_F(Sprites, AVideoSpritePlaysInThePlayersWindow) {
     WriteData("data\\videos\\red.ogv", TestSupport::EncodeTheora(layout).bytes);
     Manager();
     const std::size_t windows = Gui().windows.Count();
-    auto node = Node({{"video_file", "data\\videos\\red.ogv"}, {"position", "50 60"}});
+    auto node = AttributesNode({{"video_file", "data\\videos\\red.ogv"}, {"position", "50 60"}});
     auto sprite = std::make_unique<Sprite2D>(node.get(), Keeper());
     ASSERT_NE(sprite->video_player, nullptr);
     EXPECT_EQ(sprite->window, sprite->video_player->window);
@@ -460,7 +460,7 @@ TEST_F(Sprites, ParentsAndPositions) {
     EXPECT_FLOAT_EQ(child.window->depth, -175.0f) << "also for a window without parent";
 
     // A shader sprite whose size comes from a material without layers is 0 x 0.
-    auto node = Node({{"shader", "nothing"}});
+    auto node = AttributesNode({{"shader", "nothing"}});
     Keeper().AddShader("nothing",
                        ShaderManager::Instance()->GetShader(plain, ShaderManager::ModeManaged, true, false, -1));
     Sprite2D empty(node.get(), Keeper());

@@ -17,7 +17,7 @@ using ParticleTests::ImageCase;
 using ParticleTests::ValidImages;
 
 // Decodes bytes the way the library does: a memory stream behind the decoder's stream adapter.
-bool Load(CImage& image, const std::string& bytes, int alpha = 255, int alphaOnly = 0, int channel = 0) {
+bool LoadBytes(CImage& image, const std::string& bytes, int alpha = 255, int alphaOnly = 0, int channel = 0) {
     Engine::CMemoryFile memory(bytes.data(), static_cast<std::int32_t>(bytes.size()));
     EmberParticles::CBitmapFile file(&memory);
     return image.Load(&file, alpha, alphaOnly, channel);
@@ -45,7 +45,7 @@ TEST(CImage, EveryFormatDecodesToItsPixels) {
     for (const ImageCase& c : ValidImages()) {
         SCOPED_TRACE(c.name);
         CImage image;
-        ASSERT_TRUE(Load(image, c.bytes, c.alpha));
+        ASSERT_TRUE(LoadBytes(image, c.bytes, c.alpha));
         ASSERT_EQ(image.GetWidth(), c.width);
         ASSERT_EQ(image.GetHeight(), c.height);
         const std::vector<std::uint8_t> pixels = PixelsOf(image);
@@ -63,7 +63,7 @@ TEST(CImage, GrayJpegHasEqualChannels) {
     std::vector<std::uint8_t> gray;
     for (int i = 0; i < 64; ++i) gray.push_back(static_cast<std::uint8_t>(i * 3));
     CImage image;
-    ASSERT_TRUE(Load(image, TestSupport::EncodeJpeg(8, 8, 1, gray)));
+    ASSERT_TRUE(LoadBytes(image, TestSupport::EncodeJpeg(8, 8, 1, gray)));
     const std::vector<std::uint8_t> pixels = PixelsOf(image);
     for (std::size_t i = 0; i < pixels.size(); i += 4) {
         EXPECT_EQ(pixels[i], pixels[i + 1]);
@@ -78,8 +78,8 @@ TEST(CImage, UnrecognisedStreamsFailWithNoPixelsHeld) {
     const std::string cases[] = {"", "DDS \x7C\0\0", std::string("\x89PNG\r\n\x1A", 7), notJfif, std::string(64, '\0')};
     for (const std::string& bytes : cases) {
         CImage image;
-        ASSERT_TRUE(Load(image, Fixture("PNG gray 1-bit").bytes));
-        EXPECT_FALSE(Load(image, bytes)) << bytes.size();
+        ASSERT_TRUE(LoadBytes(image, Fixture("PNG gray 1-bit").bytes));
+        EXPECT_FALSE(LoadBytes(image, bytes)) << bytes.size();
         ExpectEmpty(image);
     }
     CImage image;
@@ -106,14 +106,14 @@ TEST(CImage, AlphaOnlyModeTakesAlphaFromJpegAndPng) {
 
     TestSupport::PngLayout grayPng{2, 2, 0, 8, false, {10, 20, 30, 40}, {}, {}};
     CImage image;
-    ASSERT_TRUE(Load(image, base));
-    ASSERT_TRUE(Load(image, TestSupport::EncodePng(grayPng), 255, 1));
+    ASSERT_TRUE(LoadBytes(image, base));
+    ASSERT_TRUE(LoadBytes(image, TestSupport::EncodePng(grayPng), 255, 1));
     EXPECT_EQ(PixelsOf(image), (std::vector<std::uint8_t>{3, 2, 1, 10, 6, 5, 4, 20, 9, 8, 7, 30, 12, 11, 10, 40}));
 
     // JPEG: the selected channel of a colour picture.
     std::vector<std::uint8_t> rgb;
     for (int i = 0; i < 64; ++i) rgb.insert(rgb.end(), {20, 140, 240});
-    ASSERT_TRUE(Load(image, TestSupport::EncodeJpeg(8, 8, 3, rgb), 255, 1, 1));
+    ASSERT_TRUE(LoadBytes(image, TestSupport::EncodeJpeg(8, 8, 3, rgb), 255, 1, 1));
     EXPECT_EQ(image.GetWidth(), 8);
     const std::vector<std::uint8_t> pixels = PixelsOf(image);
     for (std::size_t i = 0; i < pixels.size(); i += 4) {
@@ -123,15 +123,15 @@ TEST(CImage, AlphaOnlyModeTakesAlphaFromJpegAndPng) {
         EXPECT_NEAR(pixels[i + 3], 140, 4);
     }
     // Other formats load whole, and a channel outside 0 to 2 fails.
-    ASSERT_TRUE(Load(image, base, 255, 1));
+    ASSERT_TRUE(LoadBytes(image, base, 255, 1));
     EXPECT_EQ(PixelsOf(image)[3], 255);
-    EXPECT_FALSE(Load(image, TestSupport::EncodeJpeg(8, 8, 3, rgb), 255, 1, 3));
+    EXPECT_FALSE(LoadBytes(image, TestSupport::EncodeJpeg(8, 8, 3, rgb), 255, 1, 3));
     ExpectEmpty(image);
 }
 
 TEST(CImage, ReleasedPixelsLeaveTheImageEmpty) {
     CImage image;
-    ASSERT_TRUE(Load(image, Fixture("TGA bottom-up").bytes));
+    ASSERT_TRUE(LoadBytes(image, Fixture("TGA bottom-up").bytes));
     const std::uint8_t* held = image.GetPixels();
     std::unique_ptr<std::uint8_t[]> pixels = image.ReleasePixels();
     EXPECT_EQ(pixels.get(), held);

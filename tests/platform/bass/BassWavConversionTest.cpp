@@ -157,7 +157,7 @@ TEST_F(StreamConversion, Stereo24SeeksAndLoopsByThe16BitFrame) {
     EXPECT_EQ(file.closes.load(), 1);
 }
 
-struct RefusedCase {
+struct RefusedWavCase {
     const char* name;
     std::vector<std::uint8_t> file;
     int error;
@@ -169,7 +169,7 @@ std::string WithByte(std::string text, std::size_t at, char byte) {
 }
 
 class RefusedExtensibleWavs : public OfflineBass,
-                              public ::testing::WithParamInterface<std::tuple<RefusedCase, Path>> {};
+                              public ::testing::WithParamInterface<std::tuple<RefusedWavCase, Path>> {};
 
 TEST_P(RefusedExtensibleWavs, GiveNoChannelAndTheReason) {
     const auto& [c, path] = GetParam();
@@ -185,30 +185,30 @@ INSTANTIATE_TEST_SUITE_P(
     All, RefusedExtensibleWavs,
     ::testing::Combine(
         ::testing::Values(
-            RefusedCase{"FloatSubformat", Wav(kExtensible, 1, 44100, 32, {0}, {}, Extensible(3, 32, kFrontCentre)),
-                        BASS_ERROR_CODEC},
+            RefusedWavCase{"FloatSubformat", Wav(kExtensible, 1, 44100, 32, {0}, {}, Extensible(3, 32, kFrontCentre)),
+                           BASS_ERROR_CODEC},
             // PCM's tag with a GUID tail of another family names some other format.
-            RefusedCase{"UnknownSubformat",
-                        Wav(kExtensible, 1, 44100, 16, {0}, {}, WithByte(Extensible(1, 16, kFrontCentre), 21, 'x')),
-                        BASS_ERROR_CODEC},
-            RefusedCase{"ThirtyTwoBitPcm", Wav(kExtensible, 1, 44100, 32, {0}, {}, Extensible(1, 32, kFrontCentre)),
-                        BASS_ERROR_FORMAT},
-            RefusedCase{"ValidBitsBeyondTheContainer",
-                        Wav(kExtensible, 1, 44100, 16, {0}, {}, Extensible(1, 24, kFrontCentre)), BASS_ERROR_FORMAT},
-            RefusedCase{"NoExtension", Wav(kExtensible, 1, 44100, 16, {0}, {}, std::string(2, '\0')),
-                        BASS_ERROR_FILEFORM},
-            RefusedCase{"ExtensionTooShort",
-                        Wav(kExtensible, 1, 44100, 16, {0}, {}, WithByte(Extensible(1, 16, kFrontCentre), 0, 21)),
-                        BASS_ERROR_FILEFORM},
-            RefusedCase{"ExtensionBeyondTheChunk",
-                        Wav(kExtensible, 1, 44100, 16, {0}, {}, WithByte(Extensible(1, 16, kFrontCentre), 1, 1)),
-                        BASS_ERROR_FILEFORM},
+            RefusedWavCase{"UnknownSubformat",
+                           Wav(kExtensible, 1, 44100, 16, {0}, {}, WithByte(Extensible(1, 16, kFrontCentre), 21, 'x')),
+                           BASS_ERROR_CODEC},
+            RefusedWavCase{"ThirtyTwoBitPcm", Wav(kExtensible, 1, 44100, 32, {0}, {}, Extensible(1, 32, kFrontCentre)),
+                           BASS_ERROR_FORMAT},
+            RefusedWavCase{"ValidBitsBeyondTheContainer",
+                           Wav(kExtensible, 1, 44100, 16, {0}, {}, Extensible(1, 24, kFrontCentre)), BASS_ERROR_FORMAT},
+            RefusedWavCase{"NoExtension", Wav(kExtensible, 1, 44100, 16, {0}, {}, std::string(2, '\0')),
+                           BASS_ERROR_FILEFORM},
+            RefusedWavCase{"ExtensionTooShort",
+                           Wav(kExtensible, 1, 44100, 16, {0}, {}, WithByte(Extensible(1, 16, kFrontCentre), 0, 21)),
+                           BASS_ERROR_FILEFORM},
+            RefusedWavCase{"ExtensionBeyondTheChunk",
+                           Wav(kExtensible, 1, 44100, 16, {0}, {}, WithByte(Extensible(1, 16, kFrontCentre), 1, 1)),
+                           BASS_ERROR_FILEFORM},
             // The file ends inside the extension (the data chunk comes first).
-            RefusedCase{"CutInTheExtension",
-                        CutShort(Wav(kExtensible, 1, 44100, 16, {}, BassTest::Chunk("data", std::string(4, '\1')),
-                                     Extensible(1, 16, kFrontCentre)),
-                                 8 + 10),
-                        BASS_ERROR_FILEFORM}),
+            RefusedWavCase{"CutInTheExtension",
+                           CutShort(Wav(kExtensible, 1, 44100, 16, {}, BassTest::Chunk("data", std::string(4, '\1')),
+                                        Extensible(1, 16, kFrontCentre)),
+                                    8 + 10),
+                           BASS_ERROR_FILEFORM}),
         ::testing::Values(Path::Sample, Path::Stream)),
     [](const auto& info) { return std::string(std::get<0>(info.param).name) + PathName(std::get<1>(info.param)); });
 

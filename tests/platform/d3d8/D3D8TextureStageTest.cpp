@@ -24,7 +24,7 @@ constexpr D3DCOLOR kTexture0 = 0x80FF8000;  // alpha 0x80
 constexpr D3DCOLOR kTexture1 = 0x808080FF;
 constexpr D3DCOLOR kDiffuse = 0x4080FFFF;  // alpha 0x40
 
-struct Case {
+struct StageCase {
     const char* name;
     bool texture0, texture1;
     Stage stage0, stage1;
@@ -64,7 +64,7 @@ protected:
 };
 
 TEST_F(D3D8TextureStages, EachCombinationGivesItsColourAndAlpha) {
-    const Case cases[] = {
+    const StageCase cases[] = {
         {"renderer defaults", true, false, kEngine0, kEngine1, 0x808000, 0x20},
         {"alpha from the texture alone",
          true,
@@ -107,7 +107,7 @@ TEST_F(D3D8TextureStages, EachCombinationGivesItsColourAndAlpha) {
         {"stage 0 without a texture passes the diffuse colour to stage 1", false, true, kEngine0, kEngine1, 0x4080FF,
          0x40},
     };
-    for (const Case& c : cases) {
+    for (const StageCase& c : cases) {
         Apply(0, c.stage0);
         Apply(1, c.stage1);
         ASSERT_EQ(m_device->SetTexture(0, c.texture0 ? m_textures[0] : nullptr), D3D_OK);

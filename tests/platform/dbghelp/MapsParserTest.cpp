@@ -10,15 +10,15 @@ namespace {
 using Platform::MapsParser;
 using Platform::MemoryMapping;
 
-struct Seen {
+struct SeenMapping {
     std::uintptr_t start, end, offset;
     std::string perms;
     std::string path;
-    bool operator==(const Seen&) const = default;
+    bool operator==(const SeenMapping&) const = default;
 };
 
 struct Collector {
-    std::vector<Seen> seen;
+    std::vector<SeenMapping> seen;
     std::size_t stopAfter = SIZE_MAX;
 };
 
@@ -31,7 +31,7 @@ bool Collect(const MemoryMapping& mapping, void* user) {
 }
 
 // The text fed in pieces of every given size gives the same mappings.
-std::vector<Seen> Parse(const std::string& text, std::size_t piece, std::size_t stopAfter = SIZE_MAX) {
+std::vector<SeenMapping> Parse(const std::string& text, std::size_t piece, std::size_t stopAfter = SIZE_MAX) {
     Collector collector;
     collector.stopAfter = stopAfter;
     MapsParser parser(Collect, &collector);
@@ -47,7 +47,7 @@ TEST(MapsParser, ReadsEveryFormOfLineInPiecesOfAnySize) {
     struct Case {
         const char* what;
         std::string text;
-        std::vector<Seen> expected;
+        std::vector<SeenMapping> expected;
     };
     const Case cases[] = {
         {"a file",

@@ -29,7 +29,7 @@ namespace {
 using ScrnSaveTest::ChildProcess;
 using ScrnSaveTest::SaverProgram;
 
-constexpr int kLimitMs = 30'000;
+constexpr int kSaverLimitMs = 30'000;
 
 // One server for the whole process: the GL driver may keep its connection to a server after SDL lets go,
 // and a server stopped under it ends the process at the next test that talks to X.
@@ -105,19 +105,19 @@ TEST_F(XScreenSaverWindow, SaverDrawsIntoTheGivenWindowAndEndsOnSigterm) {
             arguments = {"-window-id", HexId()};
         ChildProcess saver(SaverProgram(), arguments, environment);
         ASSERT_TRUE(saver.Started());
-        const auto created = saver.ReadUntil("create", kLimitMs);
+        const auto created = saver.ReadUntil("create", kSaverLimitMs);
         ASSERT_TRUE(created.has_value()) << way.name;
         EXPECT_EQ(created->back(), "create 5 1") << way.name;
-        ASSERT_TRUE(saver.ReadUntil("drawn", kLimitMs).has_value()) << way.name;
+        ASSERT_TRUE(saver.ReadUntil("drawn", kSaverLimitMs).has_value()) << way.name;
         // A few more frames, so that the first presented one has reached the server.
-        for (int i = 0; i < 3; ++i) ASSERT_TRUE(saver.ReadUntil("timer", kLimitMs).has_value());
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(saver.ReadUntil("timer", kSaverLimitMs).has_value());
         for (const auto& [x, y] :
              {std::pair{kWidth / 2, kHeight / 2}, std::pair{1, 1}, std::pair{kWidth - 2, kHeight - 2}})
             EXPECT_EQ(Pixel(x, y), 0xFF8000ul) << way.name << " at " << x << "," << y;
 
         kill(saver.Pid(), SIGTERM);
-        EXPECT_TRUE(saver.ReadUntil("destroy", kLimitMs).has_value()) << way.name;
-        EXPECT_EQ(saver.Wait(kLimitMs), 0) << way.name;
+        EXPECT_TRUE(saver.ReadUntil("destroy", kSaverLimitMs).has_value()) << way.name;
+        EXPECT_EQ(saver.Wait(kSaverLimitMs), 0) << way.name;
         // The window is the locker's: the saver leaves it in place.
         XWindowAttributes attributes{};
         EXPECT_NE(XGetWindowAttributes(m_x11, m_id, &attributes), 0);

@@ -34,7 +34,7 @@ using TestSupport::SolidDxt1Block;
 using TestSupport::SolidDxt5Block;
 using TestSupport::W;
 
-constexpr D3DCOLOR kWhite = 0xFFFFFFFF;
+constexpr D3DCOLOR kOpaqueWhite = 0xFFFFFFFF;
 
 class TextureFiles : public RenderSystemTest {
 protected:
@@ -74,7 +74,7 @@ protected:
         Rs().SetAlphaBlend(true);
         Rs().SetBlend(RenderSystem::BlendSrcAlpha, RenderSystem::BlendOneMinusSrcAlpha);
         Rs().BeginScene();
-        DrawQuadGeometry(Quad{0, 0, right, bottom, {kWhite, kWhite, kWhite, kWhite}});
+        DrawQuadGeometry(Quad{0, 0, right, bottom, {kOpaqueWhite, kOpaqueWhite, kOpaqueWhite, kOpaqueWhite}});
         Rs().EndScene();
         Rs().SetTexture(0, nullptr);
     }
