@@ -220,6 +220,20 @@ HRESULT D3D8Device::Present(const RECT* pSourceRect, const RECT* pDestRect, HWND
     const Platform::GlWindow& window = m_context.Window()->gl;
     int drawableWidth = 0, drawableHeight = 0, x = 0, y = 0, width = 0, height = 0;
     SDL_GL_GetDrawableSize(window.window, &drawableWidth, &drawableHeight);
+    // Mesa's software driver on GLX sizes the window's buffers only when a context first binds the
+    // window and when it is first drawn into after a swap; binding again does not count. A window
+    // that changed size since (shown, full screen, resized) still has buffers of the old size, and a
+    // frame drawn for the new one would show cut off and out of place. That frame shows black
+    // instead: the swap lets the driver take the window's size before the picture is drawn.
+    if (drawableWidth != m_swappedWidth || drawableHeight != m_swappedHeight) {
+        m_context.Driver().BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        m_context.Cache().Enable(GlStateCache::ScissorTest, false);
+        m_context.Cache().ClearColor({0.0f, 0.0f, 0.0f, 0.0f});
+        glClear(GL_COLOR_BUFFER_BIT);
+        SDL_GL_SwapWindow(window.window);
+        m_swappedWidth = drawableWidth;
+        m_swappedHeight = drawableHeight;
+    }
     Platform::GlDrawArea(window, x, y, width, height);
     // A window shown at another size than its client area's shows the picture scaled with its
     // aspect kept, between black bars, as a display does a mode other than its own.

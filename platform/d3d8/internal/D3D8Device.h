@@ -72,6 +72,9 @@ private:
     ULONG m_references = 1;
     GlBackBuffer m_backBuffer;
     Platform::FramePacer m_pacer;
+    // The window's drawable at the last swap; 0 before the first.
+    int m_swappedWidth = 0;
+    int m_swappedHeight = 0;
     bool m_inScene = false;
 
     D3D8RenderStates m_render{};

@@ -33,6 +33,7 @@
 
 namespace {
 
+using DemoProgram::Hex;
 using DemoProgram::kStartMs;
 using DemoProgram::kStepMs;
 using DemoProgram::Near;
@@ -50,12 +51,6 @@ constexpr int kTypingGapMs = 150;
 const TestX11::VirtualDisplay& Server() {
     static const TestX11::VirtualDisplay server(kScreenWidth, kScreenHeight);
     return server;
-}
-
-std::string Hex(std::uint32_t rgb) {
-    std::ostringstream out;
-    out << std::hex << rgb;
-    return out.str();
 }
 
 // The demo's sources: its scenes, texts, fonts and pictures.
@@ -134,17 +129,14 @@ public:
         std::uint32_t background = 0;
     };
     Caption LogoCaption(const char* kind) const {
-        const pugi::xml_node logo = m_assets.child("assets").child(kind);
-        EXPECT_TRUE(logo.attribute("caption")) << kind;
+        const DemoProgram::Logo logo = DemoProgram::LogoOf(m_assets, kind);
         Caption caption;
-        caption.text = logo.attribute("caption").as_string();
-        caption.font.face = std::string(DEMO_FONT_FOLDER) + "/" + logo.attribute("face").as_string();
-        caption.font.pixelSize = logo.attribute("pixel_size").as_int(24);
-        int r = 0, g = 0, b = 0;
-        std::istringstream(logo.attribute("color").as_string()) >> r >> g >> b;
-        caption.background = Rgb(r, g, b);
-        std::istringstream(logo.attribute("caption_color").as_string()) >> caption.font.color.r >>
-            caption.font.color.g >> caption.font.color.b;
+        caption.text = logo.caption;
+        caption.font.face = std::string(DEMO_FONT_FOLDER) + "/" + logo.face;
+        caption.font.pixelSize = logo.pixelSize;
+        caption.font.color = {DemoProgram::Channel(logo.ink, 16), DemoProgram::Channel(logo.ink, 8),
+                              DemoProgram::Channel(logo.ink, 0)};
+        caption.background = logo.background;
         return caption;
     }
 
@@ -466,48 +458,6 @@ float IniValue(const std::filesystem::path& file, const std::string& name) {
     while (ini >> key >> value)
         if (key == name) return std::stof(value);
     return -1.0f;
-}
-
-// Where a frame shows anything but black or the logo fading in over black: the logo's background
-// at any strength, and inside `captionBox` its caption's letters blended over that background too.
-// Empty when every pixel (every second one each way) is one of them.
-std::string NotOfTheLogo(const Frame& frame, const DemoSources::Caption& caption, const Rect& captionBox) {
-    const auto channels = [](std::uint32_t rgb) {
-        return std::array<double, 3>{static_cast<double>((rgb >> 16) & 0xFF), static_cast<double>((rgb >> 8) & 0xFF),
-                                     static_cast<double>(rgb & 0xFF)};
-    };
-    const std::array<double, 3> background = channels(caption.background);
-    const std::array<double, 3> ink = channels(Rgb(caption.font.color.r, caption.font.color.g, caption.font.color.b));
-    // The video's coding rings round the letters' edges by up to about three times the tolerance of
-    // a flat picture.
-    const double tolerance = 2.0 * DemoProgram::kTolerance;
-    const double letterTolerance = 4.0 * DemoProgram::kTolerance;
-    for (int y = 0; y < frame.height; y += 2)
-        for (int x = 0; x < frame.width; x += 2) {
-            const std::array<double, 3> pixel = channels(frame.At(x, y));
-            const bool inCaption = x >= captionBox.x && x < captionBox.x + captionBox.width && y >= captionBox.y &&
-                                   y < captionBox.y + captionBox.height;
-            // The nearest of black faded towards each blend of the ink over the background.
-            double nearest = 1e9;
-            for (int step = 0; step <= (inCaption ? 16 : 0); ++step) {
-                const double share = step / 16.0;
-                std::array<double, 3> blend{};
-                double along = 0.0;
-                double length = 0.0;
-                for (int c = 0; c < 3; ++c) {
-                    blend[c] = share * ink[c] + (1.0 - share) * background[c];
-                    along += blend[c] * pixel[c];
-                    length += blend[c] * blend[c];
-                }
-                const double strength = length > 0.0 ? std::clamp(along / length, 0.0, 1.0) : 0.0;
-                double off = 0.0;
-                for (int c = 0; c < 3; ++c) off = std::max(off, std::abs(strength * blend[c] - pixel[c]));
-                nearest = std::min(nearest, off);
-            }
-            if (nearest > (inCaption ? letterTolerance : tolerance))
-                return Hex(frame.At(x, y)) + " at " + std::to_string(x) + "," + std::to_string(y);
-        }
-    return {};
 }
 
 TEST_F(GameProgramTest, APlayerGoesThroughTheMenusIntoPlayAndBackWithOnePressEach) {
@@ -945,7 +895,10 @@ TEST_F(GameProgramTest, TheFirstFramesShowOnlyBlackOrTheFirstLogo) {
         m_frame = Grab();
         ASSERT_FALSE(m_frame.pixels.empty());
         ++looked;
-        if (fault.empty()) fault = NotOfTheLogo(m_frame, caption, captionBox);
+        if (fault.empty())
+            fault = DemoProgram::NotOfTheLogo(m_frame, caption.background,
+                                              Rgb(caption.font.color.r, caption.font.color.g, caption.font.color.b),
+                                              {0, 0, kScreenWidth, kScreenHeight}, captionBox);
         if (logoShown(m_frame)) break;
         ASSERT_LT(std::chrono::steady_clock::now(), end) << "the video logo did not show";
     }

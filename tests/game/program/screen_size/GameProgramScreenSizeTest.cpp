@@ -89,6 +89,8 @@ public:
 
     std::uint32_t Picture(const std::string& name) const { return DemoProgram::PictureColour(m_assets, name); }
 
+    DemoProgram::Logo Logo(const char* kind) const { return DemoProgram::LogoOf(m_assets, kind); }
+
     std::string Title() const { return m_texts.document_element().child("game_title").attribute("text").as_string(); }
 
 private:
@@ -337,6 +339,56 @@ TEST_F(GameProgramScreenSize, FullScreenShowsTheWholeMenuScaledAndTakesPressesWh
         EXPECT_EQ(lit, 0) << "the bars beside the picture are not black";
         ExpectClicksLandWhereDrawn(session, shown);
     }
+}
+
+// On a display larger than the mode the game starts in full screen, its window made as large as the
+// display just before it first shows. From the start until the first logo covers the display, every
+// frame shows black or that logo as the full screen shows it, scaled, its caption in the middle of
+// the display: never a picture drawn for one size and shown in buffers of another, cut off and out of
+// place. The screen is read again as soon as the last frame has been looked at.
+TEST_F(GameProgramScreenSize, TheFirstFramesInFullScreenShowOnlyBlackOrTheFirstLogo) {
+    constexpr int kWidth = 1920;
+    constexpr int kHeight = 1080;
+    const Shown full(kWidth, kHeight);
+    const DemoProgram::Logo logo = m_demo.Logo("video");
+    // The caption's letters fit in a box as high as the face's ascender and descender (about 1.2
+    // times the pixel size) and an em wide a letter; a margin round it takes the drift of a coded
+    // video, in mode pixels.
+    const int lettersWidth = static_cast<int>(logo.caption.size()) * logo.pixelSize;
+    const int lettersHeight = logo.pixelSize * 5 / 4;
+    const Rect mode{(kModeWidth - lettersWidth) / 2 - 24, (kModeHeight - lettersHeight) / 2 - 24, lettersWidth + 48,
+                    lettersHeight + 48};
+    const auto [left, top] = full.ToScreen(mode.x, mode.y);
+    const auto [right, bottom] = full.ToScreen(mode.x + mode.width, mode.y + mode.height);
+    const Rect captionBox{left, top, right - left, bottom - top};
+    const auto logoShown = [&](const Frame& frame) {
+        return Near(frame.At(full.x + 8, full.y + 8), logo.background) &&
+               Near(frame.At(full.x + full.width - 8, full.y + full.height - 8), logo.background);
+    };
+
+    Session session(kWidth, kHeight);
+    if (!session.Ready()) {
+        if (!HasFailure()) GTEST_SKIP() << "no X server could be started (is Xvfb installed?)";
+        return;
+    }
+    // A frame drawn for another size shows only until the next one: the screen is read again at
+    // once, and each new picture looked at once the logo covers the display.
+    std::vector<Frame> seen;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStartMs);
+    for (;;) {
+        std::optional<Frame> frame = session.X().GrabScreen();
+        ASSERT_TRUE(frame && !frame->pixels.empty());
+        const bool covered = logoShown(*frame);
+        if (seen.empty() || frame->pixels != seen.back().pixels) seen.push_back(std::move(*frame));
+        if (covered) break;
+        ASSERT_LT(std::chrono::steady_clock::now(), end) << "the video logo did not cover the display";
+    }
+    for (std::size_t i = 0; i < seen.size(); ++i)
+        EXPECT_EQ(DemoProgram::NotOfTheLogo(seen[i], logo.background, logo.ink,
+                                            {full.x, full.y, full.width, full.height}, captionBox),
+                  "")
+            << "picture " << i << " of " << seen.size() << " before the logo covers the display shows more than "
+            << "black or the logo";
 }
 
 // Under a real window manager on a large display: Alt+Enter, the manager's maximise and the manager's
