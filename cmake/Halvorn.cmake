@@ -28,14 +28,13 @@ endfunction()
 
 # One GoogleTest binary per library: every .cpp in the folder and below, plus the shared test support.
 # EXCLUDE names subfolders that hold programs of their own which the tests run. SERIAL runs the tests
-# alone: those that play a program with a player's time limits, which a starved processor would miss.
-# ISOLATED names test suites whose tests each need a process of their own; the tests of every other
-# suite share one process (cmake/HalvornSuites.cmake).
+# alone, one process each: those that play a program with a player's time limits, which a starved
+# processor would miss. The tests of every other suite share one process (cmake/HalvornSuites.cmake).
 # The sources compile in unity batches: each test source parses GoogleTest's and the engine's headers
 # and generates their inline code again, which is most of its compile time under the sanitizers. A
 # batch is a handful of neighbouring files, so an error still names its own file and line.
 function(halvorn_test name)
-  cmake_parse_arguments(ARG "SERIAL" "DIR" "DEPS;EXCLUDE;ISOLATED" ${ARGN})
+  cmake_parse_arguments(ARG "SERIAL" "DIR" "DEPS;EXCLUDE" ${ARGN})
   if(NOT ARG_DIR)
     set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
@@ -59,13 +58,12 @@ function(halvorn_test name)
   set(_include_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_include.cmake")
   # Lists travel to the script with "|" between their items: a ";" would split the argument.
   set(_env "SDL_VIDEODRIVER=offscreen|SDL_AUDIODRIVER=dummy|LP_NUM_THREADS=0")
-  string(REPLACE ";" "|" _isolated "${ARG_ISOLATED}")
   add_custom_command(TARGET ${name} POST_BUILD
     BYPRODUCTS "${_tests_file}"
     COMMAND "${CMAKE_COMMAND}" -D "TEST_TARGET=${name}" -D "TEST_EXECUTABLE=$<TARGET_FILE:${name}>"
             -D "CTEST_FILE=${_tests_file}" -D "WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR}"
             -D "RESULTS_DIR=${PROJECT_BINARY_DIR}/test-results" -D "SERIAL=${ARG_SERIAL}"
-            -D "ISOLATED=${_isolated}" -D "ENVIRONMENT=${_env}" -D "TIMEOUT=60"
+            -D "ENVIRONMENT=${_env}" -D "TIMEOUT=60"
             -P "${PROJECT_SOURCE_DIR}/cmake/HalvornSuites.cmake"
     VERBATIM)
   file(WRITE "${_include_file}"

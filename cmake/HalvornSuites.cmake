@@ -2,13 +2,12 @@
 # the binary run with a filter for that suite, so the tests of a suite share one sanitized process
 # instead of each starting its own. GoogleTest prints "[ RUN      ] Suite.Test" before every test, so
 # the output CTest shows for a failed entry names the test that failed or crashed.
-# Suites named in ISOLATED, and every suite of a binary whose tests run alone (SERIAL), keep one entry
-# per test. Each entry writes GoogleTest's XML report under RESULTS_DIR, which scripts/test.sh reads
-# for the number of test cases run.
+# Every suite of a binary whose tests run alone (SERIAL) keeps one entry per test. Each entry writes
+# GoogleTest's XML report under RESULTS_DIR, which scripts/test.sh reads for the number of test cases
+# run.
 #
-# Inputs: TEST_TARGET, TEST_EXECUTABLE, CTEST_FILE, WORKING_DIR, RESULTS_DIR, SERIAL, ISOLATED (a list),
+# Inputs: TEST_TARGET, TEST_EXECUTABLE, CTEST_FILE, WORKING_DIR, RESULTS_DIR, SERIAL,
 # ENVIRONMENT (a list), TIMEOUT (of the listing). Lists come with "|" between their items.
-string(REPLACE "|" ";" ISOLATED "${ISOLATED}")
 string(REPLACE "|" ";" ENVIRONMENT "${ENVIRONMENT}")
 
 cmake_policy(VERSION 3.25)
@@ -54,7 +53,7 @@ macro(_halvorn_add_entry name filter)
 endmacro()
 macro(_halvorn_flush_suite)
   if(NOT _suite STREQUAL "")
-    if(SERIAL OR _suite IN_LIST ISOLATED)
+    if(SERIAL)
       foreach(_test IN LISTS _suite_tests)
         _halvorn_add_entry("${_suite}.${_test}" "${_suite}.${_test}")
       endforeach()

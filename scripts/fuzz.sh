@@ -25,9 +25,7 @@ shift 2
 # llvm-symbolizer (in llvm-14) puts file names and lines into the reports.
 bash scripts/install-deps.sh clang libclang-rt-14-dev llvm-14
 
-export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
-# Every core, unless CMAKE_BUILD_PARALLEL_LEVEL holds the build to fewer jobs.
-export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+source scripts/build-env.sh
 BUILD=build/fuzz
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHALVORN_FUZZ=ON -DHALVORN_TESTS=OFF -DHALVORN_BENCH=OFF >/dev/null

@@ -6,9 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 
-export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
-# Every core, unless CMAKE_BUILD_PARALLEL_LEVEL holds the build to fewer jobs.
-export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+source scripts/build-env.sh
 
 BUILD=${1:-${BUILD_DIR:-build/release}}
 if [ ! -f "$BUILD/CMakeCache.txt" ]; then

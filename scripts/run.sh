@@ -17,10 +17,7 @@ if [ "${1:-}" = "screensaver" ]; then
 fi
 bash scripts/install-deps.sh
 
-# Let ccache reuse objects built in another checkout of the project (CI builds in a fresh clone).
-export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
-# Every core, unless CMAKE_BUILD_PARALLEL_LEVEL holds the build to fewer jobs.
-export CMAKE_BUILD_PARALLEL_LEVEL=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
+source scripts/build-env.sh
 
 BUILD=${BUILD_DIR:-build/release}
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DHALVORN_TESTS=OFF >/dev/null

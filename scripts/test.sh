@@ -12,14 +12,13 @@ if [ -n "$unformatted" ]; then
   exit 1
 fi
 
-# Let ccache reuse objects built in another checkout of the project (CI builds in a fresh clone).
-export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
+source scripts/build-env.sh
 
 BUILD=${BUILD_DIR:-build/test}
 cmake -S . -B "$BUILD" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DHALVORN_SANITIZE=ON -DHALVORN_WERROR=ON -DHALVORN_TESTS=ON -DHALVORN_BENCH=ON >/dev/null
-cmake --build "$BUILD" -j "$(nproc)"
+cmake --build "$BUILD"
 
 # Every bench program must also build with the tests off, as the README's bench command builds them:
 # configuring that build checks that no bench links a library only the tests define, without
@@ -42,7 +41,7 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # here; what they hold says how many test cases the binaries ran.
 rm -rf "$BUILD/test-results"
 status=0
-ctest --test-dir "$BUILD" --output-on-failure -j "$(nproc)" "$@" || status=$?
+ctest --test-dir "$BUILD" --output-on-failure -j "$CMAKE_BUILD_PARALLEL_LEVEL" "$@" || status=$?
 ran=0 skipped=0 reports=0
 if [ -d "$BUILD/test-results" ]; then
   reports=$(find "$BUILD/test-results" -name '*.xml' | wc -l)
