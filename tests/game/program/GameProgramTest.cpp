@@ -444,6 +444,24 @@ protected:
         EXPECT_EQ(game.End(kStepMs), 0) << "the game did not go on to its normal end";
     }
 
+    // A start that Alt+F4 ends once the welcome window shows: the lines it wrote on standard error,
+    // empty ones left out.
+    std::vector<std::string> SaidByAStartEndedAtTheWelcome() {
+        GameProgram game(DataHome(), m_dir.string());
+        if (!game.Started()) {
+            ADD_FAILURE() << "the game did not start";
+            return {};
+        }
+        EXPECT_TRUE(WaitShown(Gap(DemoSources::Place(m_demo.Menu(), "window_welcome")),
+                              m_demo.Picture("data\\ui\\windows\\welcome"), kStartMs))
+            << Joined(game.Lines());
+        m_x->PressKey("Alt_L");
+        m_x->TapKey("F4");
+        m_x->ReleaseKey("Alt_L");
+        EXPECT_EQ(game.End(kStepMs), 0) << "Alt+F4 did not end the game normally";
+        return NonEmpty(game.Lines());
+    }
+
     TestSupport::TempDir m_tempDir;
     std::filesystem::path m_dir = m_tempDir.Path();
     std::unique_ptr<TestX11::XClient> m_x;
@@ -1012,17 +1030,8 @@ TEST_F(GameProgramTest, ASaveThatCannotBeWrittenGetsOneErrorOnStderr) {
 TEST_F(GameProgramTest, AStartWhoseSaveFolderCannotBeMadeSaysSoOnceOnStderr) {
     const std::filesystem::path maker = std::filesystem::path(DataHome()) / "Tessaly Games";
     std::ofstream(maker) << "not a folder";
-    GameProgram game(DataHome(), m_dir.string());
-    ASSERT_TRUE(game.Started());
-    ASSERT_TRUE(WaitShown(Gap(DemoSources::Place(m_demo.Menu(), "window_welcome")),
-                          m_demo.Picture("data\\ui\\windows\\welcome"), kStartMs))
-        << Joined(game.Lines());
-    m_x->PressKey("Alt_L");
-    m_x->TapKey("F4");
-    m_x->ReleaseKey("Alt_L");
-    EXPECT_EQ(game.End(kStepMs), 0) << "Alt+F4 did not end the game normally";
-    const std::vector<std::string> said = NonEmpty(game.Lines());
-    ASSERT_EQ(said.size(), 1u) << Joined(game.Lines());
+    const std::vector<std::string> said = SaidByAStartEndedAtTheWelcome();
+    ASSERT_EQ(said.size(), 1u) << Joined(said);
     const std::string line = said.front();
     const std::string end = "': Not a directory. Players, their progress, the options and the log will not be saved.";
     EXPECT_EQ(line.rfind("Cannot make the save folder '" + maker.string() + "/", 0), 0u) << line;
@@ -1044,17 +1053,8 @@ TEST_F(GameProgramTest, AStartWhoseSaveFolderCannotBeWrittenSaysOnceThatProgress
     const std::filesystem::path folder = title / "default";
     std::filesystem::create_directory_symlink(unwritable, folder);
 
-    GameProgram game(DataHome(), m_dir.string());
-    ASSERT_TRUE(game.Started());
-    ASSERT_TRUE(WaitShown(Gap(DemoSources::Place(m_demo.Menu(), "window_welcome")),
-                          m_demo.Picture("data\\ui\\windows\\welcome"), kStartMs))
-        << Joined(game.Lines());
-    m_x->PressKey("Alt_L");
-    m_x->TapKey("F4");
-    m_x->ReleaseKey("Alt_L");
-    EXPECT_EQ(game.End(kStepMs), 0) << "Alt+F4 did not end the game normally";
-    const std::vector<std::string> said = NonEmpty(game.Lines());
-    ASSERT_EQ(said.size(), 1u) << Joined(game.Lines());
+    const std::vector<std::string> said = SaidByAStartEndedAtTheWelcome();
+    ASSERT_EQ(said.size(), 1u) << Joined(said);
     EXPECT_EQ(said.front(), "Cannot write in the save folder '" + folder.string() +
                                 "': Permission denied. Players, their progress, the options and the log will not be "
                                 "saved.");
