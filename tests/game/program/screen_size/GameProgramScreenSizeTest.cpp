@@ -234,9 +234,8 @@ protected:
         return true;
     }
 
-    // One press on Options at its place opens the options, one on their OK closes them, and one on
-    // Play at its place leads into the hall.
-    void ExpectClicksLandWhereDrawn(Session& session, const Shown& shown) {
+    // One press on Options at its place opens the options, and one on their OK closes them.
+    void ExpectOptionsOpenAndClose(Session& session, const Shown& shown) {
         const Rect optionsGap = Gap(m_demo.Place("window_options"));
         Click(session, shown, "window_main_menu/controls/button_options");
         EXPECT_TRUE(session.WaitFor([&](const Frame& f) {
@@ -247,6 +246,12 @@ protected:
         EXPECT_TRUE(session.WaitFor([&](const Frame& f) { return Shows(f, shown, optionsGap, m_background); }))
             << "one press on OK did not close the options";
         TestX11::SleepMs(1'000);
+    }
+
+    // The options open and close at the places they are drawn, and one press on Play at its place
+    // leads into the hall.
+    void ExpectClicksLandWhereDrawn(Session& session, const Shown& shown) {
+        ExpectOptionsOpenAndClose(session, shown);
         Click(session, shown, "window_main_menu/controls/button_play");
         const std::uint32_t hall = m_demo.Picture("data\\scenes\\hall\\background");
         EXPECT_TRUE(session.WaitFor([&](const Frame& f) { return Covers(f, shown, hall); }, kStartMs))
@@ -428,18 +433,6 @@ TEST_F(GameProgramScreenSize, UnderAWindowManagerItsMaximiseAndFullScreenGiveThe
             if (session.Settings().find(line) != std::string::npos) return true;
         return false;
     };
-    const auto onePressLands = [&](const Shown& shown) {
-        const Rect optionsGap = Gap(m_demo.Place("window_options"));
-        Click(session, shown, "window_main_menu/controls/button_options");
-        EXPECT_TRUE(session.WaitFor([&](const Frame& f) {
-            return Shows(f, shown, optionsGap, m_demo.Picture("data\\ui\\windows\\options"));
-        })) << "one press on Options did not open the options";
-        TestX11::SleepMs(1'000);
-        Click(session, shown, "window_options/controls/button_0");
-        EXPECT_TRUE(session.WaitFor([&](const Frame& f) { return Shows(f, shown, optionsGap, m_background); }))
-            << "one press on OK did not close the options";
-        TestX11::SleepMs(1'000);
-    };
     const auto expectFullScreen = [&](const char* how) {
         SCOPED_TRACE(how);
         ASSERT_TRUE(session.WaitFor([&](const Frame& f) {
@@ -449,7 +442,7 @@ TEST_F(GameProgramScreenSize, UnderAWindowManagerItsMaximiseAndFullScreenGiveThe
         EXPECT_LE(difference.worst, kBlockTolerance) << "the menu differs from the reference's around mode pixel "
                                                      << difference.blockX << "," << difference.blockY;
         EXPECT_TRUE(saved("v_fullscreen 1")) << session.Settings();
-        onePressLands(full);
+        ExpectOptionsOpenAndClose(session, full);
     };
     // The window at the mode's size, placed where the manager lets it lie.
     const auto windowShown = [&]() -> std::optional<Shown> {
@@ -480,6 +473,18 @@ TEST_F(GameProgramScreenSize, UnderAWindowManagerItsMaximiseAndFullScreenGiveThe
             window = windowShown();
             return window && Shows(f, *window, welcomeGap, m_background) && !besideTheWindow(f);
         })) << "the window did not come back at the mode's size";
+        // The manager gives the window back where it kept it, and the game places it itself a frame
+        // or more later: its place is taken once it has held for a while.
+        auto heldSince = std::chrono::steady_clock::now();
+        ASSERT_TRUE(session.WaitFor([&](const Frame&) {
+            const std::optional<Shown> now = windowShown();
+            if (!now) return false;
+            if (now->x != window->x || now->y != window->y) {
+                window = now;
+                heldSince = std::chrono::steady_clock::now();
+            }
+            return std::chrono::steady_clock::now() - heldSince >= std::chrono::milliseconds(500);
+        })) << "the window did not keep a place";
         // The pointer has not moved since: the game's cursor is drawn where it is at once.
         EXPECT_TRUE(session.WaitFor(cursorAtPointer, 2'000))
             << "the cursor is not drawn at the pointer " << pointerX << "," << pointerY << " after the switch";
@@ -487,7 +492,7 @@ TEST_F(GameProgramScreenSize, UnderAWindowManagerItsMaximiseAndFullScreenGiveThe
         const Difference difference = CompareMenus(reference, GrabWithPointerAside(session, *window), *window);
         EXPECT_LE(difference.worst, kBlockTolerance) << "the menu differs from the reference's around mode pixel "
                                                      << difference.blockX << "," << difference.blockY;
-        onePressLands(*window);
+        ExpectOptionsOpenAndClose(session, *window);
     };
     const auto altEnter = [&] {
         session.X().PressKey("Alt_L");
