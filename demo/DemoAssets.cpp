@@ -80,10 +80,10 @@ std::string FlatPng(int width, int height, const std::vector<int>& rgb) {
 }
 
 // The colour only on `stripe` rows across the middle, transparent above and below and in `inset`
-// columns at either end: a stroke, such as the line that crosses out a title. With `rims` set, the other way round: the
-// colour on that many rows at the top and at the bottom, transparent between them and in a border of one texel all
-// round, so that a drawing of the picture at one pixel's size, which samples it at a corner or in the middle, shows
-// nothing.
+// columns at either end: a stroke, such as the line that crosses out a title. With `rims` set, the
+// other way round: the colour on that many rows at the top and at the bottom, transparent between
+// them and in a border of one texel all round, so that a drawing of the picture at one pixel's size,
+// which samples it at a corner or in the middle, shows nothing.
 std::string StripePng(int width, int height, const std::vector<int>& rgb, int stripe, bool rims, int inset) {
     DataTools::PngLayout layout;
     layout.width = width;
