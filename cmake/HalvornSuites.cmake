@@ -2,11 +2,11 @@
 # the binary run with a filter for that suite, so the tests of a suite share one sanitized process
 # instead of each starting its own. GoogleTest prints "[ RUN      ] Suite.Test" before every test, so
 # the output CTest shows for a failed entry names the test that failed or crashed.
-# Every suite of a binary whose tests run alone (SERIAL) keeps one entry per test. Each entry writes
-# GoogleTest's XML report under RESULTS_DIR, which scripts/test.sh reads for the number of test cases
-# run.
+# Every suite of a binary that plays a program on a display (DISPLAY) keeps one entry per test, labelled
+# "display". Each entry writes GoogleTest's XML report under RESULTS_DIR, which scripts/test.sh reads
+# for the number of test cases run.
 #
-# Inputs: TEST_TARGET, TEST_EXECUTABLE, CTEST_FILE, WORKING_DIR, RESULTS_DIR, SERIAL,
+# Inputs: TEST_TARGET, TEST_EXECUTABLE, CTEST_FILE, WORKING_DIR, RESULTS_DIR, DISPLAY,
 # ENVIRONMENT (a list), TIMEOUT (of the listing). Lists come with "|" between their items.
 string(REPLACE "|" ";" ENVIRONMENT "${ENVIRONMENT}")
 
@@ -33,9 +33,9 @@ list(JOIN ENVIRONMENT ";" _env)
 _halvorn_quote(_env_q "${_env}")
 _halvorn_quote(_exe_q "${TEST_EXECUTABLE}")
 _halvorn_quote(_wd_q "${WORKING_DIR}")
-set(_serial FALSE)
-if(SERIAL)
-  set(_serial TRUE)
+set(_labels "")
+if(DISPLAY)
+  set(_labels "LABELS display ")
 endif()
 
 set(_script "")
@@ -48,12 +48,12 @@ macro(_halvorn_add_entry name filter)
   _halvorn_quote(_xml_q "--gtest_output=xml:${RESULTS_DIR}/${TEST_TARGET}/${_file}.xml")
   string(APPEND _script
     "add_test(${_name_q} ${_exe_q} ${_filter_q} ${_xml_q})\n"
-    "set_tests_properties(${_name_q} PROPERTIES WORKING_DIRECTORY ${_wd_q} RUN_SERIAL ${_serial} "
+    "set_tests_properties(${_name_q} PROPERTIES WORKING_DIRECTORY ${_wd_q} ${_labels}"
     "ENVIRONMENT ${_env_q})\n")
 endmacro()
 macro(_halvorn_flush_suite)
   if(NOT _suite STREQUAL "")
-    if(SERIAL)
+    if(DISPLAY)
       foreach(_test IN LISTS _suite_tests)
         _halvorn_add_entry("${_suite}.${_test}" "${_suite}.${_test}")
       endforeach()

@@ -66,7 +66,7 @@ bool IsFile(const std::wstring& path) {
     return _wstat(path.c_str(), &info) == 0 && (info.st_mode & _S_IFDIR) == 0;
 }
 
-void SetEnabled(Halvorn::GUIWindow& window, bool enabled) {
+void SetExtraEnabled(Halvorn::GUIWindow& window, bool enabled) {
     window.enabled = enabled;
     window.UpdateEnabled();
 }
@@ -257,7 +257,7 @@ void GameHandlerGameExtras::FillMusicPage() {
         auto* time = dynamic_cast<Halvorn::GUITextLabel*>(m_mainMenu->GetLayer(path + "/text_time")->GetWindow());
         if (!button || !name || !time)
             Halvorn::LogFatal(L"GUI: Layer '" + ToWide(path) + L"' is not a track check box with two text labels!");
-        SetEnabled(*button, false);
+        SetExtraEnabled(*button, false);
         button->checked = false;
         name->SetText(L"");
         time->SetText(L"");
@@ -275,7 +275,7 @@ void GameHandlerGameExtras::FillMusicPage() {
         if (!sound) break;
         m_tracks.push_back(sound);
         sound->SetVolume(MusicVolume());
-        SetEnabled(*m_trackButtons[i], true);
+        SetExtraEnabled(*m_trackButtons[i], true);
         if (m_textTool)
             m_trackNames[i]->SetText(m_textTool->GetText("main_menu/bonus_content/music/track_" + std::to_string(i)));
         m_trackTimes[i]->SetText(TrackLength(sound->GetLength()));

@@ -65,7 +65,7 @@ constexpr float kVolumeFadeSeconds = 0.5f;
 constexpr const char* kCommentSkipVariable = "_disable_comment_skip";
 constexpr const char* kCommentTimeVariable = "_set_comment_time";
 
-constexpr const char* kDefaultCursor = "default";
+constexpr const char* kDefaultCursorName = "default";
 constexpr const char* kNavigationAttribute = "navigation_text";
 constexpr const char* kLocationTitles = "gameplay/map/location_titles/";
 constexpr const char* kCursorXVariable = "_cursor_x";
@@ -275,7 +275,7 @@ void GameLogic::UpdateCursor() {
 }
 
 void GameLogic::ChooseCursor(std::string& name, bool& shown, std::string& navigationText) const {
-    name = kDefaultCursor;
+    name = kDefaultCursorName;
     shown = true;
     if (m_paused) return;
     const HUDManager* hud = m_services.hud;

@@ -15,7 +15,7 @@ namespace TheGame {
 namespace {
 
 // Alpha below this counts as faded out.
-constexpr float kFadedOut = 0.0001f;
+constexpr float kPenaltyFadedOut = 0.0001f;
 
 }  // namespace
 
@@ -110,7 +110,7 @@ void UpdateFadeList(FadeList& list) {
     for (FadeListEntry& entry : list) {
         if (!entry.shown) continue;
         const GameTools::Sprite2D* sprite = entry.layer->GetSprite();
-        if (sprite && sprite->color.a < kFadedOut) entry.shown = false;
+        if (sprite && sprite->color.a < kPenaltyFadedOut) entry.shown = false;
     }
 }
 

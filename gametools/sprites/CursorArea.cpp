@@ -23,7 +23,7 @@ using Halvorn::Vector2;
 namespace {
 
 // Sample points along one side: a step of 0 (or a quotient that is no count at all) samples nothing.
-std::int32_t SampleCount(float extent, float distance) {
+std::int32_t SidePoints(float extent, float distance) {
     if (distance == 0.0f) return 0;
     const double count = std::trunc(static_cast<double>(extent) / distance);
     if (!(count >= 0.0) || count > std::numeric_limits<std::int32_t>::max()) return 0;
@@ -55,8 +55,8 @@ void CursorArea::Step() {
     if (!gui) return;
     const Vector2 cursor = gui->GetCursorPosition();
     origin = {cursor.x - size.x * 0.5f, cursor.y - size.y * 0.5f};
-    columns = SampleCount(size.x, step.x);
-    rows = SampleCount(size.y, step.y);
+    columns = SidePoints(size.x, step.x);
+    rows = SidePoints(size.y, step.y);
     const Halvorn::Controls* controls = Halvorn::Controls::Instance();
     button_down = controls && controls->IsKeyDown("MOUSE1");
     button_pressed = controls && controls->IsKeyPressed("MOUSE1");

@@ -16,7 +16,7 @@ namespace {
 constexpr std::int32_t kFirstDepthLayer = 500;
 constexpr std::int32_t kDepthGap = 10;
 
-std::string RequiredAttribute(GameTools::XMLNode<char>& node, const char* attribute) {
+std::string RequiredSubscreenAttribute(GameTools::XMLNode<char>& node, const char* attribute) {
     if (!node.HasAttribute(attribute))
         Halvorn::LogFatal(L"Subscreen '" + ToWide(node.GetName()) + L"' has no '" + ToWide(attribute) + L"' attribute");
     return node.GetAttribute(attribute);
@@ -39,8 +39,8 @@ SubscreenManager::SubscreenManager(const std::vector<GameTools::XMLNode<char>*>&
 SubscreenManager::~SubscreenManager() = default;
 
 void SubscreenManager::LoadSubscreens(GameTools::XMLNode<char>& node, Subscreen* parent, std::int32_t& depthLayer) {
-    const std::string folder = RequiredAttribute(node, "scene_folder");
-    const std::string path = m_folderPrefix + folder + "\\" + RequiredAttribute(node, "scene_file");
+    const std::string folder = RequiredSubscreenAttribute(node, "scene_folder");
+    const std::string path = m_folderPrefix + folder + "\\" + RequiredSubscreenAttribute(node, "scene_file");
     subscreens.push_back(std::make_unique<Subscreen>(m_group, m_settings, node.GetName(), path, parent, depthLayer));
     Subscreen* subscreen = subscreens.back().get();
 

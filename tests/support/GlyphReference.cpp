@@ -149,33 +149,57 @@ TextMatch FindString(const RgbFrame& frame, const AlphaBitmap& text, int x, int 
     for (int i = 0; i < static_cast<int>(text.alpha.size()); ++i)
         if (text.alpha[static_cast<std::size_t>(i)] > 127) ++best.inkedPixels;
 
+    // The coverage seen does not depend on the shift: read once, then matched at every shift.
+    const int columns = right - left;
+    const int rows = bottom - top;
+    std::vector<double> seen(static_cast<std::size_t>(columns) * rows);
+    for (int py = top; py < bottom; ++py)
+        for (int px = left; px < right; ++px) {
+            double coverage = 0.0;
+            for (int c = 0; c < 3; ++c)
+                coverage += (pixel(px, py, c) - (c == 0   ? best.background.r
+                                                 : c == 1 ? best.background.g
+                                                          : best.background.b)) *
+                            d[c];
+            seen[static_cast<std::size_t>(py - top) * columns + (px - left)] =
+                std::clamp(coverage / contrast, -0.5, 1.5);
+        }
+
+    // The shifts are whole half pixels, so FreeType's coverage is sampled once on a half-pixel grid
+    // that covers every shift; (hx, hy) is the point (left - x - 1 + hx / 2, top - y - 1 + hy / 2).
+    const int gridColumns = 2 * columns + 3;
+    const int gridRows = 2 * rows + 3;
+    std::vector<double> grid(static_cast<std::size_t>(gridColumns) * gridRows);
+    for (int hy = 0; hy < gridRows; ++hy)
+        for (int hx = 0; hx < gridColumns; ++hx)
+            grid[static_cast<std::size_t>(hy) * gridColumns + hx] =
+                Sample(text, (2 * (left - x) - 2 + hx) / 2.0, (2 * (top - y) - 2 + hy) / 2.0);
+
     const int inked = best.inkedPixels;
     best.inkedPixels = 0;
-    for (double sy = -1.0; sy <= 1.0; sy += 0.5)
-        for (double sx = -1.0; sx <= 1.0; sx += 0.5) {
+    // A shift of (sx, sy) = (-1 + i / 2, -1 + j / 2) samples pixel (px, py) at grid point
+    // (2 (px - left) + 4 - i, 2 (py - top) + 4 - j).
+    for (int j = 0; j <= 4; ++j)
+        for (int i = 0; i <= 4; ++i) {
             double error = 0.0;
             int wrong = 0;
-            for (int py = top; py < bottom; ++py)
-                for (int px = left; px < right; ++px) {
-                    double seen = 0.0;
-                    for (int c = 0; c < 3; ++c)
-                        seen += (pixel(px, py, c) - (c == 0   ? best.background.r
-                                                     : c == 1 ? best.background.g
-                                                              : best.background.b)) *
-                                d[c];
-                    seen = std::clamp(seen / contrast, -0.5, 1.5);
-                    const double off = std::abs(seen - Sample(text, px - x - sx, py - y - sy));
+            for (int row = 0; row < rows; ++row) {
+                const double* seenRow = &seen[static_cast<std::size_t>(row) * columns];
+                const double* gridRow = &grid[static_cast<std::size_t>(2 * row + 4 - j) * gridColumns + 4 - i];
+                for (int column = 0; column < columns; ++column) {
+                    const double off = std::abs(seenRow[column] - gridRow[2 * column]);
                     error += off;
                     if (off > kWrongCoverage) ++wrong;
                 }
-            error /= static_cast<double>(right - left) * (bottom - top);
+            }
+            error /= static_cast<double>(columns) * rows;
             if (best.inkedPixels == 0 || wrong < best.wrongPixels ||
                 (wrong == best.wrongPixels && error < best.meanError)) {
                 best.meanError = error;
                 best.wrongPixels = wrong;
                 best.inkedPixels = inked;
-                best.dx = sx;
-                best.dy = sy;
+                best.dx = -1.0 + 0.5 * i;
+                best.dy = -1.0 + 0.5 * j;
             }
         }
     // A few pixels may differ where edges blend at another phase; one wrong letter of a word, a

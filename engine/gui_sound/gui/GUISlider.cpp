@@ -15,7 +15,7 @@ namespace Halvorn {
 namespace {
 
 constexpr float kRepeatEpsilon = 0.0001f;
-constexpr std::uint32_t kDisabledFrame = 2;
+constexpr std::uint32_t kSliderDisabledFrame = 2;
 
 bool HeldOver(const GUIButton* button) { return button && button->pressing && button->hovered; }
 
@@ -133,7 +133,7 @@ void GUISlider::UpdateVisuals() {
     if (!model || !model->shader || model->shader->layerStates.empty()) return;
     AnimationControl* frames = model->shader->layerStates.front()->animation.get();
     if (!frames) return;
-    const std::uint32_t shown = !effectiveEnabled ? kDisabledFrame : (visualState == 1 ? 1u : 0u);
+    const std::uint32_t shown = !effectiveEnabled ? kSliderDisabledFrame : (visualState == 1 ? 1u : 0u);
     HoldStateFrame(*frames, shown);
 }
 

@@ -25,7 +25,7 @@ namespace {
 constexpr float kEpsilon = 0.0001f;
 constexpr float kFar = 100000.0f;
 constexpr std::uint32_t kNewline = 10;
-constexpr std::uint32_t kSpace = 32;
+constexpr std::uint32_t kSpaceCode = 32;
 constexpr std::uint32_t kNoBreakSpace = 160;
 constexpr std::uint32_t kKerningVersion = 300;
 constexpr int kHighestFitPercent = 99;
@@ -450,7 +450,7 @@ void GUITextLabel::LayoutPlain(Vector2& textMin, Vector2& textMax) {
             } else if (metrics) {
                 float a = 0.0f;
                 float rightEdge;
-                if (c.code == kSpace) {
+                if (c.code == kSpaceCode) {
                     a = font->space * s;
                     penX += a;
                     rightEdge = c.x + a;

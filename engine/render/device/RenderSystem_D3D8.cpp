@@ -94,7 +94,7 @@ D3DMATRIX ToD3D(const Matrix4& matrix) {
     return out;
 }
 
-D3DMATRIX Transposed(const Matrix4& matrix) {
+D3DMATRIX TransposedToD3D(const Matrix4& matrix) {
     D3DMATRIX out{};
     for (int i = 0; i < 16; ++i) out.m[i % 4][i / 4] = matrix.m[i];
     return out;
@@ -458,7 +458,7 @@ void RenderSystem_D3D8::UpdateViewMatrix() {
 }
 
 void RenderSystem_D3D8::UpdateWorldMatrix() {
-    const D3DMATRIX matrix = Transposed(worldMatrix);
+    const D3DMATRIX matrix = TransposedToD3D(worldMatrix);
     CheckResult("RenderSystem_D3D8::UpdateWorldMatrix", device->SetTransform(D3DTS_WORLD, &matrix));
 }
 

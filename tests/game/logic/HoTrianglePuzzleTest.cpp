@@ -40,12 +40,13 @@ using TheGame::HoTrianglePuzzle::Firefly;
 using TheGame::HoTrianglePuzzle::Puzzle;
 using TheGame::HoTrianglePuzzle::WingLight;
 
-constexpr float kNear = 0.001f;
+constexpr float kTriangleNear = 0.001f;
 constexpr const char* kCollectFile = "data\\audio\\collect.wav";
 constexpr const char* kCompleteFile = "data\\audio\\complete.wav";
 
 ::testing::AssertionResult SamePoint(const Vector2& a, const Vector2& b) {
-    if (std::fabs(a.x - b.x) <= kNear && std::fabs(a.y - b.y) <= kNear) return ::testing::AssertionSuccess();
+    if (std::fabs(a.x - b.x) <= kTriangleNear && std::fabs(a.y - b.y) <= kTriangleNear)
+        return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ") vs (" << b.x << ", " << b.y << ")";
 }
 
@@ -418,8 +419,8 @@ TEST_F(TrianglePuzzle, PairIsShownOnlyOnceTheLastLightIsFullyLit) {
     }
     // 1.5 a second is 0.03 a frame: 34 frames reach 1.
     EXPECT_EQ(frames, 34);
-    EXPECT_NEAR(Light(0).GetAlpha(), 1.0f, kNear);
-    EXPECT_NEAR(Light(1).GetAlpha(), 1.0f, kNear);
+    EXPECT_NEAR(Light(0).GetAlpha(), 1.0f, kTriangleNear);
+    EXPECT_NEAR(Light(1).GetAlpha(), 1.0f, kTriangleNear);
 }
 
 TEST_F(TrianglePuzzle, FoundItemSendsBothFirefliesToTheEntryAndDarkensTheLights) {
@@ -481,14 +482,14 @@ TEST_F(TrianglePuzzle, FoundItemSendsBothFirefliesToTheEntryAndDarkensTheLights)
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
         EXPECT_FALSE(Fly(i).IsFlying());
-        EXPECT_NEAR(Position(*Fly(i).sprite).x, target.x, kNear);
-        EXPECT_NEAR(Position(*Fly(i).sprite).y, target.y, kNear);
+        EXPECT_NEAR(Position(*Fly(i).sprite).x, target.x, kTriangleNear);
+        EXPECT_NEAR(Position(*Fly(i).sprite).y, target.y, kTriangleNear);
     }
     // Arrived, they fade at 0.4 a second where they landed.
     Frames(10);
     for (int i = 0; i < 2; ++i) {
-        EXPECT_NEAR(Fly(i).sprite->color.a, 0.92f, kNear);
-        EXPECT_NEAR(Position(*Fly(i).sprite).x, target.x, kNear);
+        EXPECT_NEAR(Fly(i).sprite->color.a, 0.92f, kTriangleNear);
+        EXPECT_NEAR(Position(*Fly(i).sprite).x, target.x, kTriangleNear);
     }
     Frames(150);
     for (int i = 0; i < 2; ++i) EXPECT_FLOAT_EQ(Fly(i).sprite->color.a, 0.0f);
@@ -634,7 +635,7 @@ TEST_F(TrianglePuzzleStates, PairShownSurvivesASaveAndBothLightsFadeInAgain) {
     Frames(18);  // the board fades in
     EXPECT_EQ(restored.GetState(), Puzzle::kPlaying);
     Frames(10);
-    EXPECT_NEAR(Light(1).GetAlpha(), 0.3f, kNear) << "1.5 a second from 0, once play has started";
+    EXPECT_NEAR(Light(1).GetAlpha(), 0.3f, kTriangleNear) << "1.5 a second from 0, once play has started";
     EXPECT_FALSE(restored.IsPairShown());
     Frames(30);
     EXPECT_TRUE(restored.IsPairShown());

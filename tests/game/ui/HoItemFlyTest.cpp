@@ -43,7 +43,7 @@ std::string Completion(const std::string& tag) {
            "end\n";
 }
 
-::testing::AssertionResult SamePoint(const Vector2& a, const Vector2& b) {
+::testing::AssertionResult SameFlyPoint(const Vector2& a, const Vector2& b) {
     if (std::fabs(a.x - b.x) < 0.01f && std::fabs(a.y - b.y) < 0.01f) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "(" << a.x << ", " << a.y << ") vs (" << b.x << ", " << b.y << ")";
 }
@@ -125,8 +125,8 @@ TEST_F(Flights, TheItemWaitsThenFollowsThePathAndLandsOnItsEntry) {
     const Vector2 c{110.0f, 110.0f};
     const Vector2 t = m_entry->GetCenter();
     Fly();
-    EXPECT_TRUE(SamePoint(m_fly->startPoint, c));
-    EXPECT_TRUE(SamePoint(ItemCentre(), c)) << "the item stays where it was on screen";
+    EXPECT_TRUE(SameFlyPoint(m_fly->startPoint, c));
+    EXPECT_TRUE(SameFlyPoint(ItemCentre(), c)) << "the item stays where it was on screen";
     EXPECT_EQ(ItemWindow().parent, m_fly->container);
     EXPECT_TRUE(m_scene->IsPlayingAnimation("rotate", "coin"));
     EXPECT_TRUE(m_fly->trail->active);
@@ -146,10 +146,10 @@ TEST_F(Flights, TheItemWaitsThenFollowsThePathAndLandsOnItsEntry) {
         ++frames;
         const float f = m_fly->elapsed - 0.28f;
         if (f <= 0.0f) {
-            EXPECT_TRUE(SamePoint(ItemCentre(), c)) << "waiting, frame " << frames;
+            EXPECT_TRUE(SameFlyPoint(ItemCentre(), c)) << "waiting, frame " << frames;
             EXPECT_FALSE(m_fly->flySoundStarted);
         } else {
-            EXPECT_TRUE(SamePoint(ItemCentre(), path->GetPoint(1800.0f * f))) << "frame " << frames;
+            EXPECT_TRUE(SameFlyPoint(ItemCentre(), path->GetPoint(1800.0f * f))) << "frame " << frames;
             EXPECT_EQ(m_fly->arrived, f > duration);
             EXPECT_EQ(m_fly->trail->active, f < duration);
         }
@@ -166,7 +166,7 @@ TEST_F(Flights, TheItemWaitsThenFollowsThePathAndLandsOnItsEntry) {
     EXPECT_GT(m_fly->elapsed - 0.28f - duration, 1.0f);
     EXPECT_LE(m_fly->elapsed - 0.02f - 0.28f - duration, 1.0f + 0.0001f) << "it ends in the first frame past 1 s";
     EXPECT_GT(m_fly->elapsed - arrivalElapsed, 0.98f);
-    EXPECT_TRUE(SamePoint(ItemCentre(), t));
+    EXPECT_TRUE(SameFlyPoint(ItemCentre(), t));
     EXPECT_EQ(TakeStartedSounds(), (std::vector<std::string>{"data\\audio\\fly.wav", "data\\audio\\land.wav"}));
     EXPECT_TRUE(TakeRecords().empty()) << "called once";
 }
@@ -178,7 +178,7 @@ TEST_F(Flights, AnEntryToTheLeftBendsThePathLeftwardsAndAWaitingListTakesState6)
     Fly(true);
     const std::vector<Vector2>& points = m_fly->path->GetPoints();
     ASSERT_EQ(points.size(), 4u);
-    EXPECT_TRUE(SamePoint(points[2], {t.x - 30.0f, c.y + 0.6f * (t.y - c.y)}));
+    EXPECT_TRUE(SameFlyPoint(points[2], {t.x - 30.0f, c.y + 0.6f * (t.y - c.y)}));
     while (!m_fly->arrived) FlightFrame();
     EXPECT_EQ(m_entry->state, GroupTitle::kStateArrived);
 }
@@ -202,7 +202,7 @@ TEST_F(Flights, AnItemOnItsEntryArrivesInTheFirstFlyingFrame) {
     EXPECT_TRUE(m_fly->arrived);
     EXPECT_TRUE(std::isfinite(ItemWindow().position.x) && std::isfinite(ItemWindow().position.y));
     EXPECT_TRUE(std::isfinite(m_fly->trail->position.x) && std::isfinite(m_fly->trail->position.y));
-    EXPECT_TRUE(SamePoint(ItemCentre(), {110.0f, 110.0f}));
+    EXPECT_TRUE(SameFlyPoint(ItemCentre(), {110.0f, 110.0f}));
     std::vector<std::string> started = TakeStartedSounds();
     std::sort(started.begin(), started.end());
     EXPECT_EQ(started, (std::vector<std::string>{"data\\audio\\fly.wav", "data\\audio\\land.wav"}))
@@ -216,7 +216,7 @@ TEST_F(Flights, AnItemOnItsEntryArrivesInTheFirstFlyingFrame) {
         FlightFrame();
         ASSERT_TRUE(std::isfinite(ItemWindow().position.x) && std::isfinite(ItemWindow().position.y));
     }
-    EXPECT_TRUE(SamePoint(ItemCentre(), {110.0f, 110.0f}));
+    EXPECT_TRUE(SameFlyPoint(ItemCentre(), {110.0f, 110.0f}));
 }
 
 TEST_F(Flights, TheHiddenTrailCoversOneFlight) {
@@ -292,7 +292,7 @@ TEST_F(Flights, TheFlyingItemIsDrawnOnItsPath) {
     Gui().UpdateVisuals();
     Draw();
     const Vector2 at = ItemCentre();
-    EXPECT_FALSE(SamePoint(at, m_fly->startPoint)) << "on its way";
+    EXPECT_FALSE(SameFlyPoint(at, m_fly->startPoint)) << "on its way";
     EXPECT_EQ(GuiPixel(at.x, at.y), SpriteTest::kRed);
     EXPECT_NE(GuiPixel(110.0f, 110.0f), SpriteTest::kRed) << "no longer where it was";
 }

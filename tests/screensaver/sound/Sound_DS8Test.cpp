@@ -29,7 +29,7 @@ constexpr const char* kWav = "data\\sounds\\click.wav";
 constexpr const char* kOgg = "data\\sounds\\music.ogg";
 constexpr std::size_t kFrame = 735;  // a sixtieth of a second of output
 
-std::string Bytes(const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
+std::string BytesText(const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 // Varied 16-bit values, so that a frame out of place shows.
 std::vector<int> Ramp(int count) {
@@ -53,7 +53,7 @@ protected:
     }
     // A mono 16-bit WAV at the output rate, so that each value is one output frame.
     void WriteWav(const std::string& name, const std::vector<int>& values) {
-        WriteData(name, Bytes(BassTest::Wav(1, 1, kOutputRate, 16, values)));
+        WriteData(name, BytesText(BassTest::Wav(1, 1, kOutputRate, 16, values)));
     }
 };
 
@@ -191,7 +191,7 @@ TEST_F(SoundDS8Test, LoopingTurnedOnWhilePlayingGoesOnFromWhereTheSoundIs) {
 
 TEST_F(SoundDS8Test, ExtensionsAreTakenAsWritten) {
     WriteWav("data\\sounds\\loud.WAV", std::vector<int>(1000, 16000));
-    WriteData("data\\sounds\\loud.OGG", Bytes(BassTest::OggTones(22050, 1, {440.0}, 0.2, 0.5f)));
+    WriteData("data\\sounds\\loud.OGG", BytesText(BassTest::OggTones(22050, 1, {440.0}, 0.2, 0.5f)));
     for (const std::string name : {"data\\sounds\\loud.WAV", "data\\sounds\\loud.OGG"}) {
         ClearLog();
         Sound_DS8& sound = Create(name);
@@ -217,7 +217,7 @@ TEST_P(SoundDS8Stream, PlaysTheDecodedDataWithoutARepeatedBlock) {
     // Sixteen different tones of a second: a block heard twice or skipped cannot go unnoticed.
     std::vector<double> tones;
     for (int i = 0; i < 16; ++i) tones.push_back(200.0 + 37.0 * i);
-    WriteData(kOgg, Bytes(BassTest::OggTones(kOutputRate, 2, tones, 1.0, 0.5f)));
+    WriteData(kOgg, BytesText(BassTest::OggTones(kOutputRate, 2, tones, 1.0, 0.5f)));
     std::vector<std::int16_t> decoded;
     {
         ScenePlayer::SoundFileReaderOGG reader(kOgg);

@@ -18,8 +18,8 @@ namespace {
 using namespace Halvorn;
 using Names = std::vector<std::string>;
 
-const Vector2 kOver{5.0f, 5.0f};
-const Vector2 kOff{50.0f, 50.0f};
+const Vector2 kOverBox{5.0f, 5.0f};
+const Vector2 kOffBox{50.0f, 50.0f};
 
 class CheckBoxes : public WidgetTest {
 protected:
@@ -46,8 +46,8 @@ protected:
         return box->model->shader->layerStates.front()->frame;
     }
     void Click() {
-        Step(kOver, true, true);
-        Step(kOver, false, false);
+        Step(kOverBox, true, true);
+        Step(kOverBox, false, false);
     }
 
     std::unique_ptr<GUICheckBox> box;
@@ -62,22 +62,22 @@ TEST_F(CheckBoxes, FramesFollowTheFlagAndTheState) {
         SCOPED_TRACE(checked);
         EXPECT_EQ(box->checked, checked);
         const std::uint32_t base = checked ? 3 : 0;
-        EXPECT_EQ(Step(kOff, false, false), base);
-        EXPECT_EQ(Step(kOver, false, false), base + 1);
-        EXPECT_EQ(Step(kOver, true, true), base + 2);
-        EXPECT_EQ(Step(kOff, true, false), base) << "dragged off while pressed";
-        EXPECT_EQ(Step(kOver, true, false), base + 2);
+        EXPECT_EQ(Step(kOffBox, false, false), base);
+        EXPECT_EQ(Step(kOverBox, false, false), base + 1);
+        EXPECT_EQ(Step(kOverBox, true, true), base + 2);
+        EXPECT_EQ(Step(kOffBox, true, false), base) << "dragged off while pressed";
+        EXPECT_EQ(Step(kOverBox, true, false), base + 2);
         // The release completes the click: the flag turns over at once.
-        EXPECT_EQ(Step(kOver, false, false), (checked ? 0u : 3u) + 1);
+        EXPECT_EQ(Step(kOverBox, false, false), (checked ? 0u : 3u) + 1);
         EXPECT_TRUE(box->clicked);
         EXPECT_EQ(box->checked, !checked);
-        EXPECT_EQ(Step(kOff, false, false), checked ? 0u : 3u);
+        EXPECT_EQ(Step(kOffBox, false, false), checked ? 0u : 3u);
         box->checked = checked;
-        EXPECT_EQ(Step(kOff, false, false), base);
+        EXPECT_EQ(Step(kOffBox, false, false), base);
 
         box->enabled = false;
         box->UpdateEnabled();
-        EXPECT_EQ(Step(kOver, true, true), checked ? 7u : 6u);
+        EXPECT_EQ(Step(kOverBox, true, true), checked ? 7u : 6u);
         EXPECT_FALSE(box->clicked);
         box->enabled = true;
         box->UpdateEnabled();
@@ -86,32 +86,32 @@ TEST_F(CheckBoxes, FramesFollowTheFlagAndTheState) {
 }
 
 TEST_F(CheckBoxes, TwoClicksLeaveItUncheckedAndOnlyClicksTurnIt) {
-    Step(kOff, false, false);
+    Step(kOffBox, false, false);
     Click();
     EXPECT_TRUE(box->checked);
     Click();
     EXPECT_FALSE(box->checked);
-    EXPECT_EQ(Step(kOver, false, false), 1u);
+    EXPECT_EQ(Step(kOverBox, false, false), 1u);
 
     // A press that ends outside is no click.
-    Step(kOver, true, true);
-    Step(kOff, true, false);
-    Step(kOff, false, false);
+    Step(kOverBox, true, true);
+    Step(kOffBox, true, false);
+    Step(kOffBox, false, false);
     EXPECT_FALSE(box->checked);
     // Nor is a release over it after a press elsewhere.
-    Step(kOff, true, true);
-    Step(kOver, false, false);
+    Step(kOffBox, true, true);
+    Step(kOverBox, false, false);
     EXPECT_FALSE(box->checked);
 }
 
 TEST_F(CheckBoxes, PlaysTheCheckBoxGroups) {
-    box->Update(kOff, false, false);
+    box->Update(kOffBox, false, false);
     Heard();
-    box->Update(kOver, false, false);
+    box->Update(kOverBox, false, false);
     EXPECT_EQ(Heard(), (Names{"gui_default_check_box_select"}));
-    box->Update(kOver, true, true);
+    box->Update(kOverBox, true, true);
     EXPECT_EQ(Heard(), (Names{"gui_default_check_box_click"}));
-    box->Update(kOver, false, false);
+    box->Update(kOverBox, false, false);
     EXPECT_TRUE(Heard().empty()) << "the release is silent";
 }
 

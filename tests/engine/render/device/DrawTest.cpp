@@ -13,7 +13,7 @@ namespace {
 using Halvorn::IndexBuffer;
 using Halvorn::VertexBuffer;
 
-constexpr D3DCOLOR kRed = 0xFFFF0000;
+constexpr D3DCOLOR kDrawRed = 0xFFFF0000;
 constexpr D3DCOLOR kBlue = 0xFF0000FF;
 constexpr D3DCOLOR kBlack = 0xFF000000;
 
@@ -22,7 +22,7 @@ constexpr D3DCOLOR kBlack = 0xFF000000;
 std::unique_ptr<VertexBuffer> TwoQuads(Halvorn::RenderSystem& rs) {
     std::unique_ptr<VertexBuffer> vertices(rs.CreateVertexBuffer(false, true, 8));
     WriteQuad(*vertices, 0, Quad{0, 0, 320, 240, {0xFF00FF00, 0xFF00FF00, 0xFF00FF00, 0xFF00FF00}});
-    WriteQuad(*vertices, 4, Quad{40, 40, 280, 200, {kRed, kRed, kBlue, kBlue}});
+    WriteQuad(*vertices, 4, Quad{40, 40, 280, 200, {kDrawRed, kDrawRed, kBlue, kBlue}});
     return vertices;
 }
 
@@ -62,7 +62,7 @@ TEST_F(RenderSystemTest, AQuadFromBuffersDrawsWithItsVertexColors) {
         EXPECT_FALSE(indices->rangeStale);
 
         const D3DCOLOR top = Pixel(160, 40), bottom = Pixel(160, 199), middle = Pixel(160, 120);
-        EXPECT_TRUE(ColorNear(top, kRed, 4)) << ColorText(top);
+        EXPECT_TRUE(ColorNear(top, kDrawRed, 4)) << ColorText(top);
         EXPECT_TRUE(ColorNear(bottom, kBlue, 4)) << ColorText(bottom);
         EXPECT_TRUE(ColorNear(middle, 0xFF800080, 4)) << ColorText(middle);
         EXPECT_EQ(Pixel(20, 20), kBlack);  // outside: the cleared colour, the decoy quad was not drawn

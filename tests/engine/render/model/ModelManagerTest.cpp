@@ -19,7 +19,7 @@ namespace {
 using namespace Halvorn;
 
 constexpr std::uint32_t kHalfRed = 0x80FF0000;
-constexpr std::uint32_t kGreen = 0x8000FF00;
+constexpr std::uint32_t kModelGreen = 0x8000FF00;
 // Half red, then half green over it; and the other way round.
 constexpr D3DCOLOR kGreenOverRed = 0x408000;
 constexpr D3DCOLOR kRedOverGreen = 0x804000;
@@ -146,11 +146,11 @@ TEST_F(ModelManagers, BlendedQuadsAreDrawnFarthestFirst) {
     for (bool nearMadeFirst : {false, true}) {
         ModelManager manager;
         if (nearMadeFirst) {
-            BlendedQuad(manager, -3, kGreen);
+            BlendedQuad(manager, -3, kModelGreen);
             BlendedQuad(manager, -5, kHalfRed);
         } else {
             BlendedQuad(manager, -5, kHalfRed);
-            BlendedQuad(manager, -3, kGreen);
+            BlendedQuad(manager, -3, kModelGreen);
         }
         Frame(manager);
         EXPECT_TRUE(ColorNear(Pixel(160, 120), kGreenOverRed, 8))
@@ -159,7 +159,7 @@ TEST_F(ModelManagers, BlendedQuadsAreDrawnFarthestFirst) {
         // The first list runs the other way: nearest first.
         ModelManager first;
         BlendedQuad(first, -5, kHalfRed, Model::kFlagFirstList);
-        BlendedQuad(first, -3, kGreen, Model::kFlagFirstList);
+        BlendedQuad(first, -3, kModelGreen, Model::kFlagFirstList);
         Frame(first);
         EXPECT_TRUE(ColorNear(Pixel(160, 120), kRedOverGreen, 8)) << ColorText(Pixel(160, 120));
     }
@@ -171,8 +171,8 @@ TEST_F(ModelManagers, EqualDepthsDrawInCreationOrderRunAfterRun) {
         ModelManager manager;
         // Models made and dropped before change which addresses the quads get.
         for (int i = 0; i < run; ++i) manager.CreateModelWithBuffers(0, 3, 3, nullptr, nullptr, false, false);
-        BlendedQuad(manager, -4, redFirst ? kHalfRed : kGreen);
-        BlendedQuad(manager, -4, redFirst ? kGreen : kHalfRed);
+        BlendedQuad(manager, -4, redFirst ? kHalfRed : kModelGreen);
+        BlendedQuad(manager, -4, redFirst ? kModelGreen : kHalfRed);
         Frame(manager);
         EXPECT_TRUE(ColorNear(Pixel(160, 120), redFirst ? kGreenOverRed : kRedOverGreen, 8))
             << "run " << run << ", pixel " << ColorText(Pixel(160, 120));

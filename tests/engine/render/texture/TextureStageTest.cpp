@@ -14,7 +14,7 @@ namespace RenderTest {
 namespace {
 
 constexpr D3DCOLOR kGreen = 0xFF00FF00;
-constexpr D3DCOLOR kWhite = 0xFFFFFFFF;
+constexpr D3DCOLOR kStageWhite = 0xFFFFFFFF;
 
 // A 2 x 2 picture of one colour.
 Halvorn::Image* Filled(D3DCOLOR color) {
@@ -37,7 +37,7 @@ class TextureStages : public RenderSystemTest {
 protected:
     // A white quad over the middle of the back buffer; the pixel at its centre.
     D3DCOLOR DrawWhiteQuad() {
-        DrawQuad(Quad{100, 60, 220, 180, {kWhite, kWhite, kWhite, kWhite}});
+        DrawQuad(Quad{100, 60, 220, 180, {kStageWhite, kStageWhite, kStageWhite, kStageWhite}});
         const D3DCOLOR centre = Pixel(160, 120);
         Rs().SwapBuffers();
         return centre;
@@ -60,7 +60,7 @@ TEST_F(TextureStages, AReleasedDeviceTextureLeavesItsStageAndTheNextBindingReach
     EXPECT_EQ(texture.memorySize, 0u);
     EXPECT_EQ(Rs().stageTextures[0], nullptr);
     EXPECT_EQ(device.textures.back(), (std::pair<DWORD, IDirect3DTexture8*>{0, nullptr}));
-    EXPECT_EQ(DrawWhiteQuad(), kWhite) << ColorText(DrawWhiteQuad());
+    EXPECT_EQ(DrawWhiteQuad(), kStageWhite) << ColorText(DrawWhiteQuad());
 
     // Binding it again is a change the device hears of, so its device texture can be made again.
     const std::size_t calls = device.textures.size();
@@ -82,7 +82,7 @@ TEST_F(TextureStages, ADestroyedTextureLeavesEveryStageItWasBoundTo) {
     for (std::uint32_t s = 0; s < stages; ++s) EXPECT_EQ(Rs().stageTextures[s], nullptr) << s;
     ASSERT_EQ(device.textures.size(), calls + stages);
     for (std::size_t i = calls; i < device.textures.size(); ++i) EXPECT_EQ(device.textures[i].second, nullptr);
-    EXPECT_EQ(DrawWhiteQuad(), kWhite) << ColorText(DrawWhiteQuad());
+    EXPECT_EQ(DrawWhiteQuad(), kStageWhite) << ColorText(DrawWhiteQuad());
 
     // Whatever lands at the freed address next is bound like any new texture.
     FilledTexture next(kGreen);
