@@ -31,12 +31,13 @@ endfunction()
 # that play a program on a virtual X server with a player's time limits, which a starved processor
 # would miss: one process each, labelled "display", which scripts/test.sh runs after all the others,
 # two at a time (each keeps about one core busy with the program, its X server and the looks at the
-# screen). The tests of every other suite share one process (cmake/HalvornSuites.cmake).
+# screen); ALONE runs each of them with no other test beside it, for limits of a second or less.
+# The tests of every other suite share one process (cmake/HalvornSuites.cmake).
 # The sources compile in unity batches: each test source parses GoogleTest's and the engine's headers
 # and generates their inline code again, which is most of its compile time under the sanitizers. A
 # batch is a handful of neighbouring files, so an error still names its own file and line.
 function(halvorn_test name)
-  cmake_parse_arguments(ARG "DISPLAY" "DIR" "DEPS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "DISPLAY;ALONE" "DIR" "DEPS;EXCLUDE" ${ARGN})
   if(NOT ARG_DIR)
     set(ARG_DIR ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
@@ -64,7 +65,7 @@ function(halvorn_test name)
     BYPRODUCTS "${_tests_file}"
     COMMAND "${CMAKE_COMMAND}" -D "TEST_TARGET=${name}" -D "TEST_EXECUTABLE=$<TARGET_FILE:${name}>"
             -D "CTEST_FILE=${_tests_file}" -D "WORKING_DIR=${CMAKE_CURRENT_BINARY_DIR}"
-            -D "RESULTS_DIR=${PROJECT_BINARY_DIR}/test-results" -D "DISPLAY=${ARG_DISPLAY}"
+            -D "RESULTS_DIR=${PROJECT_BINARY_DIR}/test-results" -D "DISPLAY=${ARG_DISPLAY}" -D "ALONE=${ARG_ALONE}"
             -D "ENVIRONMENT=${_env}" -D "TIMEOUT=60"
             -P "${PROJECT_SOURCE_DIR}/cmake/HalvornSuites.cmake"
     VERBATIM)

@@ -3,10 +3,10 @@
 # instead of each starting its own. GoogleTest prints "[ RUN      ] Suite.Test" before every test, so
 # the output CTest shows for a failed entry names the test that failed or crashed.
 # Every suite of a binary that plays a program on a display (DISPLAY) keeps one entry per test, labelled
-# "display". Each entry writes GoogleTest's XML report under RESULTS_DIR, which scripts/test.sh reads
-# for the number of test cases run.
+# "display"; ALONE also runs each of them with no other test beside it. Each entry writes GoogleTest's
+# XML report under RESULTS_DIR, which scripts/test.sh reads for the number of test cases run.
 #
-# Inputs: TEST_TARGET, TEST_EXECUTABLE, CTEST_FILE, WORKING_DIR, RESULTS_DIR, DISPLAY,
+# Inputs: TEST_TARGET, TEST_EXECUTABLE, CTEST_FILE, WORKING_DIR, RESULTS_DIR, DISPLAY, ALONE,
 # ENVIRONMENT (a list), TIMEOUT (of the listing). Lists come with "|" between their items.
 string(REPLACE "|" ";" ENVIRONMENT "${ENVIRONMENT}")
 
@@ -33,9 +33,12 @@ list(JOIN ENVIRONMENT ";" _env)
 _halvorn_quote(_env_q "${_env}")
 _halvorn_quote(_exe_q "${TEST_EXECUTABLE}")
 _halvorn_quote(_wd_q "${WORKING_DIR}")
-set(_labels "")
+set(_properties "")
 if(DISPLAY)
-  set(_labels "LABELS display ")
+  set(_properties "LABELS display ")
+endif()
+if(ALONE)
+  string(APPEND _properties "RUN_SERIAL TRUE ")
 endif()
 
 set(_script "")
@@ -48,7 +51,7 @@ macro(_halvorn_add_entry name filter)
   _halvorn_quote(_xml_q "--gtest_output=xml:${RESULTS_DIR}/${TEST_TARGET}/${_file}.xml")
   string(APPEND _script
     "add_test(${_name_q} ${_exe_q} ${_filter_q} ${_xml_q})\n"
-    "set_tests_properties(${_name_q} PROPERTIES WORKING_DIRECTORY ${_wd_q} ${_labels}"
+    "set_tests_properties(${_name_q} PROPERTIES WORKING_DIRECTORY ${_wd_q} ${_properties}"
     "ENVIRONMENT ${_env_q})\n")
 endmacro()
 macro(_halvorn_flush_suite)

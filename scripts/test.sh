@@ -45,7 +45,8 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 # here; what they hold says how many test cases the binaries ran.
 rm -rf "$BUILD/test-results"
 # The tests that play a program on a virtual display keep a player's time limits: they run after the
-# others, two at a time, where each has about a core of its own on the smallest machine we build on.
+# others, two at a time, where each has about a core of its own on the smallest machine we build on
+# (those with limits of a second, marked to run alone, one at a time).
 display_jobs=$(( CMAKE_BUILD_PARALLEL_LEVEL < 2 ? CMAKE_BUILD_PARALLEL_LEVEL : 2 ))
 status=0
 ctest --test-dir "$BUILD" --output-on-failure -j "$CMAKE_BUILD_PARALLEL_LEVEL" -LE '^display$' "$@" || status=$?

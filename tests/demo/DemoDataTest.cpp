@@ -223,13 +223,23 @@ TEST(DemoScreenSaver, ThePackIsRefusedWithoutItsScene) {
     EXPECT_NE(message.find("the screensaver needs 'data/scenes/scene/scene.xml'"), std::string::npos) << message;
 }
 
-// The pack mounted as the game mounts it, read through the engine's own readers.
+// The pack mounted as the game mounts it, read through the engine's own readers. The demo is built
+// once for all of them (each build encodes its videos again), and each test mounts its own copy.
 class DemoPack : public ModelTest {
 protected:
+    static const DemoData::Files& BuiltFiles() {
+        static const DemoData::Files files = DemoData::BuildFiles(SourceOptions());
+        return files;
+    }
+    static const DemoData::Packs& BuiltPacks() {
+        static const DemoData::Packs packs = DemoData::BuildPacks(SourceOptions());
+        return packs;
+    }
+
     void SetUp() override {
         ModelTest::SetUp();
-        m_files = DemoData::BuildFiles(SourceOptions());
-        for (const auto& [name, bytes] : DemoData::BuildPacks(SourceOptions())) m_dir.Write("root/" + name, bytes);
+        m_files = BuiltFiles();
+        for (const auto& [name, bytes] : BuiltPacks()) m_dir.Write("root/" + name, bytes);
         Halvorn::FileManager::Instance(
             new Halvorn::FileManager(W(m_dir / "root"), W(m_dir / "save"), true, W(m_dir / "no-program")));
         Halvorn::TextureInfoBox::Instance(new Halvorn::TextureInfoBox);
