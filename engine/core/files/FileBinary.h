@@ -71,4 +71,13 @@ private:
     std::uint32_t m_writeFill = 0;
 };
 
+// A value of a fixed-size type, and a run of floats, as the engine's binary formats store them.
+template <class T>
+void ReadField(FileBinary& file, T& value) {
+    file.Read(&value, sizeof value, 1);
+}
+inline void ReadFloats(FileBinary& file, float* values, std::uint32_t count) {
+    file.Read(values, sizeof(float), count);
+}
+
 }  // namespace Halvorn

@@ -29,9 +29,14 @@ float Cofactor(const float* m, int row, int col) {
 
 }  // namespace
 
-Matrix4 Matrix4::Translation(const Vector3& t) {
+Matrix4 Matrix4::Identity() {
     Matrix4 r;
     r.m[0] = r.m[5] = r.m[10] = r.m[15] = 1.0f;
+    return r;
+}
+
+Matrix4 Matrix4::Translation(const Vector3& t) {
+    Matrix4 r = Identity();
     r.m[3] = t.x;
     r.m[7] = t.y;
     r.m[11] = t.z;

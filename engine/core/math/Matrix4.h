@@ -10,6 +10,7 @@ struct Vector3;
 struct Matrix4 {
     float m[16] = {};
 
+    static Matrix4 Identity();
     // The identity moved by t (the identity itself for a zero t).
     static Matrix4 Translation(const Vector3& t);
     static Matrix4 Multiply(const Matrix4& a, const Matrix4& b);

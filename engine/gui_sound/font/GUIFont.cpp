@@ -31,11 +31,6 @@ constexpr std::uint64_t kMetricRecordBytes = 4 * 4;    // bearing, extra1, extra
 constexpr std::uint64_t kFlagRecordBytes = 1;          // version 202
 constexpr std::uint32_t kLastUnit = 0xFFFF;
 
-template <class T>
-void ReadField(FileBinary& file, T& value) {
-    file.Read(&value, sizeof value, 1);
-}
-
 FileError Damaged(const std::string& name) { return FileError(L"Incorrect '" + ToWide(name) + L"' file format"); }
 
 void RequireBytes(FileBinary& file, const std::string& name, std::uint64_t count, std::uint64_t bytes) {

@@ -31,8 +31,6 @@ constexpr std::uint32_t kCopySetFlags = Model::kFlagSecondList | Model::kFlagOwn
 constexpr std::uint32_t kBlendSourceAlpha = 4;
 constexpr std::uint32_t kBlendInverseSourceAlpha = 5;
 
-Matrix4 Identity() { return Matrix4::Translation(Vector3{}); }
-
 Matrix4 Inverse(Matrix4 matrix) {
     matrix.Invert();
     return matrix;
@@ -79,7 +77,7 @@ Camera* GuiCamera() {
 
 GUIWindow::GUIWindow(GUIWindow* parentWindow, const Model* sourceModel, Camera* windowCamera,
                      const Vector2& windowPosition, const Vector2& windowSize, const ShaderDescriptor* descriptor)
-    : camera(windowCamera), transform(Identity()) {
+    : camera(windowCamera), transform(Matrix4::Identity()) {
     if (sourceModel) {
         model = ModelManager::Instance()->CreateModel(*sourceModel, windowCamera, Model::kFlagColors);
         model->flags = (model->flags & ~kCopyClearedFlags) | kCopySetFlags;

@@ -9,8 +9,6 @@ namespace Halvorn {
 
 namespace {
 
-Matrix4 Identity() { return Matrix4::Translation(Vector3{}); }
-
 Matrix4 Transposed(const Matrix4& a) {
     Matrix4 t;
     for (int r = 0; r < 4; ++r) {
@@ -34,10 +32,10 @@ struct Camera::Display {
 };
 
 Camera::Camera(bool isOrthographic)
-    : zoomTransform(Identity()),
+    : zoomTransform(Matrix4::Identity()),
       orthographic(isOrthographic),
-      extraTransform(Identity()),
-      view(Identity()),
+      extraTransform(Matrix4::Identity()),
+      view(Matrix4::Identity()),
       frustum(std::make_unique<Frustum>()) {}
 
 Camera::~Camera() = default;

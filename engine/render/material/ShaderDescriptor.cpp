@@ -32,11 +32,6 @@ std::unique_ptr<ShaderDescriptor::Layer> MakeLayer(std::uint32_t kind, std::uint
     return layer;
 }
 
-template <class T>
-void ReadField(FileBinary& file, T& value) {
-    file.Read(&value, sizeof value, 1);
-}
-
 }  // namespace
 
 ShaderDescriptor::ShaderDescriptor() = default;

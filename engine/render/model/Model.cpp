@@ -26,8 +26,6 @@ namespace Halvorn {
 
 namespace {
 
-Matrix4 Identity() { return Matrix4::Translation(Vector3{}); }
-
 Camera* DefaultCamera() {
     CameraManager* cameras = CameraManager::Instance();
     return cameras ? cameras->GetDefaultCamera() : nullptr;
@@ -136,9 +134,9 @@ Model::Model(std::uint32_t newFlags, std::uint32_t vertexCount, std::uint32_t in
       strip((newFlags & kFlagTriangleList) ? 0 : 1),
       animationControl(std::make_unique<AnimationControl>(1, 0)),
       camera(cameraChoice ? cameraChoice : DefaultCamera()),
-      transform(Identity()),
-      meshTransform(Identity()),
-      baseTransform(Identity()),
+      transform(Matrix4::Identity()),
+      meshTransform(Matrix4::Identity()),
+      baseTransform(Matrix4::Identity()),
       boundingBox(Vector3{-0.0001f, -0.0001f, -0.0001f}, Vector3{0.0001f, 0.0001f, 0.0001f}) {
     if (!(flags & kFlagStatic)) flags |= kFlagDynamicVertices;
     RenderSystem* renderSystem = RenderSystem::Instance();
@@ -159,9 +157,9 @@ Model::Model(const Vector3& a, const Vector3& b, std::uint32_t extraFlags)
       strip(0),
       animationControl(std::make_unique<AnimationControl>(1, 0)),
       camera(DefaultCamera()),
-      transform(Identity()),
-      meshTransform(Identity()),
-      baseTransform(Identity()) {
+      transform(Matrix4::Identity()),
+      meshTransform(Matrix4::Identity()),
+      baseTransform(Matrix4::Identity()) {
     SetFlags(extraFlags);
     struct BoxVertex {
         Vector3 position;

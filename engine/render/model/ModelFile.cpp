@@ -34,15 +34,6 @@ constexpr std::uint32_t kVertexFloats = 8;         // u, v, normal, position
 constexpr std::uint64_t kInfluenceBytes = 2 + 28;  // bone, weight, normal, position
 constexpr std::uint64_t kBoxBytes = 24;
 
-Matrix4 IdentityMatrix() { return Matrix4::Translation(Vector3{}); }
-
-template <class T>
-void ReadField(FileBinary& file, T& value) {
-    file.Read(&value, sizeof value, 1);
-}
-
-void ReadFloats(FileBinary& file, float* values, std::uint32_t count) { file.Read(values, sizeof(float), count); }
-
 FileError Damaged(const std::string& name, const std::wstring& why) {
     return FileError(L"Incorrect '" + ToWide(name) + L"' file format: " + why);
 }
@@ -73,7 +64,10 @@ void WriteVertex(std::uint8_t* vertex, const VertexBuffer& buffer, const float* 
 }  // namespace
 
 Model::Model(const std::string& fileName, std::uint32_t extraFlags, bool shaderFlag)
-    : flags(extraFlags), transform(IdentityMatrix()), meshTransform(IdentityMatrix()), baseTransform(IdentityMatrix()) {
+    : flags(extraFlags),
+      transform(Matrix4::Identity()),
+      meshTransform(Matrix4::Identity()),
+      baseTransform(Matrix4::Identity()) {
     try {
         std::unique_ptr<FileBinary> file = FileManager::Instance()->OpenForRead(fileName, kWholeFileLimit);
         ReadFile(*file, fileName);

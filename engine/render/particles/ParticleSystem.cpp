@@ -63,17 +63,10 @@ Color Interpolate(const Color* values, const Keys& k) {
 
 float Length(const Vector3& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 
-template <class T>
-void ReadSystemField(FileBinary& file, T& value) {
-    file.Read(&value, sizeof value, 1);
-}
-
-void ReadSystemFloats(FileBinary& file, float* values, std::uint32_t count) { file.Read(values, sizeof(float), count); }
-
 void ReadVectors(FileBinary& file, Vector3* values) {
     for (int k = 0; k < ParticleSystem::kKeys; ++k) {
         float xyz[3];
-        ReadSystemFloats(file, xyz, 3);
+        ReadFloats(file, xyz, 3);
         values[k] = Vector3{xyz[0], xyz[1], xyz[2]};
     }
 }
@@ -174,37 +167,37 @@ ParticleSystem::~ParticleSystem() {
 
 void ParticleSystem::ReadFile(FileBinary& file) {
     const std::uint32_t version = ReadFileHeader(file, name, "HVPSF", kOldestSystemVersion, kCurrentSystemVersion);
-    ReadSystemField(file, maxParticles);
+    ReadField(file, maxParticles);
     // Every particle is a quad of the sprite group, allocated up front: the count is held to what
     // the group's buffers can index before anything is allocated for it.
     if (maxParticles > kMaxParticles) throw Damaged(name);
-    ReadSystemField(file, duration);
+    ReadField(file, duration);
     // The cycle is counted in steps of the duration: none that is not positive can end it.
     if (!(duration > 0.0f) || !std::isfinite(duration)) throw Damaged(name);
     ReadBool(file, gravityEnabled);
-    ReadSystemField(file, gravity);
+    ReadField(file, gravity);
     ReadBool(file, floorEnabled);
-    ReadSystemField(file, floorZ);
-    ReadSystemField(file, bounce);
+    ReadField(file, floorZ);
+    ReadField(file, bounce);
     ReadBool(file, killSlowParticles);
-    ReadSystemField(file, minSpeedFactor);
+    ReadField(file, minSpeedFactor);
     ReadBool(file, smoothEmission);
-    ReadSystemFloats(file, emissionRate, kKeys);
-    ReadSystemFloats(file, life, kKeys);
-    ReadSystemFloats(file, lifeSpread, kKeys);
+    ReadFloats(file, emissionRate, kKeys);
+    ReadFloats(file, life, kKeys);
+    ReadFloats(file, lifeSpread, kKeys);
     ReadVectors(file, direction);
     ReadVectors(file, directionSpread);
     for (Color& c : color) {
         float rgba[4];
-        ReadSystemFloats(file, rgba, 4);
+        ReadFloats(file, rgba, 4);
         c = Color{rgba[0], rgba[1], rgba[2], rgba[3]};
     }
-    ReadSystemFloats(file, size, kKeys);
-    ReadSystemFloats(file, speed, kKeys);
-    if (version >= 204) ReadSystemFloats(file, speedSpread, kKeys);
-    ReadSystemField(file, shapeMode);
+    ReadFloats(file, size, kKeys);
+    ReadFloats(file, speed, kKeys);
+    if (version >= 204) ReadFloats(file, speedSpread, kKeys);
+    ReadField(file, shapeMode);
     float corners[6];
-    ReadSystemFloats(file, corners, 6);
+    ReadFloats(file, corners, 6);
     shapeBox = BoundingBox(Vector3{corners[0], corners[1], corners[2]}, Vector3{corners[3], corners[4], corners[5]});
     shapeBox.Update(false);
 }
