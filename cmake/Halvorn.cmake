@@ -48,7 +48,7 @@ function(halvorn_test name)
   add_executable(${name} ${_src})
   set_target_properties(${name} PROPERTIES UNITY_BUILD ${HALVORN_UNITY}
                                            UNITY_BUILD_BATCH_SIZE ${HALVORN_UNITY_BATCH})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} halvorn_test_support GTest::gtest GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} halvorn_test_support halvorn_test_main GTest::gtest)
   # The test sources themselves unoptimised: under the sanitizers -O1 doubles their compile time,
   # while the tests spend their time in the libraries, which keep -O1. The instrumentation is the
   # same (at -O0 it checks every access, none optimised away).
