@@ -68,6 +68,20 @@ bool CanWriteIn(const std::wstring& folder, std::wstring& reason) {
     return true;
 }
 
+// Makes every folder along the path that is missing, the last one too, and keeps the system's reason
+// for the first that cannot be made: the folders below it fail only because it is missing. A name
+// along the way that is already there is no failure; a file there makes the next step fail.
+void MakeFolderPath(const std::wstring& folder, std::wstring& reason) {
+    for (std::size_t end = 1; end <= folder.size(); ++end) {
+        if (end < folder.size() && folder[end] != L'\\' && folder[end] != L'/') continue;
+        const std::wstring part = folder.substr(0, end);
+        if (CreateDirectoryW(part.c_str(), nullptr)) continue;
+        if (GetLastError() == ERROR_ALREADY_EXISTS && (end < folder.size() || Halvorn::IsFolder(part))) continue;
+        reason = Halvorn::ToWide(Platform::LastErrorReason());
+        return;
+    }
+}
+
 // Executed commands are re-armed before their work is done.
 bool TakeCommand(Config& config, const char* name) {
     if (config.IsCommandIdle(name)) return false;
@@ -116,12 +130,14 @@ GameBase::~GameBase() {
 void GameBase::Init() {
     saveFolder += L"\\" + Halvorn::ToWide(distributor);
     // The engine opens its log and ".ini" file here first; on the first run nothing has made it yet.
-    Halvorn::CreateFolderPath(saveFolder + L"\\");
-    // The last call made the folder itself: its failure is the one to tell.
-    std::wstring reason = Halvorn::ToWide(Platform::LastErrorReason());
+    std::wstring reason;
+    MakeFolderPath(saveFolder, reason);
     // Told once, before the log's own failure would tell only of the log: every save of the run
-    // fails too, and the player must not believe that progress is kept.
-    const wchar_t* const lost = L"Players, their progress, the options and the log will not be saved.";
+    // fails too, and the player must not believe that progress is kept. A new player's first save
+    // failing ends the game, so a first start ends at the window that asks for a name.
+    const wchar_t* const lost =
+        L"Players, their progress, the options and the log will not be saved, and no new player can be made: "
+        L"naming one ends the game with an error.";
     if (!Halvorn::IsFolder(saveFolder))
         Halvorn::ReportWriteFailure(L"Cannot make the save folder", saveFolder, reason, lost);
     else if (!CanWriteIn(saveFolder, reason))
