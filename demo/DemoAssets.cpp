@@ -79,17 +79,18 @@ std::string FlatPng(int width, int height, const std::vector<int>& rgb) {
     return DataTools::EncodePng(layout);
 }
 
-// The colour only on `stripe` rows across the middle, transparent above and below and in `inset`
-// columns at either end: a stroke, such as the line that crosses out a title. With `rims` set, the
-// other way round: the colour on that many rows at the top and at the bottom, transparent between
-// them and in a border of one texel all round, so that a drawing of the picture at one pixel's size,
-// which samples it at a corner or in the middle, shows nothing.
-std::string StripePng(int width, int height, const std::vector<int>& rgb, int stripe, bool rims, int inset) {
+// The colour only on `stripe` rows across the middle, or `below` rows lower, transparent above and
+// below and in `inset` columns at either end: a stroke, such as the line that crosses out a title
+// through the middle of its lower-case letters, which lies below the middle of the line. With `rims`
+// set, the other way round: the colour on that many rows at the top and at the bottom, transparent
+// between them and in a border of one texel all round, so that a drawing of the picture at one
+// pixel's size, which samples it at a corner or in the middle, shows nothing.
+std::string StripePng(int width, int height, const std::vector<int>& rgb, int stripe, bool rims, int inset, int below) {
     DataTools::PngLayout layout;
     layout.width = width;
     layout.height = height;
     layout.colorType = 6;
-    const int top = (height - stripe) / 2;
+    const int top = (height - stripe) / 2 + below;
     layout.rows.reserve(static_cast<std::size_t>(width) * height * 4);
     for (int y = 0; y < height; ++y) {
         const bool painted = rims ? (y >= 1 && y <= stripe) || (y >= height - 1 - stripe && y < height - 1)
@@ -218,7 +219,12 @@ void AddPictures(const pugi::xml_node& list, Files& files, Textures& textures) {
         if (inset < 0 || inset * 2 >= size[0] || (rims && inset != 0))
             throw std::runtime_error("assets.xml: the inset of " + Required(picture, "name") +
                                      " belongs to a stripe and leaves some of its width");
-        textures.Add(Required(picture, "name"), files, StripePng(size[0], size[1], rgb, stripe, rims, inset));
+        const int below = picture.attribute("below").as_int(0);
+        const int top = (size[1] - stripe) / 2 + below;
+        if (top < 0 || top + stripe > size[1] || (rims && below != 0))
+            throw std::runtime_error("assets.xml: the stripe of " + Required(picture, "name") +
+                                     " lies outside its rows");
+        textures.Add(Required(picture, "name"), files, StripePng(size[0], size[1], rgb, stripe, rims, inset, below));
     }
     for (const pugi::xml_node& picture : list.children("pvr"))
         textures.Add(Required(picture, "name"), ".pvr", files, FlatPvr(picture));
