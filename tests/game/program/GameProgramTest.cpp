@@ -155,6 +155,19 @@ std::u32string Utf32(const std::string& text) {
     return std::u32string(wide.begin(), wide.end());
 }
 
+// The first and the last row where FreeType's string has ink (more than a third covered); -1 for none.
+std::pair<int, int> InkRows(const TestSupport::AlphaBitmap& bitmap) {
+    std::pair<int, int> rows{-1, -1};
+    for (int y = 0; y < bitmap.height; ++y)
+        for (int x = 0; x < bitmap.width; ++x)
+            if (bitmap.At(x, y) > 255 / 3) {
+                if (rows.first < 0) rows.first = y;
+                rows.second = y;
+                break;
+            }
+    return rows;
+}
+
 // The game program over the demo data beside it, in folders of the test's own, drawing on the
 // test's X server.
 class GameProgram {
@@ -178,6 +191,16 @@ public:
         return m_process.Wait(limitMs);
     }
     const std::vector<std::string>& Lines() const { return m_lines; }
+    // The lines written up to the first that begins with `start` and a blank, that one included.
+    std::optional<std::vector<std::string>> ReadUntil(const std::string& start, int limitMs) {
+        return m_process.ReadUntil(start, limitMs);
+    }
+    // Ends the program at once: one that waits on a message box of its own takes no signal to end.
+    void Kill() {
+        kill(m_process.Pid(), SIGKILL);
+        m_process.Wait(kStepMs);
+        m_ended = true;
+    }
 
 private:
     TestSupport::ChildProcess m_process;
@@ -725,7 +748,7 @@ TEST_F(GameProgramTest, APlayerGoesThroughTheMenusIntoPlayAndBackWithOnePressEac
     ASSERT_TRUE(WaitShown(panelStrip, m_demo.Picture("data\\ingame_ui\\description")))
         << "the mini game's description did not show";
     GrabWithPointerAside();
-    ExpectLabel(description, "parent/background/text", m_demo.Text("gameplay/mini_games/music_box_game"));
+    ExpectCentredLabel(description, "parent/background/text", m_demo.Text("gameplay/mini_games/music_box_game"));
     Click(musicBox, "close_button");
     ASSERT_TRUE(WaitGone(boxCorner, boxColour)) << "one press did not close the music box";
     // The close-up's leaving fade.
@@ -766,6 +789,30 @@ TEST_F(GameProgramTest, APlayerGoesThroughTheMenusIntoPlayAndBackWithOnePressEac
         << "the list did not show";
     GrabWithPointerAside();
     ExpectLabel(listScene, countLabel, countLine(curios.size()));
+    // Each curio's entry, a column of the list's row, and the rows its title inks while not yet found.
+    const Rect titlesRow = DemoSources::Place(listScene, "parent/slide_parent/background/titles_parent");
+    const auto cellOf = [&](std::size_t column) {
+        const int width = titlesRow.width / static_cast<int>(curios.size());
+        return Rect{titlesRow.x + static_cast<int>(column) * width, titlesRow.y, width, titlesRow.height};
+    };
+    const DemoSources::Font titleFont = m_demo.FontOf("ho_item_title");
+    const auto rowsWhere = [&](const Rect& cell, const std::function<bool(std::uint32_t)>& test) {
+        std::pair<int, int> rows{-1, -1};
+        for (int y = cell.y - 4; y < cell.y + cell.height + 4; ++y)
+            for (int x = cell.x; x < cell.x + cell.width; ++x)
+                if (test(m_frame.At(x, y))) {
+                    if (rows.first < 0) rows.first = y;
+                    rows.second = y;
+                    break;
+                }
+        return rows;
+    };
+    const auto titleInk = [&](std::uint32_t pixel) {
+        return ((pixel >> 8) & 0xFF) > ((panel >> 8) & 0xFF) + (titleFont.color.g - ((panel >> 8) & 0xFF)) / 3;
+    };
+    std::vector<std::pair<int, int>> titleRows;
+    for (std::size_t column = 0; column < curios.size(); ++column)
+        titleRows.push_back(rowsWhere(cellOf(column), titleInk));
     for (std::size_t found = 1; found <= curios.size(); ++found) {
         const char* curio = curios[found - 1];
         SCOPED_TRACE(curio);
@@ -806,6 +853,23 @@ TEST_F(GameProgramTest, APlayerGoesThroughTheMenusIntoPlayAndBackWithOnePressEac
           Rect{titles.x + titles.width, titles.y, list.x + list.width + 12 - (titles.x + titles.width), titles.height}})
         EXPECT_EQ(Share(m_frame, beside, 1, struck), 0.0)
             << "a stroke runs past the entries at " << beside.x << ".." << beside.x + beside.width;
+    // Each stroke crosses its title through the middle of the lower-case letters, where FreeType
+    // puts the middle of an "x" between the top and the foot of the title's ink, not along their tops.
+    const auto [xTop, xFoot] = InkRows(TestSupport::DrawString(titleFont.face, titleFont.pixelSize, U"x"));
+    for (std::size_t column = 0; column < curios.size(); ++column) {
+        const std::string title = m_demo.Text(std::string("gameplay/ho_items/study/") + curios[column] + "/_1");
+        SCOPED_TRACE(title);
+        const auto [top, foot] = InkRows(TestSupport::DrawString(titleFont.face, titleFont.pixelSize, Utf32(title)));
+        const auto [shownTop, shownFoot] = titleRows[column];
+        ASSERT_GE(shownTop, 0) << "the title did not show";
+        const double middle =
+            shownTop + (shownFoot - shownTop) * ((xTop + xFoot) / 2.0 - top) / static_cast<double>(foot - top);
+        const auto [strokeTop, strokeFoot] = rowsWhere(cellOf(column), struck);
+        ASSERT_GE(strokeTop, 0) << "no stroke";
+        EXPECT_NEAR((strokeTop + strokeFoot) / 2.0, middle, 1.5)
+            << "the stroke lies on rows " << strokeTop << ".." << strokeFoot << " of a title inked on rows " << shownTop
+            << ".." << shownFoot;
+    }
 
     // Back in the hall the pop-up hands over the key, which takes its slot's size in the bar.
     Click(study, "way_back");
@@ -1024,24 +1088,57 @@ TEST_F(GameProgramTest, ASaveThatCannotBeWrittenGetsOneErrorOnStderr) {
               "Cannot save '" + options.string() + "': Is a directory. The program goes on without saving.");
 }
 
-// Even root cannot make a folder beneath a plain file, and one lies where the maker's folder of the
-// save folder goes. The start says so once; that the options cannot be saved when Alt+F4 ends the
-// game is not said again.
+// What the start says of a save folder that nothing of the run can be kept in.
+const std::string kNothingKept =
+    "Players, their progress, the options and the log will not be saved, and no new player "
+    "can be made: naming one ends the game with an error.";
+
+// The save folder's path cannot be made: even root cannot make a folder beneath a plain file, nor
+// in a folder of sysfs, and one of them lies where the maker's folder of the save folder goes. The
+// start says so once, with the reason the system gave for the folder it could not make, not for
+// the ones below it that failed for want of it; that the options cannot be saved when Alt+F4 ends
+// the game is not said again.
 TEST_F(GameProgramTest, AStartWhoseSaveFolderCannotBeMadeSaysSoOnceOnStderr) {
+    const std::filesystem::path sysfs = "/sys/kernel";
     const std::filesystem::path maker = std::filesystem::path(DataHome()) / "Tessaly Games";
-    std::ofstream(maker) << "not a folder";
-    const std::vector<std::string> said = SaidByAStartEndedAtTheWelcome();
-    ASSERT_EQ(said.size(), 1u) << Joined(said);
-    const std::string line = said.front();
-    const std::string end = "': Not a directory. Players, their progress, the options and the log will not be saved.";
-    EXPECT_EQ(line.rfind("Cannot make the save folder '" + maker.string() + "/", 0), 0u) << line;
-    EXPECT_TRUE(line.size() > end.size() && line.compare(line.size() - end.size(), end.size(), end) == 0) << line;
+    const std::filesystem::path folder = maker / "Quennowen Vorsaline CE" / "default";
+    struct Case {
+        const char* what;
+        bool inSysfs;
+        std::function<void()> block;
+        std::function<std::string()> reason;
+    };
+    const Case cases[] = {
+        {"a file where the maker's folder goes", false, [&] { std::ofstream(maker) << "not a folder"; },
+         [] { return std::string("Not a directory"); }},
+        {"the maker's folder in sysfs", true, [&] { std::filesystem::create_directory_symlink(sysfs, maker); },
+         // What the system says to the same step, made by the test.
+         [&] {
+             std::error_code refused;
+             std::filesystem::create_directory(sysfs / "Quennowen Vorsaline CE", refused);
+             EXPECT_TRUE(refused) << "a folder was made in " << sysfs;
+             return refused.message();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.inSysfs && !std::filesystem::is_directory(sysfs)) {
+            if (UnderCi()) ADD_FAILURE() << sysfs << " is missing";
+            continue;
+        }
+        std::filesystem::remove_all(maker);
+        c.block();
+        const std::vector<std::string> said = SaidByAStartEndedAtTheWelcome();
+        ASSERT_EQ(said.size(), 1u) << Joined(said);
+        EXPECT_EQ(said.front(),
+                  "Cannot make the save folder '" + folder.string() + "': " + c.reason() + ". " + kNothingKept);
+    }
 }
 
 // No file can be made in a folder of sysfs, not even by root, who writes into any folder of its own:
-// the save folder is a link to one. The start says once that nothing of the run will be kept; the
-// log and the options that fail to be written after it, when Alt+F4 ends the game, say nothing
-// more.
+// the save folder is a link to one. The start says once that nothing of the run will be kept and
+// that no player can be made; at a first start the welcome window's name then ends the game with
+// the error that the player was not made.
 TEST_F(GameProgramTest, AStartWhoseSaveFolderCannotBeWrittenSaysOnceThatProgressWillNotBeSaved) {
     const std::filesystem::path unwritable = "/sys/kernel";
     if (!std::filesystem::is_directory(unwritable)) {
@@ -1053,11 +1150,21 @@ TEST_F(GameProgramTest, AStartWhoseSaveFolderCannotBeWrittenSaysOnceThatProgress
     const std::filesystem::path folder = title / "default";
     std::filesystem::create_directory_symlink(unwritable, folder);
 
-    const std::vector<std::string> said = SaidByAStartEndedAtTheWelcome();
-    ASSERT_EQ(said.size(), 1u) << Joined(said);
-    EXPECT_EQ(said.front(), "Cannot write in the save folder '" + folder.string() +
-                                "': Permission denied. Players, their progress, the options and the log will not be "
-                                "saved.");
+    GameProgram game(DataHome(), m_dir.string());
+    ASSERT_TRUE(game.Started());
+    ASSERT_TRUE(WaitShown(Gap(DemoSources::Place(m_demo.Menu(), "window_welcome")),
+                          m_demo.Picture("data\\ui\\windows\\welcome"), kStartMs));
+    GrabWithPointerAside();
+    m_x->TapKey("Return");
+    const std::optional<std::vector<std::string>> lines = game.ReadUntil("Fatal Error:", kStepMs);
+    game.Kill();
+    ASSERT_TRUE(lines.has_value()) << "naming the first player did not end in an error";
+    const std::vector<std::string> said = NonEmpty(*lines);
+    ASSERT_EQ(said.size(), 2u) << Joined(said);
+    EXPECT_EQ(said[0], "Cannot write in the save folder '" + folder.string() + "': Permission denied. " + kNothingKept);
+    const std::string notMade =
+        "Fatal Error: Profile '" + m_demo.Text("main_menu/welcome/player") + "' is not created: ";
+    EXPECT_EQ(said[1].rfind(notMade, 0), 0u) << said[1];
 }
 
 // SDL picks the system's own sound driver, as at a player's start. Without a sound card the sound
@@ -1263,7 +1370,8 @@ TEST_F(GameProgramTest, APlayerPlaysTheDemoToItsEndAndSeesTheCongratulationsAndT
         EXPECT_TRUE(Covers(m_frame, backdrop)) << "the menu shows through the congratulations";
         ExpectCentredLabel(menu, "window_congratulations/controls/title",
                            m_demo.Text("main_menu/congratulations/title"));
-        ExpectLabels(menu, {"window_congratulations/controls/text", "window_congratulations/controls/button_0"});
+        ExpectCentredLabel(menu, "window_congratulations/controls/text", m_demo.Text("main_menu/congratulations/text"));
+        ExpectLabels(menu, {"window_congratulations/controls/button_0"});
 
         // The credits roll up in front of the backdrop; their closing title stops inside their band.
         Click(menu, "window_congratulations/controls/button_0");
@@ -1285,7 +1393,55 @@ TEST_F(GameProgramTest, APlayerPlaysTheDemoToItsEndAndSeesTheCongratulationsAndT
             }
             return false;
         };
-        TestX11::SleepMs(9'000);
+        // While the roll rises, each run of rows that shows ink in its column is one item: no taller
+        // than the tallest item as FreeType sets it (two items that touch make one run), and apart
+        // from the next by half a line's height at least.
+        m_x->MovePointer(kScreenWidth - 40, kScreenHeight - 40);
+        const DemoSources::Font lineFont = m_demo.FontOf("credits_line");
+        const int apart = TestSupport::DrawString(lineFont.face, lineFont.pixelSize, U"x").height / 2;
+        int tallest = 0;
+        for (const auto& [font, ids] :
+             {std::pair{m_demo.FontOf("credits_title"),
+                        std::vector<std::string>{"credits/block_00/title", "credits/block_01/title",
+                                                 "credits/block_end/title"}},
+              std::pair{lineFont, std::vector<std::string>{"credits/block_00/text_00", "credits/block_01/text_00"}}})
+            for (const std::string& id : ids) {
+                const TestSupport::AlphaBitmap item =
+                    TestSupport::DrawString(font.face, font.pixelSize, Utf32(m_demo.Text(id)));
+                const auto [top, foot] = InkRows(item);
+                tallest = std::max(tallest, foot - top + 1);
+            }
+        const auto inked = [&](std::uint32_t pixel) {
+            for (int shift : {16, 8, 0})
+                if (std::abs(DemoProgram::Channel(pixel, shift) - DemoProgram::Channel(backdrop, shift)) > 60)
+                    return true;
+            return false;
+        };
+        std::string touching;
+        TestX11::SleepMs(500);
+        for (const auto rising = std::chrono::steady_clock::now() + std::chrono::milliseconds(8'500);
+             touching.empty() && std::chrono::steady_clock::now() < rising;) {
+            const Frame frame = Grab();
+            int runTop = -1;
+            int lastFoot = -1000;
+            for (int y = 0; y <= frame.height && touching.empty(); ++y) {
+                bool ink = false;
+                for (int x = rollX; y < frame.height && x < rollX + titleWidth && !ink; ++x)
+                    ink = inked(frame.At(x, y));
+                if (ink && runTop < 0) {
+                    if (y - lastFoot <= apart)
+                        touching = "rows " + std::to_string(lastFoot) + " and " + std::to_string(y) + " of two items";
+                    runTop = y;
+                } else if (!ink && runTop >= 0) {
+                    if (y - runTop > tallest + 2)
+                        touching = "one run of ink over rows " + std::to_string(runTop) + ".." + std::to_string(y - 1);
+                    lastFoot = y - 1;
+                    runTop = -1;
+                }
+            }
+        }
+        EXPECT_EQ(touching, "") << "items of the credits touch (the tallest is " << tallest << " rows high, " << apart
+                                << " rows apart at least)";
         EXPECT_TRUE(WaitFor(closingTitleShown, 20'000)) << "the credits' closing title did not show";
         EXPECT_TRUE(Covers(m_frame, backdrop)) << "the credits have no backdrop";
         m_x->TapKey("Return");
