@@ -439,12 +439,13 @@ TEST_F(DemoLocationTest, TheStudyListsItsCuriosAndTheBarTakesTheKeyFromItsPopUp)
              const Screen screen;
              // Near the ends of the stroke (its picture leaves 20 units clear at either end, so that
              // it keeps to its entry), clear of the title's text: the panel shows above and below the
-             // line, and the line across it is darker than the panel.
+             // line, and the line across it, 3 units below the picture's middle where the middle of
+             // the title's lower-case letters is, is darker than the panel.
              for (const float x : {at.x + 26.0f, at.x + line.size.x - 26.0f}) {
                  for (const float y : {at.y + 4.0f, at.y + line.size.y - 4.0f})
                      EXPECT_TRUE(RenderTest::ColorNear(screen.GuiPixel(x, y), kItemList, kTolerance))
                          << "the panel is hidden at " << x << "," << y;
-                 const D3DCOLOR stroke = screen.GuiPixel(x, at.y + line.size.y * 0.5f);
+                 const D3DCOLOR stroke = screen.GuiPixel(x, at.y + line.size.y * 0.5f - 3.0f);
                  EXPECT_FALSE(RenderTest::ColorNear(stroke, kItemList, kTolerance)) << "no line across the title";
                  EXPECT_LT(stroke & 0xFF, kItemList & 0xFF) << "the line is not darker than the panel";
              }
