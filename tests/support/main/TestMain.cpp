@@ -6,17 +6,27 @@
 #include <cstdlib>
 #include <utility>
 
-// Read by the sanitizers' runtimes before main; the same options as scripts/test.sh exports (it says
-// why), which override these when set.
-extern "C" const char* __asan_default_options() { return "detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0"; }
-extern "C" const char* __lsan_default_options() {
-    return "suppressions=" HALVORN_LSAN_SUPPRESSIONS ":print_suppressions=0";
-}
-extern "C" const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
+namespace {
+
+// The same options as scripts/test.sh exports (it says why).
+constexpr const char* kAsanOptions = "detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0";
+constexpr const char* kLsanOptions = "suppressions=" HALVORN_LSAN_SUPPRESSIONS ":print_suppressions=0";
+constexpr const char* kUbsanOptions = "print_stacktrace=1:halt_on_error=1";
+
+}  // namespace
+
+// Read by the sanitizers' runtimes before main; the environment's options override these.
+extern "C" const char* __asan_default_options() { return kAsanOptions; }
+extern "C" const char* __lsan_default_options() { return kLsanOptions; }
+extern "C" const char* __ubsan_default_options() { return kUbsanOptions; }
 
 int main(int argc, char** argv) {
-    for (const auto& [name, value] : {std::pair{"SDL_VIDEODRIVER", "offscreen"}, std::pair{"SDL_AUDIODRIVER", "dummy"},
-                                      std::pair{"LP_NUM_THREADS", "0"}})
+    // Set in the environment too, so that the programs a test starts (the game, the screen saver, a
+    // child that faults) run with them as well.
+    for (const auto& [name, value] :
+         {std::pair{"SDL_VIDEODRIVER", "offscreen"}, std::pair{"SDL_AUDIODRIVER", "dummy"},
+          std::pair{"LP_NUM_THREADS", "0"}, std::pair{"ASAN_OPTIONS", kAsanOptions},
+          std::pair{"LSAN_OPTIONS", kLsanOptions}, std::pair{"UBSAN_OPTIONS", kUbsanOptions}})
         setenv(name, value, 0);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
