@@ -161,15 +161,7 @@ void ApplyToSdl(HWND window) {
     SDL_Window* sdl = OwnSdl(window);
     if (!sdl) return;
     // A child stays on its top-level window's layer, or a topmost parent would cover it.
-    const bool topmost = TopLevel(window)->data->exStyle & WS_EX_TOPMOST;
-    SDL_SetWindowAlwaysOnTop(sdl, topmost ? SDL_TRUE : SDL_FALSE);
-    // SDL forgets the stacking it asked for once the manager's state of the window changes, and
-    // then takes a request to leave it for one already met (the window that left full screen
-    // stayed above every other under icewm): the manager is asked itself.
-    if (topmost != d.askedAbove && Platform::DisplayAvailable()) {
-        d.askedAbove = topmost;
-        if (SDL_GetWindowFlags(sdl) & SDL_WINDOW_SHOWN) Platform::AskWindowManagerAbove(sdl, topmost);
-    }
+    SDL_SetWindowAlwaysOnTop(sdl, (TopLevel(window)->data->exStyle & WS_EX_TOPMOST) ? SDL_TRUE : SDL_FALSE);
     const RECT c = Platform::ClientRectOnScreen(window);
     window->gl.clientWidth = std::max<LONG>(1, Width(c));
     window->gl.clientHeight = std::max<LONG>(1, Height(c));
@@ -375,12 +367,6 @@ void SystemRestored(HWND window) {
 // refused one is undone, or the window would stay maximised and report every later size as such.
 void SystemMaximized(HWND window) {
     Win32().windowsChanged = true;
-    // A maximise the manager kept from on top of its full screen and shows once that is left
-    // (icewm does) is no request of the user's: it goes, and the window stays as the switch leaves it.
-    if (window->data->switchSince) {
-        if (SDL_Window* sdl = OwnSdl(window)) SDL_RestoreWindow(sdl);
-        return;
-    }
     Deliver(window, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
     if (!IsOwnWindow(window) || window->data->maximized) return;
     if (SDL_Window* sdl = OwnSdl(window)) SDL_RestoreWindow(sdl);
@@ -444,8 +430,6 @@ void SystemStateChanged(HWND window) {
     d.managerFullScreen = fullScreen;
     if (fullScreen == d.askedFullScreen) return;
     d.askedFullScreen = fullScreen;
-    // A maximise given on top of the full screen goes with it.
-    if (!fullScreen) AskWindowManagerFullScreen(sdl, false, true);
     BeginManagerSwitch(window);
     Deliver(window, WM_SYSCOMMAND, fullScreen ? SC_MAXIMIZE : SC_RESTORE, 0);
     if (!IsOwnWindow(window)) return;

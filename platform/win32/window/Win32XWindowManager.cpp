@@ -119,22 +119,6 @@ void AskWindowManagerFullScreen(SDL_Window* window, bool fullScreen, bool mapped
     XFlush(x.display);
 }
 
-void AskWindowManagerAbove(SDL_Window* window, bool above) {
-    const XWindow x = XWindowOf(window);
-    if (!x.display) return;
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = x.window;
-    event.xclient.message_type = StateAtom(x.display);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = above ? 1 : 0;  // add, remove
-    event.xclient.data.l[1] = static_cast<long>(XInternAtom(x.display, "_NET_WM_STATE_ABOVE", False));
-    event.xclient.data.l[3] = 1;  // an application asks
-    XSendEvent(x.display, DefaultRootWindow(x.display), False, SubstructureNotifyMask | SubstructureRedirectMask,
-               &event);
-    XFlush(x.display);
-}
-
 bool HoldsInputFocus(SDL_Window* window) {
     const XWindow x = XWindowOf(window);
     if (!x.display) return false;

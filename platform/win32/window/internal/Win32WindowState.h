@@ -42,8 +42,6 @@ struct WindowData {
     // last showed. A change the stand-in did not ask for is the manager's own request.
     bool askedFullScreen = false;
     bool managerFullScreen = false;
-    // Whether the stand-in last asked the manager to keep the window above others (topmost).
-    bool askedAbove = false;
     // A size the window manager gave the SDL window and the program refused: the client area is
     // shown scaled in it until the program places or restyles the window. 0 for none.
     int imposedWidth = 0;
