@@ -17,8 +17,9 @@ PACKAGES=(
   # The tests that play the game and the screen saver on a virtual X server (XTEST drives them) and read
   # the screen back.
   xvfb libx11-dev libxtst-dev
-  # A real window manager on that server, for what a window may be made to do (maximise, full screen).
-  openbox
+  # Real window managers on that server, for what a window may be made to do (maximise, full screen)
+  # and how each answers.
+  openbox metacity
   "$@"
 )
 

@@ -32,6 +32,9 @@ struct GlWindow {
     // manager imposed) shows the picture of this size scaled into it with its aspect kept.
     int clientWidth = 0;
     int clientHeight = 0;
+    // A window manager is between two shapes of the window (its full screen on or off): whatever
+    // is drawn now shows at a size or place that the window is leaving or not yet at.
+    bool switching = false;
 };
 
 // The part of the window's drawable that `window` draws into: x and y from the top-left corner.

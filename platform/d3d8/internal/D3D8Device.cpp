@@ -225,14 +225,22 @@ HRESULT D3D8Device::Present(const RECT* pSourceRect, const RECT* pDestRect, HWND
     // that changed size since (shown, full screen, resized) still has buffers of the old size, and a
     // frame drawn for the new one would show cut off and out of place. That frame shows black
     // instead: the swap lets the driver take the window's size before the picture is drawn.
-    if (drawableWidth != m_swappedWidth || drawableHeight != m_swappedHeight) {
+    // While a window manager switches the window, the picture would show at a size or place that
+    // the window is leaving or not yet at: the frame is black until the switch is over.
+    if (drawableWidth != m_swappedWidth || drawableHeight != m_swappedHeight || window.switching) {
         m_context.Driver().BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         m_context.Cache().Enable(GlStateCache::ScissorTest, false);
         m_context.Cache().ClearColor({0.0f, 0.0f, 0.0f, 0.0f});
         glClear(GL_COLOR_BUFFER_BIT);
+        if (window.switching) m_pacer.BeforeSwap();
         SDL_GL_SwapWindow(window.window);
         m_swappedWidth = drawableWidth;
         m_swappedHeight = drawableHeight;
+        if (window.switching) {
+            m_pacer.AfterSwap();
+            m_context.EndFrame();
+            return D3D_OK;
+        }
     }
     Platform::GlDrawArea(window, x, y, width, height);
     // A window shown at another size than its client area's shows the picture scaled with its

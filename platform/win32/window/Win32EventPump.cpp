@@ -215,6 +215,9 @@ void PumpSdlEvents(bool wait, int waitLimitMs) {
         Handle(event);
     while (SDL_PollEvent(&event)) Handle(event);
     DestroyLostWindows();
+    if (TakeRefusedRequests()) RereadWindowStates();
+    FinishManagerSwitches();
+    RefreshPointerAfterChanges();
     DeliverReceivedBroadcasts();
 }
 

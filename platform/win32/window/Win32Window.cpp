@@ -138,6 +138,13 @@ void RefreshPointer(SDL_Window* any) {
     }
 }
 
+// A window manager's switch of the window's full screen is under way: until it has answered,
+// Present shows black, and neither the window's size nor its place is asked for or taken over.
+void BeginManagerSwitch(HWND window) {
+    window->data->switchSince = std::max<Uint32>(1, SDL_GetTicks());
+    window->gl.switching = true;
+}
+
 // Makes the SDL window what the stand-in says the window is. SDL reports its own changes back as
 // events; they match the stand-in's state and change nothing.
 void ApplyToSdl(HWND window) {
@@ -153,7 +160,6 @@ void ApplyToSdl(HWND window) {
     }
     SDL_Window* sdl = OwnSdl(window);
     if (!sdl) return;
-    SDL_SetWindowBordered(sdl, HasTitleBar(d.frameStyle) ? SDL_TRUE : SDL_FALSE);
     // A child stays on its top-level window's layer, or a topmost parent would cover it.
     SDL_SetWindowAlwaysOnTop(sdl, (TopLevel(window)->data->exStyle & WS_EX_TOPMOST) ? SDL_TRUE : SDL_FALSE);
     const RECT c = Platform::ClientRectOnScreen(window);
@@ -161,12 +167,27 @@ void ApplyToSdl(HWND window) {
     window->gl.clientHeight = std::max<LONG>(1, Height(c));
     const SDL_Rect shown = ShownRect(window);
     // The window manager's full screen comes first, so that the manager keeps the windowed place
-    // to go back to and leaves it before the window takes its windowed place again.
+    // to go back to and leaves it before the window takes its windowed place again. The frame
+    // changes while the window is in the manager's full screen, where it shows none.
     const bool fullScreen = CoversEmulatedMode(window);
+    const bool bordered = HasTitleBar(d.frameStyle);
     if (fullScreen != d.askedFullScreen && Platform::DisplayAvailable()) {
+        const bool mapped = SDL_GetWindowFlags(sdl) & SDL_WINDOW_SHOWN;
+        if (!fullScreen) SDL_SetWindowBordered(sdl, bordered ? SDL_TRUE : SDL_FALSE);
         d.askedFullScreen = fullScreen;
-        Platform::AskWindowManagerFullScreen(sdl, fullScreen, SDL_GetWindowFlags(sdl) & SDL_WINDOW_SHOWN);
+        Platform::AskWindowManagerFullScreen(sdl, fullScreen, mapped);
+        // A manager answers in steps (its state, a frame put on or taken off, a place, a size),
+        // each a configure of its own: the window's place is left to it until it has answered.
+        // The windowed size is asked for at once: a manager with no size to give back (after a
+        // full-screen start) would take a window still as large as the display for one that
+        // shows itself full screen (metacity does) and put it back there.
+        if (mapped && Platform::WindowManagerRuns(sdl)) {
+            if (!fullScreen) SDL_SetWindowSize(sdl, shown.w, shown.h);
+            BeginManagerSwitch(window);
+        }
     }
+    SDL_SetWindowBordered(sdl, bordered ? SDL_TRUE : SDL_FALSE);
+    if (d.switchSince) return;
     int curW = 0, curH = 0, curX = 0, curY = 0;
     bool moved = false;
     SDL_GetWindowSize(sdl, &curW, &curH);
@@ -179,7 +200,11 @@ void ApplyToSdl(HWND window) {
         SDL_SetWindowPosition(sdl, shown.x, shown.y);
         moved = true;
     }
-    if (moved && !IsChild(window) && IsVisible(window)) RefreshPointer(sdl);
+    if (moved && !IsChild(window) && IsVisible(window)) {
+        RefreshPointer(sdl);
+        // The server moves the window only when the request reaches it, the manager perhaps later.
+        Platform::Win32().windowsChanged = true;
+    }
 }
 
 // The activation leaves this program's windows: for another program's window (`next`) or none.
@@ -333,11 +358,15 @@ void SystemFocusLost(HWND window) {
 }
 
 void SystemMinimized(HWND window) { Minimize(window); }
-void SystemRestored(HWND window) { Restore(window); }
+void SystemRestored(HWND window) {
+    Win32().windowsChanged = true;
+    Restore(window);
+}
 // The window manager maximised the window without asking. On Windows a maximise is the system
 // command, which the procedure may refuse (the engine's window goes full screen instead); a
 // refused one is undone, or the window would stay maximised and report every later size as such.
 void SystemMaximized(HWND window) {
+    Win32().windowsChanged = true;
     Deliver(window, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
     if (!IsOwnWindow(window) || window->data->maximized) return;
     if (SDL_Window* sdl = OwnSdl(window)) SDL_RestoreWindow(sdl);
@@ -345,6 +374,9 @@ void SystemMaximized(HWND window) {
 }
 
 void SystemMoved(HWND window, int clientX, int clientY) {
+    Win32().windowsChanged = true;
+    // Places on the way through a manager's switch are the manager's, not the window's.
+    if (window->data->switchSince) return;
     const SDL_Rect shown = ShownRect(window);
     const LONG dx = clientX - shown.x, dy = clientY - shown.y;
     if (!dx && !dy) return;
@@ -353,7 +385,6 @@ void SystemMoved(HWND window, int clientX, int clientY) {
     r.right += dx;
     r.top += dy;
     r.bottom += dy;
-    if (!IsChild(window) && IsVisible(window)) RefreshPointer(OwnSdl(window));
 }
 
 // A size the user or the window manager gave the window goes through WM_WINDOWPOSCHANGING as
@@ -361,6 +392,8 @@ void SystemMoved(HWND window, int clientX, int clientY) {
 // shown scaled in it: a manager that imposes a size (a tiling one, a maximised or full-screen
 // window it does not let go) would otherwise be fought forever.
 void SystemResized(HWND window, int clientWidth, int clientHeight) {
+    Win32().windowsChanged = true;
+    if (window->data->switchSince) return;
     const SDL_Rect shown = ShownRect(window);
     if (shown.w == clientWidth && shown.h == clientHeight) return;
     // A size the stand-in asked for since the event was made is the newer one.
@@ -391,11 +424,13 @@ void SystemStateChanged(HWND window) {
     SDL_Window* sdl = OwnSdl(window);
     if (!sdl || IsChild(window)) return;
     WindowData& d = *window->data;
+    Win32().windowsChanged = true;
     const bool fullScreen = WindowManagerFullScreen(sdl);
     if (fullScreen == d.managerFullScreen) return;
     d.managerFullScreen = fullScreen;
     if (fullScreen == d.askedFullScreen) return;
     d.askedFullScreen = fullScreen;
+    BeginManagerSwitch(window);
     Deliver(window, WM_SYSCOMMAND, fullScreen ? SC_MAXIMIZE : SC_RESTORE, 0);
     if (!IsOwnWindow(window)) return;
     // Whatever the procedure made of it, the manager is asked for what the window now is.
@@ -431,6 +466,63 @@ SDL_Window* ScaledWindowAt(POINT screen, int& x, int& y) {
         return sdl;
     }
     return nullptr;
+}
+
+// Each change of a window reached the stand-in as its own event, in whatever order the server and
+// the manager sent them: the pointer is read once all of them are in, against the places and sizes
+// they left.
+void FinishManagerSwitches() {
+    // How long a manager may take over its answer before the window takes its own shape anyway.
+    constexpr Uint32 kAnswerLimitMs = 1'000;
+    // A manager that answered without giving the size (no place kept from before a full-screen
+    // start) has this long to give it.
+    constexpr Uint32 kShapeLimitMs = 300;
+    const std::vector<HWND> all = Win32().windows;
+    for (HWND w : all) {
+        if (!IsOwnWindow(w) || !w->data->switchSince) continue;
+        WindowData& d = *w->data;
+        SDL_Window* sdl = OwnSdl(w);
+        const Uint32 took = SDL_GetTicks() - d.switchSince;
+        bool done = !sdl || took >= kAnswerLimitMs;
+        if (!done && d.managerFullScreen == d.askedFullScreen) {
+            const SDL_Rect shown = ShownRect(w);
+            int width = 0, height = 0;
+            SDL_GetWindowSize(sdl, &width, &height);
+            done = (width == shown.w && height == shown.h) || took >= kShapeLimitMs;
+            // SDL places a framed window by the frame the manager reports (none in its full
+            // screen): a place asked for before the manager reported the frame back would be off
+            // by the frame's height.
+            int top = 0;
+            if (done && !CoversEmulatedMode(w) && HasTitleBar(d.frameStyle) && took < kAnswerLimitMs)
+                done = SDL_GetWindowBordersSize(sdl, &top, nullptr, nullptr, nullptr) == 0 && top > 0;
+        }
+        if (!done) continue;
+        d.switchSince = 0;
+        w->gl.switching = false;
+        ApplyToSdl(w);
+        // The focus goes out and comes back in the course of a switch, and SDL drops a pair that
+        // comes close together: the window that holds the focus once it is over is the active one.
+        if (IsOwnWindow(w) && sdl && IsVisible(w) && !d.minimized && Win32().foreground != w && HoldsInputFocus(sdl))
+            SystemFocusGained(w);
+        Win32().windowsChanged = true;
+    }
+}
+
+void RefreshPointerAfterChanges() {
+    if (!Win32().windowsChanged) return;
+    Win32().windowsChanged = false;
+    for (HWND w : Win32().windows)
+        if (OwnSdl(w) && !IsChild(w) && IsVisible(w)) {
+            RefreshPointer(OwnSdl(w));
+            return;
+        }
+}
+
+void RereadWindowStates() {
+    const std::vector<HWND> all = Win32().windows;
+    for (HWND w : all)
+        if (IsOwnWindow(w) && OwnSdl(w) && !IsChild(w)) SystemStateChanged(w);
+    Win32().windowsChanged = true;
 }
 
 void DisplayModeChanged() {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "platform/sdl/SdlSession.h"
@@ -27,6 +28,17 @@ std::vector<std::uint64_t>& LostIds() {
     return ids;
 }
 
+// The kinds of refused request already said in the log (error and request code).
+std::vector<std::pair<int, int>>& SaidRefusals() {
+    static std::vector<std::pair<int, int>> said;
+    return said;
+}
+
+bool& RefusedSincePump() {
+    static bool refused = false;
+    return refused;
+}
+
 int OnXError(Display* display, XErrorEvent* error) {
     // Any window may be destroyed by its owner at any time: a request that named one is no fault
     // of ours, and the loss is answered at the next pump.
@@ -35,14 +47,20 @@ int OnXError(Display* display, XErrorEvent* error) {
         if (std::find(LostIds().begin(), LostIds().end(), id) == LostIds().end()) LostIds().push_back(id);
         return 0;
     }
+    // Any other refusal is a request that met the window in another state than it was made for: a
+    // window manager maps, unmaps, reparents and restacks a window at any time (the focus that SDL
+    // gives a window on the manager's word is refused once the manager unmapped it again). The
+    // state is read again at the next pump; a kind of refusal is said once.
+    RefusedSincePump() = true;
+    const std::pair<int, int> kind{error->error_code, error->request_code};
+    if (std::find(SaidRefusals().begin(), SaidRefusals().end(), kind) != SaidRefusals().end()) return 0;
+    SaidRefusals().push_back(kind);
     char text[256] = {};
     XGetErrorText(display, error->error_code, text, sizeof text);
-    std::fprintf(stderr, "X error: %s (request %d.%d, resource 0x%lx)\n", text, error->request_code, error->minor_code,
-                 static_cast<unsigned long>(error->resourceid));
+    std::fprintf(stderr, "X error: %s (request %d.%d, resource 0x%lx), taken as a race with the window manager\n", text,
+                 error->request_code, error->minor_code, static_cast<unsigned long>(error->resourceid));
     std::fflush(stderr);
-    // Xlib's own handler ends the program here through exit(), whose exit handlers would free the
-    // engine in the middle of a frame: this one ends it without them.
-    std::_Exit(1);
+    return 0;
 }
 
 // Xlib ends the process through exit() when this returns, so it never does.
@@ -91,6 +109,12 @@ void DestroyLostWindows() {
     // Destroying one may have taken another with it.
     for (HWND w : gone)
         if (IsOwnWindow(w)) DestroyWindow(w);
+}
+
+bool TakeRefusedRequests() {
+    const bool refused = RefusedSincePump();
+    RefusedSincePump() = false;
+    return refused;
 }
 
 }  // namespace Platform

@@ -56,22 +56,46 @@ bool WindowManagerFullScreen(SDL_Window* window) {
     return fullScreen;
 }
 
+bool WindowManagerRuns(SDL_Window* window) {
+    const XWindow x = XWindowOf(window);
+    if (!x.display) return false;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool found = XGetWindowProperty(x.display, DefaultRootWindow(x.display),
+                                          XInternAtom(x.display, "_NET_SUPPORTING_WM_CHECK", False), 0, 1, False,
+                                          XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+                       data && count == 1;
+    if (data) XFree(data);
+    return found;
+}
+
 void AskWindowManagerFullScreen(SDL_Window* window, bool fullScreen, bool mapped) {
     const XWindow x = XWindowOf(window);
     if (!x.display) return;
     const Atom state = StateAtom(x.display);
     const Atom full = FullScreenAtom(x.display);
     if (mapped) {
-        XEvent event{};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = x.window;
-        event.xclient.message_type = state;
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = fullScreen ? 1 : 0;  // add, remove
-        event.xclient.data.l[1] = static_cast<long>(full);
-        event.xclient.data.l[3] = 1;  // an application asks
-        XSendEvent(x.display, DefaultRootWindow(x.display), False, SubstructureNotifyMask | SubstructureRedirectMask,
-                   &event);
+        const auto ask = [&](bool add, Atom first, Atom second) {
+            XEvent event{};
+            event.xclient.type = ClientMessage;
+            event.xclient.window = x.window;
+            event.xclient.message_type = state;
+            event.xclient.format = 32;
+            event.xclient.data.l[0] = add ? 1 : 0;  // add, remove
+            event.xclient.data.l[1] = static_cast<long>(first);
+            event.xclient.data.l[2] = static_cast<long>(second);
+            event.xclient.data.l[3] = 1;  // an application asks
+            XSendEvent(x.display, DefaultRootWindow(x.display), False,
+                       SubstructureNotifyMask | SubstructureRedirectMask, &event);
+        };
+        // A manager may keep a maximise given on top of its full screen (icewm does) and show the
+        // window maximised once the full screen is off: the window leaves both, the maximise first.
+        if (!fullScreen)
+            ask(false, XInternAtom(x.display, "_NET_WM_STATE_MAXIMIZED_VERT", False),
+                XInternAtom(x.display, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+        ask(fullScreen, full, 0);
     } else {
         // Unmapped, the window's own state is what the manager reads when it maps it.
         Atom type = 0;
@@ -93,6 +117,15 @@ void AskWindowManagerFullScreen(SDL_Window* window, bool fullScreen, bool mapped
                         reinterpret_cast<unsigned char*>(atoms), kept);
     }
     XFlush(x.display);
+}
+
+bool HoldsInputFocus(SDL_Window* window) {
+    const XWindow x = XWindowOf(window);
+    if (!x.display) return false;
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(x.display, &focus, &revert);
+    return focus == x.window;
 }
 
 bool QueryServerPointer(SDL_Window* window, int& x, int& y) {

@@ -77,10 +77,10 @@ VirtualDisplay::VirtualDisplay(int width, int height, Manager manager) : m_width
     }
     close(fds[0]);
     if (!number.empty()) m_name = ":" + number;
-    if (!m_name.empty() && manager == Manager::Openbox) StartManager();
+    if (!m_name.empty() && (manager == Manager::Openbox || manager == Manager::Metacity)) StartManager(manager);
 }
 
-void VirtualDisplay::StartManager() {
+void VirtualDisplay::StartManager(Manager manager) {
     std::vector<std::string> environment;
     for (char** e = environ; *e; ++e)
         if (std::string(*e).rfind("DISPLAY=", 0) != 0) environment.emplace_back(*e);
@@ -93,8 +93,10 @@ void VirtualDisplay::StartManager() {
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     // No session manager: the manager's own settings, nothing remembered from another session.
-    char* argv[] = {const_cast<char*>("openbox"), const_cast<char*>("--sm-disable"), nullptr};
-    const int spawned = posix_spawnp(&m_managerPid, "openbox", &actions, nullptr, argv, env.data());
+    char* openbox[] = {const_cast<char*>("openbox"), const_cast<char*>("--sm-disable"), nullptr};
+    char* metacity[] = {const_cast<char*>("metacity"), const_cast<char*>("--sm-disable"), nullptr};
+    char** argv = manager == Manager::Metacity ? metacity : openbox;
+    const int spawned = posix_spawnp(&m_managerPid, argv[0], &actions, nullptr, argv, env.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
         m_managerPid = -1;

@@ -1,6 +1,6 @@
 // A virtual X server (Xvfb) of the test's own, on a display number it picks itself, stopped at
-// scope end, with a real window manager (openbox) on it when asked for: what a window may be made
-// to do (maximised, full screen, sized) is up to the manager, as on a desktop. Tests that need a
+// scope end, with a real window manager (openbox or metacity) on it when asked for: what a window may
+// be made to do (maximised, full screen, sized) is up to the manager, as on a desktop. Tests that need a
 // real X display skip when it cannot start.
 #pragma once
 
@@ -12,7 +12,7 @@ namespace TestX11 {
 
 class VirtualDisplay {
 public:
-    enum class Manager { None, Openbox };
+    enum class Manager { None, Openbox, Metacity };
     VirtualDisplay(int width, int height, Manager manager = Manager::None);
     ~VirtualDisplay();
     VirtualDisplay(const VirtualDisplay&) = delete;
@@ -26,7 +26,7 @@ public:
     int Height() const { return m_height; }
 
 private:
-    void StartManager();
+    void StartManager(Manager manager);
 
     pid_t m_pid = -1;
     pid_t m_managerPid = -1;

@@ -71,6 +71,8 @@ struct Win32State {
     HCURSOR cursor = nullptr;
     int cursorDisplayCount = 0;
     POINT pointer{};  // the last position set or reported, where the system pointer cannot be read
+    // A window of ours moved, changed size or state since the pointer was last read from the server.
+    bool windowsChanged = false;
 
     // The display mode the program switched to; 0 by 0 while the desktop's mode holds.
     int displayModeWidth = 0;

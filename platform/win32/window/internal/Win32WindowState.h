@@ -46,6 +46,8 @@ struct WindowData {
     // shown scaled in it until the program places or restyles the window. 0 for none.
     int imposedWidth = 0;
     int imposedHeight = 0;
+    // When (SDL's ticks) a window manager's switch of the window's full screen began; 0 for none.
+    std::uint32_t switchSince = 0;
 };
 
 // The windows that exist, in creation order.
@@ -87,6 +89,14 @@ void SystemResized(HWND window, int clientWidth, int clientHeight);
 void SystemStateChanged(HWND window);
 // The window whose SDL window is the X window with this id, or null.
 HWND WindowFromXId(std::uint64_t id);
+// Ends the window managers' switches that have been answered (or waited for too long): each window
+// takes the shape the stand-in holds, where the manager did not give it.
+void FinishManagerSwitches();
+// After a pump that changed windows, reads the pointer from the server again and maps it into the
+// window now under it.
+void RefreshPointerAfterChanges();
+// The server refused a request: the window manager's state of each window is read again.
+void RereadWindowStates();
 
 // Queue internals shared by the pump and the window code.
 // A key or character message from the keyboard, with SDL's modifier bits at the time.

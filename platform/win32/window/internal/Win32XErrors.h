@@ -3,10 +3,10 @@
 
 namespace Platform {
 
-// Installs the process's X error handlers, once. A request that names a window that no longer
-// exists is noted, not fatal; any other error and a lost connection end the process at once without
-// the exit handlers: Xlib's own handlers call exit(), whose exit handlers would free the engine in
-// the middle of a frame.
+// Installs the process's X error handlers, once. No refused request is fatal: one that names a
+// window that no longer exists is noted, any other is said once a kind on standard error and noted.
+// A lost connection ends the process at once with its message, without the exit handlers: Xlib's
+// own handlers call exit(), whose exit handlers would free the engine in the middle of a frame.
 void WatchXErrors();
 // Starts SDL's video with the handlers in place first, so that SDL keeps them as the ones it hands
 // errors on to and puts back when it closes the display.
@@ -16,5 +16,8 @@ bool StartVideo();
 // server has reported gone since the last call: another program's window that ours draw into takes
 // their windows with it.
 void DestroyLostWindows();
+// Whether the server refused a request since the last call (other than for a window gone): what
+// the stand-in holds of its windows may then be other than the server's.
+bool TakeRefusedRequests();
 
 }  // namespace Platform

@@ -16,11 +16,17 @@ void WatchWindowManagerState();
 std::uint64_t WindowManagerStateChanged(const SDL_Event& event);
 // The X window behind an SDL window; 0 without X11.
 std::uint64_t XWindowId(SDL_Window* window);
+// Whether a window manager runs on the window's display (one that names itself, as the desktop
+// conventions ask).
+bool WindowManagerRuns(SDL_Window* window);
 // Whether the window manager shows the window over the whole display as its full screen.
 bool WindowManagerFullScreen(SDL_Window* window);
 // Asks the window manager for its full screen or to leave it, as a pager asks: a mapped window
-// through the root window, an unmapped one in the state it is mapped with.
+// through the root window (leaving it, the window leaves a maximise too), an unmapped one in the
+// state it is mapped with.
 void AskWindowManagerFullScreen(SDL_Window* window, bool fullScreen, bool mapped);
+// Whether the X server's input focus is on the window.
+bool HoldsInputFocus(SDL_Window* window);
 // The pointer on the display of `window`, asked of the server (SDL's own global position can lag
 // behind).
 bool QueryServerPointer(SDL_Window* window, int& x, int& y);

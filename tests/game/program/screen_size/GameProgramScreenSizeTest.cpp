@@ -6,6 +6,7 @@
 // game on a display of the mode's own size.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
@@ -142,6 +143,7 @@ public:
     TestX11::XClient& X() { return *m_x; }
     const Frame& Last() const { return m_frame; }
     bool ManagerRunning() const { return m_server->ManagerRunning(); }
+    pid_t Pid() const { return m_game->Pid(); }
 
     // The game's ".ini" file as it is now; empty before the game saved one.
     std::string Settings() const {
@@ -396,12 +398,25 @@ TEST_F(GameProgramScreenSize, TheFirstFramesInFullScreenShowOnlyBlackOrTheFirstL
             << "black or the logo";
 }
 
+// The game under a real window manager of the test's own.
+class GameProgramUnderAManager : public GameProgramScreenSize,
+                                 public ::testing::WithParamInterface<TestX11::VirtualDisplay::Manager> {};
+
+// Whether the process runs, without reaping it.
+bool Running(pid_t pid) {
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
+}
+
 // Under a real window manager on a large display: Alt+Enter, the manager's maximise and the manager's
 // full screen, each asked for as a pager or a desktop's keys ask, give the game's full screen (the
 // whole menu scaled over the display, presses landing where it draws, the setting saved as Alt+Enter
 // saves it), and leaving it, by the manager's full screen or Alt+Enter, gives the window back at the
-// mode's size with the game's cursor at the pointer at once.
-TEST_F(GameProgramScreenSize, UnderAWindowManagerItsMaximiseAndFullScreenGiveTheGamesFullScreen) {
+// mode's size, at the place it had, with the game's cursor at the pointer at once. A maximise on top
+// of the full screen keeps the full screen and leaves no maximise behind. Then ten switches of every
+// kind in a row. After each switch the pointer has not moved since before it: the game still runs,
+// shows the whole picture, draws its cursor at the pointer, and a press there lands.
+TEST_P(GameProgramUnderAManager, ItsMaximiseAndFullScreenGiveTheGamesFullScreen) {
     const Frame reference = ReferenceMenu();
     if (reference.pixels.empty()) {
         if (!HasFailure()) GTEST_SKIP() << "no X server could be started (is Xvfb installed?)";
@@ -409,13 +424,13 @@ TEST_F(GameProgramScreenSize, UnderAWindowManagerItsMaximiseAndFullScreenGiveThe
     }
     constexpr int kWidth = 1920;
     constexpr int kHeight = 1080;
-    Session session(kWidth, kHeight, TestX11::VirtualDisplay::Manager::Openbox);
+    Session session(kWidth, kHeight, GetParam());
     if (!session.Ready()) return;
     if (!session.ManagerRunning()) {
         if (UnderCi())
-            ADD_FAILURE() << "openbox could not start; scripts/install-deps.sh installs it";
+            ADD_FAILURE() << "the window manager could not start; scripts/install-deps.sh installs it";
         else
-            GTEST_SKIP() << "no window manager could be started (is openbox installed?)";
+            GTEST_SKIP() << "the window manager could not be started (is it installed?)";
         return;
     }
     const Shown full(kWidth, kHeight);
@@ -424,25 +439,26 @@ TEST_F(GameProgramScreenSize, UnderAWindowManagerItsMaximiseAndFullScreenGiveThe
     ASSERT_NE(id, 0u) << "no window is named " << m_demo.Title();
 
     const Rect welcomeGap = Gap(m_demo.Place("window_welcome"));
+    const Rect optionsGap = Gap(m_demo.Place("window_options"));
+    const std::uint32_t options = m_demo.Picture("data\\ui\\windows\\options");
     // Left and right of the window, the menu's background shows only once it covers the display.
     const auto besideTheWindow = [&](const Frame& f) {
         return Near(f.At(100, kHeight / 2), m_background) && Near(f.At(kWidth - 100, kHeight / 2), m_background);
+    };
+    // The whole menu where it is shown: its background in each corner and in the gap of the welcome
+    // window that is gone.
+    const auto whole = [&](const Frame& f, const Shown& shown) {
+        for (const auto& [x, y] : {std::pair{12, 12}, std::pair{kModeWidth - 12, 12}, std::pair{12, kModeHeight - 12},
+                                   std::pair{kModeWidth - 12, kModeHeight - 12}}) {
+            const auto [sx, sy] = shown.ToScreen(x, y);
+            if (sx < 0 || sy < 0 || sx >= f.width || sy >= f.height || !Near(f.At(sx, sy), m_background)) return false;
+        }
+        return Shows(f, shown, welcomeGap, m_background);
     };
     const auto saved = [&](const char* line) {
         for (int tries = 0; tries < 20; ++tries, TestX11::SleepMs(100))
             if (session.Settings().find(line) != std::string::npos) return true;
         return false;
-    };
-    const auto expectFullScreen = [&](const char* how) {
-        SCOPED_TRACE(how);
-        ASSERT_TRUE(session.WaitFor([&](const Frame& f) {
-            return besideTheWindow(f) && Shows(f, full, welcomeGap, m_background);
-        })) << "the menu does not show over the whole display";
-        const Difference difference = CompareMenus(reference, GrabWithPointerAside(session, full), full);
-        EXPECT_LE(difference.worst, kBlockTolerance) << "the menu differs from the reference's around mode pixel "
-                                                     << difference.blockX << "," << difference.blockY;
-        EXPECT_TRUE(saved("v_fullscreen 1")) << session.Settings();
-        ExpectOptionsOpenAndClose(session, full);
     };
     // The window at the mode's size, placed where the manager lets it lie.
     const auto windowShown = [&]() -> std::optional<Shown> {
@@ -453,61 +469,154 @@ TEST_F(GameProgramScreenSize, UnderAWindowManagerItsMaximiseAndFullScreenGiveThe
         shown.y = place->y;
         return shown;
     };
-    // Where the window will lie, centred on the display, and a point in its lower right corner, off
-    // every window and button of the menu, where the pointer waits for the switch.
-    const int pointerX = (kWidth - kModeWidth) / 2 + kModeWidth - 60;
-    const int pointerY = (kHeight - kModeHeight) / 2 + kModeHeight - 60;
-    const std::uint32_t cursor = m_demo.Picture("data\\cursors\\default");
-    const auto cursorAtPointer = [&](const Frame& f) {
-        for (const auto& [dx, dy] : {std::pair{8, 8}, std::pair{16, 16}, std::pair{24, 24}})
-            if (!Near(f.At(pointerX + dx, pointerY + dy), cursor)) return false;
+    // Where the window lies the first time it comes back: it comes back there every time.
+    std::optional<Shown> windowPlace;
+    const Rect optionsButton = m_demo.Place("window_main_menu/controls/button_options");
+    // The cursor over Options, as the menu draws it over a button.
+    std::vector<std::uint32_t> cursors;
+    for (const char* name : {"default", "click", "finger", "arrow"})
+        cursors.push_back(m_demo.Picture(std::string("data\\cursors\\") + name));
+    const auto cursorAt = [&](const Frame& f, int x, int y) {
+        for (const auto& [dx, dy] : {std::pair{4, 4}, std::pair{12, 12}, std::pair{20, 20}})
+            if (std::none_of(cursors.begin(), cursors.end(),
+                             [&](std::uint32_t c) { return Near(f.At(x + dx, y + dy), c); }))
+                return false;
         return true;
     };
-    const auto expectWindow = [&](const char* how, const std::function<void()>& leave) {
+
+    // One switch. The pointer waits where the picture will show Options once the switch is made,
+    // and is not moved again until it was pressed there: the game still runs, the picture shows
+    // whole (the window, back at the mode's size, at the place it first came back to), the cursor
+    // is drawn at the pointer, and the press opens the options. With `compare` the menu is then
+    // compared with the reference, the pointer put aside.
+    const auto expectSwitch = [&](const std::string& how, bool toFullScreen, const std::function<void()>& make,
+                                  bool compare = false) {
         SCOPED_TRACE(how);
-        session.X().MovePointer(pointerX, pointerY);
-        TestX11::SleepMs(1'000);
-        leave();
-        std::optional<Shown> window;
-        ASSERT_TRUE(session.WaitFor([&](const Frame& f) {
-            window = windowShown();
-            return window && Shows(f, *window, welcomeGap, m_background) && !besideTheWindow(f);
-        })) << "the window did not come back at the mode's size";
-        // The manager gives the window back where it kept it, and the game places it itself a frame
-        // or more later: its place is taken once it has held for a while.
-        auto heldSince = std::chrono::steady_clock::now();
-        ASSERT_TRUE(session.WaitFor([&](const Frame&) {
-            const std::optional<Shown> now = windowShown();
-            if (!now) return false;
-            if (now->x != window->x || now->y != window->y) {
-                window = now;
-                heldSince = std::chrono::steady_clock::now();
+        Shown expected = full;
+        if (!toFullScreen) {
+            expected = windowPlace.value_or(Shown(kModeWidth, kModeHeight));
+            if (!windowPlace) {
+                expected.x = (kWidth - kModeWidth) / 2;
+                expected.y = (kHeight - kModeHeight) / 2;
             }
-            return std::chrono::steady_clock::now() - heldSince >= std::chrono::milliseconds(500);
-        })) << "the window did not keep a place";
-        // The pointer has not moved since: the game's cursor is drawn where it is at once.
-        EXPECT_TRUE(session.WaitFor(cursorAtPointer, 2'000))
+        }
+        const auto [pointerX, pointerY] =
+            expected.ToScreen(optionsButton.Centre().first, optionsButton.Centre().second);
+        session.X().MovePointer(pointerX, pointerY);
+        TestX11::SleepMs(300);
+        make();
+        std::optional<Shown> shown;
+        if (toFullScreen) {
+            ASSERT_TRUE(session.WaitFor([&](const Frame& f) { return besideTheWindow(f) && whole(f, full); }))
+                << "the menu does not show whole over the display";
+            shown = full;
+        } else {
+            ASSERT_TRUE(session.WaitFor([&](const Frame& f) {
+                shown = windowShown();
+                return shown && whole(f, *shown) && !besideTheWindow(f);
+            })) << "the window did not come back whole at the mode's size";
+            // The manager gives the window back where it kept it, and the game must not place it
+            // anew a frame or more later: its place is taken once it has held for a while.
+            auto heldSince = std::chrono::steady_clock::now();
+            ASSERT_TRUE(session.WaitFor([&](const Frame&) {
+                const std::optional<Shown> now = windowShown();
+                if (!now) return false;
+                if (now->x != shown->x || now->y != shown->y) {
+                    shown = now;
+                    heldSince = std::chrono::steady_clock::now();
+                }
+                return std::chrono::steady_clock::now() - heldSince >= std::chrono::milliseconds(500);
+            })) << "the window did not keep a place";
+            if (windowPlace) {
+                EXPECT_TRUE(shown->x == windowPlace->x && shown->y == windowPlace->y)
+                    << "the window came back at " << shown->x << "," << shown->y << ", not at " << windowPlace->x << ","
+                    << windowPlace->y;
+            } else {
+                windowPlace = shown;
+            }
+        }
+        EXPECT_TRUE(Running(session.Pid())) << "the game ended";
+        EXPECT_TRUE(saved(toFullScreen ? "v_fullscreen 1" : "v_fullscreen 0")) << session.Settings();
+        EXPECT_TRUE(session.WaitFor([&](const Frame& f) { return cursorAt(f, pointerX, pointerY); }, 2'000))
             << "the cursor is not drawn at the pointer " << pointerX << "," << pointerY << " after the switch";
-        EXPECT_TRUE(saved("v_fullscreen 0")) << session.Settings();
-        const Difference difference = CompareMenus(reference, GrabWithPointerAside(session, *window), *window);
-        EXPECT_LE(difference.worst, kBlockTolerance) << "the menu differs from the reference's around mode pixel "
-                                                     << difference.blockX << "," << difference.blockY;
-        ExpectOptionsOpenAndClose(session, *window);
+        const auto [left, top] = shown->ToScreen(optionsButton.x, optionsButton.y);
+        const auto [right, bottom] =
+            shown->ToScreen(optionsButton.x + optionsButton.width, optionsButton.y + optionsButton.height);
+        ASSERT_TRUE(pointerX > left && pointerX < right && pointerY > top && pointerY < bottom)
+            << "the picture shows Options away from where the pointer waits";
+        session.X().PressButton(1);
+        TestX11::SleepMs(80);
+        session.X().ReleaseButton(1);
+        EXPECT_TRUE(session.WaitFor([&](const Frame& f) { return Shows(f, *shown, optionsGap, options); }))
+            << "a press on Options without a move after the switch did not open the options";
+        TestX11::SleepMs(500);
+        Click(session, *shown, "window_options/controls/button_0");
+        EXPECT_TRUE(session.WaitFor([&](const Frame& f) { return Shows(f, *shown, optionsGap, m_background); }))
+            << "one press on OK did not close the options";
+        if (compare) {
+            const Difference difference = CompareMenus(reference, GrabWithPointerAside(session, *shown), *shown);
+            EXPECT_LE(difference.worst, kBlockTolerance) << "the menu differs from the reference's around mode pixel "
+                                                         << difference.blockX << "," << difference.blockY;
+        }
     };
     const auto altEnter = [&] {
         session.X().PressKey("Alt_L");
         session.X().TapKey("Return");
         session.X().ReleaseKey("Alt_L");
     };
+    const auto maximise = [&] {
+        session.X().AskWindowState(id, true, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ");
+    };
+    const auto fullScreen = [&](bool on) { session.X().AskWindowState(id, on, "_NET_WM_STATE_FULLSCREEN"); };
+    const auto states = [&] {
+        std::string all;
+        for (const std::string& state : session.X().WindowStates(id)) all += state + " ";
+        return all;
+    };
 
-    expectWindow("Alt+Enter from full screen", altEnter);
-    session.X().AskWindowState(id, true, "_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ");
-    expectFullScreen("the manager's maximise");
-    expectWindow("the manager's full screen left",
-                 [&] { session.X().AskWindowState(id, false, "_NET_WM_STATE_FULLSCREEN"); });
-    session.X().AskWindowState(id, true, "_NET_WM_STATE_FULLSCREEN");
-    expectFullScreen("the manager's full screen");
-    expectWindow("Alt+Enter from the manager's full screen", altEnter);
+    expectSwitch("Alt+Enter from full screen", false, altEnter, true);
+    expectSwitch("the manager's maximise", true, maximise, true);
+    expectSwitch("the manager's maximise on top of its full screen", true, maximise);
+    EXPECT_EQ(states().find("MAXIMIZED"), std::string::npos) << "the window is left maximised: " << states();
+    expectSwitch(
+        "the manager's full screen left", false, [&] { fullScreen(false); }, true);
+    for (const char* kept : {"FULLSCREEN", "ABOVE", "MAXIMIZED"})
+        EXPECT_EQ(states().find(kept), std::string::npos) << "the window that left full screen is " << states();
+    expectSwitch(
+        "the manager's full screen", true, [&] { fullScreen(true); }, true);
+    expectSwitch("Alt+Enter from the manager's full screen", false, altEnter, true);
+    if (HasFailure()) return;
+
+    // Ten in a row, each kind from each state.
+    const std::vector<std::pair<const char*, std::function<void()>>> mixed{
+        {"Alt+Enter", altEnter},
+        {"Alt+Enter", altEnter},
+        {"the manager's maximise", maximise},
+        {"the manager's maximise on top of its full screen", maximise},
+        {"Alt+Enter", altEnter},
+        {"the manager's full screen", [&] { fullScreen(true); }},
+        {"the manager's full screen left", [&] { fullScreen(false); }},
+        {"the manager's maximise", maximise},
+        {"the manager's full screen left", [&] { fullScreen(false); }},
+        {"Alt+Enter", altEnter},
+    };
+    bool inFullScreen = false;
+    for (std::size_t i = 0; i < mixed.size() && !HasFailure(); ++i) {
+        const auto& [how, make] = mixed[i];
+        const bool maximising = std::string(how).find("maximise") != std::string::npos;
+        const bool leaving = std::string(how).find("left") != std::string::npos;
+        const bool entering = !leaving && std::string(how).find("full screen") != std::string::npos;
+        inFullScreen = maximising || entering || (!leaving && !inFullScreen);
+        expectSwitch("switch " + std::to_string(i + 1) + " of " + std::to_string(mixed.size()) + ": " + how,
+                     inFullScreen, make);
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Managers, GameProgramUnderAManager,
+                         ::testing::Values(TestX11::VirtualDisplay::Manager::Openbox,
+                                           TestX11::VirtualDisplay::Manager::Metacity),
+                         [](const auto& info) {
+                             return info.param == TestX11::VirtualDisplay::Manager::Openbox ? "Openbox" : "Metacity";
+                         });
 
 }  // namespace
