@@ -12,7 +12,8 @@
 #
 # Extra arguments go to ctest: "-R DemoSaver" runs the screen saver's tests alone. The tests are those of
 # the test build that scripts/test.sh makes (BUILD_DIR, build/test by default), brought up to date
-# first. Each run's output is kept in $BUILD_DIR/display-stress/run-N.log.
+# first. Each run's output is kept in $BUILD_DIR/display-stress/cores-TEST_CORES/run-N.log, so that runs
+# on other cores may go on at the same time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -56,7 +57,7 @@ if [ "$LOAD_CORES" != "none" ] && [ -n "$LOAD_CORES" ]; then
 fi
 echo "Display tests on cores $test_cores, $runs runs; load: $load"
 
-logs="$BUILD/display-stress"
+logs="$BUILD/display-stress/cores-$test_cores"
 rm -rf "$logs"
 mkdir -p "$logs"
 failed_runs=0

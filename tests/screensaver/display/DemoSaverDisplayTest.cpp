@@ -225,8 +225,9 @@ TEST_P(DemoSaverOnDisplay, ShowsTheSceneAndEndsAtOnceWithZero) {
     }
     const long long asked = NowMs();
     while (OnTheDisplay(x, saverPid) && NowMs() - asked < kEndLimitMs) TestX11::SleepMs(10);
-    EXPECT_FALSE(OnTheDisplay(x, saverPid)) << "still on the display " << kEndLimitMs << " ms after the request to end";
-    if (c.mode == Mode::FullScreen) {
+    const bool left = !OnTheDisplay(x, saverPid);
+    EXPECT_TRUE(left) << "still on the display " << kEndLimitMs << " ms after the request to end";
+    if (left && c.mode == Mode::FullScreen) {
         SceneSeen after;
         if (const std::optional<TestX11::Frame> screen = x.GrabScreen()) Look(*screen, after);
         EXPECT_FALSE(after.sky) << "the scene stayed on the screen after the saver left it";
@@ -267,7 +268,7 @@ TEST(DemoSaverLosingItsDisplay, EndsAtOnceWithoutASanitizerReport) {
         SceneSeen seen;
         for (const long long start = NowMs(); !seen.sky && NowMs() - start < kFirstFrameLimitMs; TestX11::SleepMs(50))
             if (const std::optional<TestX11::Frame> frame = x.GrabScreen()) Look(*frame, seen);
-        ASSERT_TRUE(seen.sky);
+        ASSERT_TRUE(seen.sky) << "no frame of the scene within " << kFirstFrameLimitMs << " ms of the start";
     }
     server.reset();
     // It cannot go on without its display: it says so and ends with 1.
