@@ -29,7 +29,6 @@ HWND ForeignWindow(std::uint64_t nativeId) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return nullptr;
     }
-    WatchForeignWindow(sdl);
     int width = 0, height = 0;
     SDL_GetWindowSize(sdl, &width, &height);
     auto* data = new WindowData;

@@ -27,15 +27,12 @@ std::vector<std::uint64_t>& LostIds() {
     return ids;
 }
 
-void NoteLost(std::uint64_t id) {
-    if (std::find(LostIds().begin(), LostIds().end(), id) == LostIds().end()) LostIds().push_back(id);
-}
-
 int OnXError(Display* display, XErrorEvent* error) {
     // Any window may be destroyed by its owner at any time: a request that named one is no fault
     // of ours, and the loss is answered at the next pump.
     if (error->error_code == BadWindow || error->error_code == BadDrawable) {
-        NoteLost(error->resourceid);
+        const std::uint64_t id = error->resourceid;
+        if (std::find(LostIds().begin(), LostIds().end(), id) == LostIds().end()) LostIds().push_back(id);
         return 0;
     }
     char text[256] = {};
@@ -53,14 +50,6 @@ int OnXConnectionLost(Display*) {
     std::fprintf(stderr, "Lost the connection to the X display\n");
     std::fflush(stderr);
     std::_Exit(1);
-}
-
-// Sees every X event as SDL reads it, before its queue.
-int NoteDestroyed(void*, SDL_Event* event) {
-    if (event->type == SDL_SYSWMEVENT && event->syswm.msg && event->syswm.msg->subsystem == SDL_SYSWM_X11 &&
-        event->syswm.msg->msg.x11.event.type == DestroyNotify)
-        NoteLost(event->syswm.msg->msg.x11.event.xdestroywindow.window);
-    return 1;
 }
 
 // The X window behind one of the stand-in's windows; 0 for none.
@@ -83,24 +72,6 @@ void WatchXErrors() {
     // puts it back when it closes the display.
     XSetErrorHandler(&OnXError);
     XSetIOErrorHandler(&OnXConnectionLost);
-}
-
-void WatchForeignWindow(SDL_Window* window) {
-    SDL_SysWMinfo info;
-    SDL_VERSION(&info.version);
-    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
-    static bool watching = false;
-    if (!watching) {
-        watching = true;
-        SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
-        SDL_AddEventWatch(&NoteDestroyed, nullptr);
-    }
-    // Added to whatever SDL itself asked of the window.
-    Display* display = info.info.x11.display;
-    const Window id = info.info.x11.window;
-    XWindowAttributes attributes{};
-    if (XGetWindowAttributes(display, id, &attributes))
-        XSelectInput(display, id, attributes.your_event_mask | StructureNotifyMask);
 }
 
 bool StartVideo() {
