@@ -7,8 +7,8 @@
 // The limits are the player's, measured on what the display shows and knows: the scene from the
 // saver's first frame (a sanitized start on a busy machine may take long before it, and the saver
 // promises nothing about its start), its end to the moment it lets go of the display, which takes
-// its picture with it. The exit code comes after the sanitizers' check of the whole process at exit,
-// which the saver's user never waits for, and has a limit of its own.
+// its picture with it. The exit code comes after LeakSanitizer's scan of the whole process at exit,
+// a cost of the test build alone, and has a limit of its own.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <time.h>
