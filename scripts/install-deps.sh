@@ -15,8 +15,8 @@ PACKAGES=(
   # libvorbis-dev and libtheora-dev).
   libfreetype-dev fonts-dejavu-core
   # The tests that play the game and the screen saver on a virtual X server (XTEST drives them) and read
-  # the screen back.
-  xvfb libx11-dev libxtst-dev
+  # the screen back, and ask it which programs are connected (X-Resource).
+  xvfb libx11-dev libxtst-dev libxres-dev
   # Real window managers on that server, for what a window may be made to do (maximise, full screen)
   # and how each answers.
   openbox metacity

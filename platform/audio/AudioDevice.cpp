@@ -3,6 +3,8 @@
 #include <SDL.h>
 #include <alsa/asoundlib.h>
 
+#include <cstring>
+
 #include "platform/audio/AudioMixer.h"
 #include "platform/sdl/SdlSession.h"
 
@@ -46,6 +48,13 @@ bool AudioDevice::Open(AudioMixer& mixer) {
     if (device == 0) {
         m_error = SDL_GetError();
         m_mixer = nullptr;
+        // SDL's ALSA driver keeps a thread of the lowest priority looking for new devices, and the
+        // process cannot end before that thread has searched the whole sound configuration once
+        // more (quitting the audio waits for it) or at least run again (leaving it to the exit):
+        // a second or more on a busy machine, with the program's window long gone. Without a device
+        // the thread serves nothing, so it goes now, while it waits for its next search.
+        const char* driver = SDL_GetCurrentAudioDriver();
+        if (driver && std::strcmp(driver, "alsa") == 0) SdlQuit(SDL_INIT_AUDIO);
         return false;
     }
     m_device = device;

@@ -62,6 +62,14 @@ bool SdlInit(std::uint32_t subsystems) {
     return true;
 }
 
+void SdlQuit(std::uint32_t subsystems) {
+    SdlState& state = State();
+    const std::uint32_t started = subsystems & state.started;
+    if (!started) return;
+    SDL_QuitSubSystem(started);
+    state.started &= ~started;
+}
+
 bool DisplayAvailable() {
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) return false;

@@ -11,6 +11,9 @@ namespace Platform {
 // Starts the given SDL subsystems (SDL_INIT_* bits). Returns false and logs SDL's error on failure.
 bool SdlInit(std::uint32_t subsystems);
 
+// Shuts the given SDL subsystems down again before the process's end.
+void SdlQuit(std::uint32_t subsystems);
+
 // True when a real display can show a window or a message box (not the offscreen or dummy
 // drivers, and a display server is reachable).
 bool DisplayAvailable();

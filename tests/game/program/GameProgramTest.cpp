@@ -297,15 +297,26 @@ protected:
     void ExpectLabel(const pugi::xml_document& scene, const std::string& path, const std::string& text,
                      std::optional<std::uint32_t> box = std::nullopt) {
         SCOPED_TRACE(path + " \"" + text + "\"");
-        const TestSupport::TextMatch match = LookAtLabel(m_frame, scene, path, text, box);
-        EXPECT_TRUE(match.found) << match.Describe();
+        EXPECT_TRUE(LabelShows(scene, path, text, box, false));
     }
     // A label that a player expects in the middle of its rectangle both ways (a title, a caption,
     // a line over a box below it) is looked for there only, whatever its scene says.
     void ExpectCentredLabel(const pugi::xml_document& scene, const std::string& path, const std::string& text) {
         SCOPED_TRACE(path + " \"" + text + "\" in the middle");
-        const TestSupport::TextMatch match = LookAtLabel(m_frame, scene, path, text, std::nullopt, true);
-        EXPECT_TRUE(match.found) << match.Describe();
+        EXPECT_TRUE(LabelShows(scene, path, text, std::nullopt, true));
+    }
+    // The label in the frame in hand or, failing that, in the frames that follow within a step's
+    // limit: on a busy machine the frame may show the label still fading in or its window opening.
+    ::testing::AssertionResult LabelShows(const pugi::xml_document& scene, const std::string& path,
+                                          const std::string& text, std::optional<std::uint32_t> box, bool inTheMiddle) {
+        TestSupport::TextMatch match = LookAtLabel(m_frame, scene, path, text, box, inTheMiddle);
+        if (!match.found)
+            WaitFor([&](const Frame& frame) {
+                match = LookAtLabel(frame, scene, path, text, box, inTheMiddle);
+                return match.found;
+            });
+        if (match.found) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << match.Describe();
     }
     TestSupport::TextMatch LookAtLabel(const Frame& frame, const pugi::xml_document& scene, const std::string& path,
                                        const std::string& text, std::optional<std::uint32_t> box = std::nullopt,

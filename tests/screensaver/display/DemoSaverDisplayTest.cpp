@@ -3,9 +3,16 @@
 // host program (what "run.sh screensaver" opens). The scene's colours must reach the screen, and the
 // saver must end at once and cleanly on each way a saver is ended. Skipped where Xvfb is missing or
 // cannot start.
+//
+// The limits are the player's, measured on what the display shows and knows: the scene from the
+// saver's first frame (a sanitized start on a busy machine may take long before it, and the saver
+// promises nothing about its start), its end to the moment it lets go of the display, which takes
+// its picture with it. The exit code comes after LeakSanitizer's scan of the whole process at exit,
+// a cost of the test build alone, and has a limit of its own.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -35,9 +42,13 @@ constexpr int kGuiHeight = 768;
 constexpr int kVeilWidth = 400;
 constexpr int kVeilHeight = 300;
 
-// The limits the saver is held to, from its start and from the request to end.
+// The limits the saver is held to: from its start to its first frame, from there to the whole
+// scene, and from the request to end to the saver's leaving the display; its exit then follows
+// LeakSanitizer's scan of the process, half a second or more on a busy machine.
+constexpr long long kFirstFrameLimitMs = 30'000;
 constexpr long long kSceneLimitMs = 3000;
 constexpr int kEndLimitMs = 1000;
+constexpr int kExitLimitMs = 10'000;
 
 constexpr int kWidth = 683;
 constexpr int kHeight = 384;
@@ -100,6 +111,13 @@ void ExpectNoSanitizerReport(const std::vector<std::string>& lines) {
     }
 }
 
+// Whether the program of this process id holds a connection to the display: its windows and contexts
+// go with the connection.
+bool OnTheDisplay(const TestX11::XClient& x, long pid) {
+    const std::vector<long> connected = x.ClientProcesses();
+    return std::find(connected.begin(), connected.end(), pid) != connected.end();
+}
+
 std::vector<std::pair<std::string, std::string>> SaverEnvironment(const std::string& display,
                                                                   const std::string& configHome) {
     return {{"DISPLAY", display},
@@ -159,23 +177,34 @@ TEST_P(DemoSaverOnDisplay, ShowsTheSceneAndEndsAtOnceWithZero) {
     SceneSeen seen;
     std::optional<TestX11::Frame> frame;
     unsigned long hostWindow = 0;
-    while (!seen.All() && NowMs() - start < kSceneLimitMs) {
+    const auto look = [&] {
         if (c.mode == Mode::InHostWindow && !hostWindow) hostWindow = x.FindWindow("Halvorn screensaver");
+        frame.reset();
         if (c.mode == Mode::FullScreen)
             frame = x.GrabScreen();
         else if (window || hostWindow)
             frame = x.GrabWindow(window ? window : hostWindow);
         if (frame) Look(*frame, seen);
-        if (!seen.All()) TestX11::SleepMs(50);
-    }
-    EXPECT_TRUE(seen.sky) << "the sky";
-    EXPECT_TRUE(seen.moon) << "the moon";
-    EXPECT_TRUE(seen.veil) << "the veil";
+    };
+    // Its first frame: the sky, where the scene is drawn.
+    for (look(); !seen.sky && NowMs() - start < kFirstFrameLimitMs; look()) TestX11::SleepMs(50);
+    ASSERT_TRUE(seen.sky) << "no frame of the scene within " << kFirstFrameLimitMs << " ms of the start";
+    for (const long long first = NowMs(); !seen.All() && NowMs() - first < kSceneLimitMs; look()) TestX11::SleepMs(50);
+    EXPECT_TRUE(seen.moon) << "the moon, within " << kSceneLimitMs << " ms of the first frame";
+    EXPECT_TRUE(seen.veil) << "the veil, within " << kSceneLimitMs << " ms of the first frame";
     if (seen.All() && c.mode != Mode::FullScreen) {
         // Nothing of the window's owner over the scene: its top-left corner shows the sky.
         for (int y = 0; y < 50; ++y)
             for (int x0 = 0; x0 < 50; ++x0) ASSERT_TRUE(Near(frame->At(x0, y), kSky, 2)) << x0 << "," << y;
     }
+
+    // The saver's own connection to the display; in its window the host holds one too.
+    long saverPid = saver.Pid();
+    if (c.mode == Mode::InHostWindow)
+        for (long pid : x.ClientProcesses())
+            if (pid != saver.Pid() && pid != static_cast<long>(getpid())) saverPid = pid;
+    ASSERT_TRUE(saverPid != saver.Pid() || c.mode != Mode::InHostWindow) << "the host's saver is not on the display";
+    ASSERT_TRUE(OnTheDisplay(x, saverPid)) << "the X server does not know the saver's process";
 
     switch (c.ending) {
         case Ending::PointerMove:
@@ -194,7 +223,16 @@ TEST_P(DemoSaverOnDisplay, ShowsTheSceneAndEndsAtOnceWithZero) {
             kill(saver.Pid(), SIGTERM);
             break;
     }
-    EXPECT_EQ(saver.Wait(kEndLimitMs), 0) << "not ended with 0 within " << kEndLimitMs << " ms";
+    const long long asked = NowMs();
+    while (OnTheDisplay(x, saverPid) && NowMs() - asked < kEndLimitMs) TestX11::SleepMs(10);
+    const bool left = !OnTheDisplay(x, saverPid);
+    EXPECT_TRUE(left) << "still on the display " << kEndLimitMs << " ms after the request to end";
+    if (left && c.mode == Mode::FullScreen) {
+        SceneSeen after;
+        if (const std::optional<TestX11::Frame> screen = x.GrabScreen()) Look(*screen, after);
+        EXPECT_FALSE(after.sky) << "the scene stayed on the screen after the saver left it";
+    }
+    EXPECT_EQ(saver.Wait(kExitLimitMs), 0) << "not ended with 0 within " << kExitLimitMs << " ms";
     if (window) x.DestroyWindow(window);
     // The host's window goes with the saver.
     if (c.mode == Mode::InHostWindow) {
@@ -228,9 +266,9 @@ TEST(DemoSaverLosingItsDisplay, EndsAtOnceWithoutASanitizerReport) {
         TestX11::XClient x(server->Name());
         ASSERT_TRUE(x.Connected());
         SceneSeen seen;
-        for (const long long start = NowMs(); !seen.sky && NowMs() - start < kSceneLimitMs; TestX11::SleepMs(50))
+        for (const long long start = NowMs(); !seen.sky && NowMs() - start < kFirstFrameLimitMs; TestX11::SleepMs(50))
             if (const std::optional<TestX11::Frame> frame = x.GrabScreen()) Look(*frame, seen);
-        ASSERT_TRUE(seen.sky);
+        ASSERT_TRUE(seen.sky) << "no frame of the scene within " << kFirstFrameLimitMs << " ms of the start";
     }
     server.reset();
     // It cannot go on without its display: it says so and ends with 1.

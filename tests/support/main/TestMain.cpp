@@ -8,7 +8,7 @@
 
 namespace {
 
-// The same options as scripts/test.sh exports (it says why).
+// The same options as scripts/test-env.sh exports for the whole run (it says why).
 constexpr const char* kAsanOptions = "detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0";
 constexpr const char* kLsanOptions = "suppressions=" HALVORN_LSAN_SUPPRESSIONS ":print_suppressions=0";
 constexpr const char* kUbsanOptions = "print_stacktrace=1:halt_on_error=1";

@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XRes.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 #include <time.h>
@@ -264,6 +265,21 @@ std::vector<std::string> XClient::WindowStates(unsigned long window) const {
     }
     if (data) XFree(data);
     return states;
+}
+
+std::vector<long> XClient::ClientProcesses() const {
+    std::vector<long> processes;
+    // No client named: every client's id.
+    XResClientIdSpec every{0, XRES_CLIENT_ID_PID_MASK};
+    long count = 0;
+    XResClientIdValue* ids = nullptr;
+    if (XResQueryClientIds(m_display, 1, &every, &count, &ids) != Success) return processes;
+    for (long i = 0; i < count; ++i) {
+        const pid_t pid = XResGetClientPid(&ids[i]);
+        if (pid > 0) processes.push_back(pid);
+    }
+    XResClientIdsDestroy(count, ids);
+    return processes;
 }
 
 }  // namespace TestX11

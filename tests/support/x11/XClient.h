@@ -76,6 +76,11 @@ public:
     // The window's states as the window manager keeps them.
     std::vector<std::string> WindowStates(unsigned long window) const;
 
+    // The process ids of the programs connected to the display, as the server knows them from their
+    // local connections (this one's included): a program's windows and contexts go with its
+    // connection, so one that let go of the display is gone from the screen, however long its exit takes.
+    std::vector<long> ClientProcesses() const;
+
     void Sync() const;
 
 private:
