@@ -11,6 +11,7 @@
 #include "platform/d3d8/internal/D3D8ProcessState.h"
 #include "platform/sdl/LetterboxMapping.h"
 #include "platform/sdl/SdlSession.h"
+#include "platform/win32/window/Win32Window.h"
 
 namespace {
 
@@ -217,6 +218,13 @@ HRESULT D3D8Device::Present(const RECT* pSourceRect, const RECT* pDestRect, HWND
                             const void* pDirtyRegion) {
     if (pSourceRect || pDestRect || hDestWindowOverride || pDirtyRegion) return D3DERR_INVALIDCALL;
     if (!m_context.MakeCurrent()) return D3DERR_DRIVERINTERNALERROR;
+    Platform::ForeignDrawHold hold(m_context.Window());
+    // The window went with its owner: the frame has nowhere to show, and the window's stand-in
+    // ends its windows at the next pump.
+    if (!hold.Found()) {
+        m_context.EndFrame();
+        return D3D_OK;
+    }
     const Platform::GlWindow& window = m_context.Window()->gl;
     int drawableWidth = 0, drawableHeight = 0, x = 0, y = 0, width = 0, height = 0;
     SDL_GL_GetDrawableSize(window.window, &drawableWidth, &drawableHeight);
@@ -232,7 +240,10 @@ HRESULT D3D8Device::Present(const RECT* pSourceRect, const RECT* pDestRect, HWND
         m_context.Cache().Enable(GlStateCache::ScissorTest, false);
         m_context.Cache().ClearColor({0.0f, 0.0f, 0.0f, 0.0f});
         glClear(GL_COLOR_BUFFER_BIT);
-        if (window.switching) m_pacer.BeforeSwap();
+        if (window.switching) {
+            hold.Release();
+            m_pacer.BeforeSwap();
+        }
         SDL_GL_SwapWindow(window.window);
         m_swappedWidth = drawableWidth;
         m_swappedHeight = drawableHeight;
@@ -258,6 +269,7 @@ HRESULT D3D8Device::Present(const RECT* pSourceRect, const RECT* pDestRect, HWND
     }
     m_context.Cache().Enable(GlStateCache::ScissorTest, false);
     m_backBuffer.BlitToWindow(m_context.Driver(), x, y, width, height, drawableHeight);
+    hold.Release();
     m_pacer.BeforeSwap();
     SDL_GL_SwapWindow(m_context.Window()->gl.window);
     m_pacer.AfterSwap();

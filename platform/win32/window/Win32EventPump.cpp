@@ -217,6 +217,7 @@ void PumpSdlEvents(bool wait, int waitLimitMs) {
     DestroyLostWindows();
     if (TakeRefusedRequests()) RereadWindowStates();
     FinishManagerSwitches();
+    SettleFocusLosses();
     RefreshPointerAfterChanges();
     DeliverReceivedBroadcasts();
 }

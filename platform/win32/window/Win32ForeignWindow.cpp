@@ -43,6 +43,33 @@ HWND ForeignWindow(std::uint64_t nativeId) {
     return window;
 }
 
+ForeignDrawHold::ForeignDrawHold(HWND window) {
+    if (!IsOwnWindow(window)) return;
+    const HWND foreign = window->data->foreignId ? window : window->data->drawsInto;
+    if (!foreign || !foreign->gl.window) return;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(foreign->gl.window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    Display* display = info.info.x11.display;
+    XGrabServer(display);
+    m_display = display;
+    // The window's attributes, not its geometry: a failed request leaves the answer unset, and this
+    // one says so. A window that is gone was also reported to the error handler, which has the
+    // stand-in destroy its windows at the next pump.
+    XWindowAttributes attributes;
+    m_found = XGetWindowAttributes(display, static_cast<Window>(foreign->data->foreignId), &attributes) != 0;
+}
+
+ForeignDrawHold::~ForeignDrawHold() { Release(); }
+
+void ForeignDrawHold::Release() {
+    if (!m_display) return;
+    auto* display = static_cast<Display*>(m_display);
+    m_display = nullptr;
+    XUngrabServer(display);
+    XFlush(display);
+}
+
 std::uint64_t RootWindowId() {
     if (!StartVideo()) return 0;
     // SDL names the display connection only through one of its windows.

@@ -21,6 +21,9 @@ namespace {
 // Stands for a window of another program: the display server moved the focus there.
 HWND__ g_otherProgram;
 
+// How long after a window manager's switch the focus may still be on its way back.
+constexpr Uint32 kFocusSettleMs = 1'000;
+
 bool IsVisible(HWND window) { return window->data->style & WS_VISIBLE; }
 
 // The SDL window that this handle alone controls: null for another program's window and for the
@@ -161,7 +164,15 @@ void ApplyToSdl(HWND window) {
     SDL_Window* sdl = OwnSdl(window);
     if (!sdl) return;
     // A child stays on its top-level window's layer, or a topmost parent would cover it.
-    SDL_SetWindowAlwaysOnTop(sdl, (TopLevel(window)->data->exStyle & WS_EX_TOPMOST) ? SDL_TRUE : SDL_FALSE);
+    const bool topmost = TopLevel(window)->data->exStyle & WS_EX_TOPMOST;
+    SDL_SetWindowAlwaysOnTop(sdl, topmost ? SDL_TRUE : SDL_FALSE);
+    // SDL forgets the stacking it asked for once the manager's state of the window changes, and
+    // then takes a request to leave it for one already met (the window that left full screen
+    // stayed above every other under icewm): the manager is asked itself.
+    if (topmost != d.askedAbove && Platform::DisplayAvailable()) {
+        d.askedAbove = topmost;
+        if (SDL_GetWindowFlags(sdl) & SDL_WINDOW_SHOWN) Platform::AskWindowManagerAbove(sdl, topmost);
+    }
     const RECT c = Platform::ClientRectOnScreen(window);
     window->gl.clientWidth = std::max<LONG>(1, Width(c));
     window->gl.clientHeight = std::max<LONG>(1, Height(c));
@@ -349,12 +360,22 @@ LRESULT Deliver(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 
 void SystemFocusGained(HWND window) {
     HWND top = TopLevel(window);
+    top->data->focusLostSince = 0;
     if (Platform::Win32().foreground != top) Activate(top);
 }
 
+// A manager moves the focus away and back in the course of its own switch (metacity gives it back
+// some 200 ms after the window has its new shape), and a full-screen program takes a loss of the
+// focus for the player's leaving it: a loss then only counts once the focus stayed away.
 void SystemFocusLost(HWND window) {
     HWND top = TopLevel(window);
-    if (Platform::Win32().foreground == top) Deactivate(top, &g_otherProgram);
+    if (Platform::Win32().foreground != top) return;
+    WindowData& d = *top->data;
+    if (d.switchSince || (d.switchEnded && SDL_GetTicks() - d.switchEnded < kFocusSettleMs)) {
+        if (!d.focusLostSince) d.focusLostSince = std::max<Uint32>(1, SDL_GetTicks());
+        return;
+    }
+    Deactivate(top, &g_otherProgram);
 }
 
 void SystemMinimized(HWND window) { Minimize(window); }
@@ -367,6 +388,12 @@ void SystemRestored(HWND window) {
 // refused one is undone, or the window would stay maximised and report every later size as such.
 void SystemMaximized(HWND window) {
     Win32().windowsChanged = true;
+    // A maximise the manager kept from on top of its full screen and shows once that is left
+    // (icewm does) is no request of the user's: it goes, and the window stays as the switch leaves it.
+    if (window->data->switchSince) {
+        if (SDL_Window* sdl = OwnSdl(window)) SDL_RestoreWindow(sdl);
+        return;
+    }
     Deliver(window, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
     if (!IsOwnWindow(window) || window->data->maximized) return;
     if (SDL_Window* sdl = OwnSdl(window)) SDL_RestoreWindow(sdl);
@@ -430,6 +457,8 @@ void SystemStateChanged(HWND window) {
     d.managerFullScreen = fullScreen;
     if (fullScreen == d.askedFullScreen) return;
     d.askedFullScreen = fullScreen;
+    // A maximise given on top of the full screen goes with it.
+    if (!fullScreen) AskWindowManagerFullScreen(sdl, false, true);
     BeginManagerSwitch(window);
     Deliver(window, WM_SYSCOMMAND, fullScreen ? SC_MAXIMIZE : SC_RESTORE, 0);
     if (!IsOwnWindow(window)) return;
@@ -487,7 +516,7 @@ void FinishManagerSwitches() {
         if (!done && d.managerFullScreen == d.askedFullScreen) {
             const SDL_Rect shown = ShownRect(w);
             int width = 0, height = 0;
-            SDL_GetWindowSize(sdl, &width, &height);
+            if (!ServerWindowSize(sdl, width, height)) SDL_GetWindowSize(sdl, &width, &height);
             done = (width == shown.w && height == shown.h) || took >= kShapeLimitMs;
             // SDL places a framed window by the frame the manager reports (none in its full
             // screen): a place asked for before the manager reported the frame back would be off
@@ -498,6 +527,7 @@ void FinishManagerSwitches() {
         }
         if (!done) continue;
         d.switchSince = 0;
+        d.switchEnded = std::max<Uint32>(1, SDL_GetTicks());
         w->gl.switching = false;
         ApplyToSdl(w);
         // The focus goes out and comes back in the course of a switch, and SDL drops a pair that
@@ -505,6 +535,23 @@ void FinishManagerSwitches() {
         if (IsOwnWindow(w) && sdl && IsVisible(w) && !d.minimized && Win32().foreground != w && HoldsInputFocus(sdl))
             SystemFocusGained(w);
         Win32().windowsChanged = true;
+    }
+}
+
+void SettleFocusLosses() {
+    const std::vector<HWND> all = Win32().windows;
+    for (HWND w : all) {
+        if (!IsOwnWindow(w) || !w->data->focusLostSince) continue;
+        WindowData& d = *w->data;
+        SDL_Window* sdl = OwnSdl(w);
+        // SDL may have dropped the focus's return, as it drops a pair that comes close together.
+        if (Win32().foreground != w || (sdl && HoldsInputFocus(sdl))) {
+            d.focusLostSince = 0;
+            continue;
+        }
+        if (d.switchSince || SDL_GetTicks() - d.switchEnded < kFocusSettleMs) continue;
+        d.focusLostSince = 0;
+        Deactivate(w, &g_otherProgram);
     }
 }
 

@@ -292,6 +292,29 @@ HWND ForeignWindow(std::uint64_t nativeId);
 // The display server's root window (the whole screen) for ForeignWindow; 0 when it has none.
 std::uint64_t RootWindowId();
 
+// Holds another program's window that a window of this program draws into while a frame is put
+// into it. Its owner may destroy it at any moment, and the GL driver takes the size of a window it
+// draws into from the server without checking the answer: a window gone just before gives it a
+// size from nowhere, and the frame clears gigabytes before the program can notice. While a hold
+// lives the server serves this program alone, so the window it found stays until it is released
+// (the frame drawn into the window; showing it needs no size). For a
+// window of this program's own it holds nothing and always finds it.
+class ForeignDrawHold {
+public:
+    explicit ForeignDrawHold(HWND window);
+    ~ForeignDrawHold();
+    ForeignDrawHold(const ForeignDrawHold&) = delete;
+    ForeignDrawHold& operator=(const ForeignDrawHold&) = delete;
+    // False when the other program's window is gone: nothing may be drawn into it.
+    bool Found() const { return m_found; }
+    // Lets the server serve the others again, before the frame waits for its time to show.
+    void Release();
+
+private:
+    void* m_display = nullptr;  // the X display held, or null
+    bool m_found = true;
+};
+
 // For tests that share a process: frees every window without a message and forgets the classes,
 // the message queue, activation and focus, the event observers, the keyboard's and the pointer's
 // state, and the events waiting in SDL's queue. Registered names keep their numbers and system

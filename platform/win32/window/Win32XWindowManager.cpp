@@ -24,6 +24,21 @@ XWindow XWindowOf(SDL_Window* window) {
 Atom StateAtom(Display* display) { return XInternAtom(display, "_NET_WM_STATE", False); }
 Atom FullScreenAtom(Display* display) { return XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False); }
 
+// Asks the manager to add or remove one or two states of a mapped window, as a pager asks.
+void AskState(const XWindow& x, bool add, Atom first, Atom second) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = x.window;
+    event.xclient.message_type = StateAtom(x.display);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = add ? 1 : 0;  // add, remove
+    event.xclient.data.l[1] = static_cast<long>(first);
+    event.xclient.data.l[2] = static_cast<long>(second);
+    event.xclient.data.l[3] = 1;  // an application asks
+    XSendEvent(x.display, DefaultRootWindow(x.display), False, SubstructureNotifyMask | SubstructureRedirectMask,
+               &event);
+}
+
 }  // namespace
 
 void WatchWindowManagerState() { SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE); }
@@ -77,25 +92,12 @@ void AskWindowManagerFullScreen(SDL_Window* window, bool fullScreen, bool mapped
     const Atom state = StateAtom(x.display);
     const Atom full = FullScreenAtom(x.display);
     if (mapped) {
-        const auto ask = [&](bool add, Atom first, Atom second) {
-            XEvent event{};
-            event.xclient.type = ClientMessage;
-            event.xclient.window = x.window;
-            event.xclient.message_type = state;
-            event.xclient.format = 32;
-            event.xclient.data.l[0] = add ? 1 : 0;  // add, remove
-            event.xclient.data.l[1] = static_cast<long>(first);
-            event.xclient.data.l[2] = static_cast<long>(second);
-            event.xclient.data.l[3] = 1;  // an application asks
-            XSendEvent(x.display, DefaultRootWindow(x.display), False,
-                       SubstructureNotifyMask | SubstructureRedirectMask, &event);
-        };
         // A manager may keep a maximise given on top of its full screen (icewm does) and show the
         // window maximised once the full screen is off: the window leaves both, the maximise first.
         if (!fullScreen)
-            ask(false, XInternAtom(x.display, "_NET_WM_STATE_MAXIMIZED_VERT", False),
-                XInternAtom(x.display, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
-        ask(fullScreen, full, 0);
+            AskState(x, false, XInternAtom(x.display, "_NET_WM_STATE_MAXIMIZED_VERT", False),
+                     XInternAtom(x.display, "_NET_WM_STATE_MAXIMIZED_HORZ", False));
+        AskState(x, fullScreen, full, 0);
     } else {
         // Unmapped, the window's own state is what the manager reads when it maps it.
         Atom type = 0;
@@ -116,6 +118,22 @@ void AskWindowManagerFullScreen(SDL_Window* window, bool fullScreen, bool mapped
         XChangeProperty(x.display, x.window, state, XA_ATOM, 32, PropModeReplace,
                         reinterpret_cast<unsigned char*>(atoms), kept);
     }
+    XFlush(x.display);
+}
+
+bool ServerWindowSize(SDL_Window* window, int& width, int& height) {
+    const XWindow x = XWindowOf(window);
+    XWindowAttributes attributes;
+    if (!x.display || !XGetWindowAttributes(x.display, x.window, &attributes)) return false;
+    width = attributes.width;
+    height = attributes.height;
+    return true;
+}
+
+void AskWindowManagerAbove(SDL_Window* window, bool above) {
+    const XWindow x = XWindowOf(window);
+    if (!x.display) return;
+    AskState(x, above, XInternAtom(x.display, "_NET_WM_STATE_ABOVE", False), 0);
     XFlush(x.display);
 }
 

@@ -42,12 +42,19 @@ struct WindowData {
     // last showed. A change the stand-in did not ask for is the manager's own request.
     bool askedFullScreen = false;
     bool managerFullScreen = false;
+    // Whether the stand-in last asked the manager to keep the window above others (topmost).
+    bool askedAbove = false;
     // A size the window manager gave the SDL window and the program refused: the client area is
     // shown scaled in it until the program places or restyles the window. 0 for none.
     int imposedWidth = 0;
     int imposedHeight = 0;
     // When (SDL's ticks) a window manager's switch of the window's full screen began; 0 for none.
     std::uint32_t switchSince = 0;
+    // When the last such switch ended; 0 for none yet.
+    std::uint32_t switchEnded = 0;
+    // When the window lost the focus in the course of a manager's switch, the loss not yet taken
+    // for the other program's activation; 0 for none.
+    std::uint32_t focusLostSince = 0;
 };
 
 // The windows that exist, in creation order.
@@ -92,6 +99,9 @@ HWND WindowFromXId(std::uint64_t id);
 // Ends the window managers' switches that have been answered (or waited for too long): each window
 // takes the shape the stand-in holds, where the manager did not give it.
 void FinishManagerSwitches();
+// Takes a loss of the focus held back over a manager's switch for the other program's activation,
+// once the focus has stayed away; one that came back is forgotten.
+void SettleFocusLosses();
 // After a pump that changed windows, reads the pointer from the server again and maps it into the
 // window now under it.
 void RefreshPointerAfterChanges();

@@ -25,6 +25,11 @@ bool WindowManagerFullScreen(SDL_Window* window);
 // through the root window (leaving it, the window leaves a maximise too), an unmapped one in the
 // state it is mapped with.
 void AskWindowManagerFullScreen(SDL_Window* window, bool fullScreen, bool mapped);
+// Asks the window manager of a mapped window to keep it above other windows, or to stop.
+void AskWindowManagerAbove(SDL_Window* window, bool above);
+// The window's size as the X server has it now: SDL reports a size it asked for at once, before the
+// server (and a window manager) gave it.
+bool ServerWindowSize(SDL_Window* window, int& width, int& height);
 // Whether the X server's input focus is on the window.
 bool HoldsInputFocus(SDL_Window* window);
 // The pointer on the display of `window`, asked of the server (SDL's own global position can lag
