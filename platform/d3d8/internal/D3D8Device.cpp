@@ -226,6 +226,18 @@ HRESULT D3D8Device::Present(const RECT* pSourceRect, const RECT* pDestRect, HWND
         return D3D_OK;
     }
     const Platform::GlWindow& window = m_context.Window()->gl;
+    // A window whose new size SDL has not heard of yet shows what the server makes of the change
+    // (black, or the last picture) until SDL has; should SDL never hear of it, the frames show
+    // again after a while, drawn for the size SDL reports. Black, while a manager switches the
+    // window, is right at any size.
+    constexpr Uint32 kSizeWaitMs = 500;
+    if (window.switching || Platform::SizeKnownToSdl(m_context.Window())) {
+        m_sizeUnheardSince = 0;
+    } else if (!m_sizeUnheardSince || SDL_GetTicks() - m_sizeUnheardSince < kSizeWaitMs) {
+        if (!m_sizeUnheardSince) m_sizeUnheardSince = std::max<Uint32>(1, SDL_GetTicks());
+        m_context.EndFrame();
+        return D3D_OK;
+    }
     int drawableWidth = 0, drawableHeight = 0, x = 0, y = 0, width = 0, height = 0;
     SDL_GL_GetDrawableSize(window.window, &drawableWidth, &drawableHeight);
     // Mesa's software driver on GLX sizes the window's buffers only when a context first binds the

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -75,6 +76,9 @@ private:
     // The window's drawable at the last swap; 0 before the first.
     int m_swappedWidth = 0;
     int m_swappedHeight = 0;
+    // Since when (SDL's ticks) the server has had the window at a size SDL has not reported; 0 while
+    // the two agree.
+    std::uint32_t m_sizeUnheardSince = 0;
     bool m_inScene = false;
 
     D3D8RenderStates m_render{};

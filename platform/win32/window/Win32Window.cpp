@@ -145,6 +145,7 @@ void RefreshPointer(SDL_Window* any) {
 // Present shows black, and neither the window's size nor its place is asked for or taken over.
 void BeginManagerSwitch(HWND window) {
     window->data->switchSince = std::max<Uint32>(1, SDL_GetTicks());
+    window->data->placingSince = 0;
     window->gl.switching = true;
 }
 
@@ -199,14 +200,19 @@ void ApplyToSdl(HWND window) {
     }
     SDL_SetWindowBordered(sdl, bordered ? SDL_TRUE : SDL_FALSE);
     if (d.switchSince) return;
+    // The server's place and size, where it is asked: SDL's own are those it last asked for, which
+    // a manager may not have given (metacity leaves a window that left its full screen where the
+    // full screen lay).
     int curW = 0, curH = 0, curX = 0, curY = 0;
     bool moved = false;
-    SDL_GetWindowSize(sdl, &curW, &curH);
+    if (!Platform::DisplayAvailable() || !Platform::ServerWindowRect(sdl, curX, curY, curW, curH)) {
+        SDL_GetWindowSize(sdl, &curW, &curH);
+        SDL_GetWindowPosition(sdl, &curX, &curY);
+    }
     if (curW != shown.w || curH != shown.h) {
         SDL_SetWindowSize(sdl, shown.w, shown.h);
         moved = true;
     }
-    SDL_GetWindowPosition(sdl, &curX, &curY);
     if (curX != shown.x || curY != shown.y) {
         SDL_SetWindowPosition(sdl, shown.x, shown.y);
         moved = true;
@@ -466,6 +472,15 @@ void SystemStateChanged(HWND window) {
     ApplyToSdl(window);
 }
 
+bool SizeKnownToSdl(HWND window) {
+    SDL_Window* sdl = IsOwnWindow(window) ? OwnSdl(window) : nullptr;
+    int x = 0, y = 0, width = 0, height = 0;
+    if (!sdl || !DisplayAvailable() || !ServerWindowRect(sdl, x, y, width, height)) return true;
+    int sdlWidth = 0, sdlHeight = 0;
+    SDL_GetWindowSize(sdl, &sdlWidth, &sdlHeight);
+    return sdlWidth == width && sdlHeight == height;
+}
+
 HWND WindowFromXId(std::uint64_t id) {
     if (!id) return nullptr;
     for (HWND w : Win32().windows)
@@ -506,17 +521,38 @@ void FinishManagerSwitches() {
     // A manager that answered without giving the size (no place kept from before a full-screen
     // start) has this long to give it.
     constexpr Uint32 kShapeLimitMs = 300;
+    // How long the window may take to show at its place once it was sent there.
+    constexpr Uint32 kPlaceLimitMs = 500;
     const std::vector<HWND> all = Win32().windows;
     for (HWND w : all) {
-        if (!IsOwnWindow(w) || !w->data->switchSince) continue;
+        if (!IsOwnWindow(w)) continue;
         WindowData& d = *w->data;
         SDL_Window* sdl = OwnSdl(w);
+        // The manager carries out the place and size the window asked for after its switch in
+        // steps of its own (metacity first sizes the window where it lay, then frames it, then
+        // moves it): the picture shows once the window is where it will stay, and SDL has heard
+        // of its size (the frame is drawn for the size SDL reports, into buffers of the server's).
+        if (d.placingSince) {
+            const SDL_Rect shown = ShownRect(w);
+            int x = 0, y = 0, width = 0, height = 0, sdlWidth = 0, sdlHeight = 0;
+            if (sdl) SDL_GetWindowSize(sdl, &sdlWidth, &sdlHeight);
+            if (!sdl || !ServerWindowRect(sdl, x, y, width, height) ||
+                (x == shown.x && y == shown.y && width == shown.w && height == shown.h && sdlWidth == width &&
+                 sdlHeight == height) ||
+                SDL_GetTicks() - d.placingSince >= kPlaceLimitMs) {
+                d.placingSince = 0;
+                w->gl.switching = false;
+                Win32().windowsChanged = true;
+            }
+            continue;
+        }
+        if (!d.switchSince) continue;
         const Uint32 took = SDL_GetTicks() - d.switchSince;
         bool done = !sdl || took >= kAnswerLimitMs;
         if (!done && d.managerFullScreen == d.askedFullScreen) {
             const SDL_Rect shown = ShownRect(w);
-            int width = 0, height = 0;
-            if (!ServerWindowSize(sdl, width, height)) SDL_GetWindowSize(sdl, &width, &height);
+            int x = 0, y = 0, width = 0, height = 0;
+            if (!ServerWindowRect(sdl, x, y, width, height)) SDL_GetWindowSize(sdl, &width, &height);
             done = (width == shown.w && height == shown.h) || took >= kShapeLimitMs;
             // SDL places a framed window by the frame the manager reports (none in its full
             // screen): a place asked for before the manager reported the frame back would be off
@@ -528,7 +564,7 @@ void FinishManagerSwitches() {
         if (!done) continue;
         d.switchSince = 0;
         d.switchEnded = std::max<Uint32>(1, SDL_GetTicks());
-        w->gl.switching = false;
+        d.placingSince = d.switchEnded;
         ApplyToSdl(w);
         // The focus goes out and comes back in the course of a switch, and SDL drops a pair that
         // comes close together: the window that holds the focus once it is over is the active one.
@@ -697,7 +733,10 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR title, DWORD styl
         return nullptr;
     }
     Platform::Win32().windows.push_back(window);
-    if (Platform::DisplayAvailable()) Platform::WatchWindowManagerState();
+    if (Platform::DisplayAvailable()) {
+        Platform::WatchWindowManagerState();
+        if (!foreignRoot) Platform::ClearToBlackWhenResized(window->gl.window);
+    }
     ApplyToSdl(window);
 
     CREATESTRUCTW create{param, module,    menu,   parent, height, width, y, x, static_cast<LONG>(style),

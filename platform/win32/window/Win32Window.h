@@ -292,6 +292,12 @@ HWND ForeignWindow(std::uint64_t nativeId);
 // The display server's root window (the whole screen) for ForeignWindow; 0 when it has none.
 std::uint64_t RootWindowId();
 
+// Whether the display server has the window at the size SDL reports for it. SDL hears of a new size
+// at its next event pump, the GL driver takes the server's at once: a frame drawn for SDL's size in
+// between would show cut off or in a corner. True for a window of another program's (its size is
+// its owner's) and where there is no display server to ask.
+bool SizeKnownToSdl(HWND window);
+
 // Holds another program's window that a window of this program draws into while a frame is put
 // into it. Its owner may destroy it at any moment, and the GL driver takes the size of a window it
 // draws into from the server without checking the answer: a window gone just before gives it a

@@ -121,10 +121,12 @@ void AskWindowManagerFullScreen(SDL_Window* window, bool fullScreen, bool mapped
     XFlush(x.display);
 }
 
-bool ServerWindowSize(SDL_Window* window, int& width, int& height) {
-    const XWindow x = XWindowOf(window);
+bool ServerWindowRect(SDL_Window* window, int& x, int& y, int& width, int& height) {
+    const XWindow w = XWindowOf(window);
     XWindowAttributes attributes;
-    if (!x.display || !XGetWindowAttributes(x.display, x.window, &attributes)) return false;
+    if (!w.display || !XGetWindowAttributes(w.display, w.window, &attributes)) return false;
+    Window child = 0;
+    if (!XTranslateCoordinates(w.display, w.window, attributes.root, 0, 0, &x, &y, &child)) return false;
     width = attributes.width;
     height = attributes.height;
     return true;
@@ -134,6 +136,16 @@ void AskWindowManagerAbove(SDL_Window* window, bool above) {
     const XWindow x = XWindowOf(window);
     if (!x.display) return;
     AskState(x, above, XInternAtom(x.display, "_NET_WM_STATE_ABOVE", False), 0);
+    XFlush(x.display);
+}
+
+void ClearToBlackWhenResized(SDL_Window* window) {
+    const XWindow x = XWindowOf(window);
+    if (!x.display) return;
+    XSetWindowAttributes attributes{};
+    attributes.background_pixel = BlackPixel(x.display, DefaultScreen(x.display));
+    attributes.bit_gravity = ForgetGravity;
+    XChangeWindowAttributes(x.display, x.window, CWBackPixel | CWBitGravity, &attributes);
     XFlush(x.display);
 }
 

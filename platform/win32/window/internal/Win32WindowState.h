@@ -52,6 +52,8 @@ struct WindowData {
     std::uint32_t switchSince = 0;
     // When the last such switch ended; 0 for none yet.
     std::uint32_t switchEnded = 0;
+    // When the window, its switch over, was sent to its place; 0 once the server shows it there.
+    std::uint32_t placingSince = 0;
     // When the window lost the focus in the course of a manager's switch, the loss not yet taken
     // for the other program's activation; 0 for none.
     std::uint32_t focusLostSince = 0;

@@ -27,9 +27,12 @@ bool WindowManagerFullScreen(SDL_Window* window);
 void AskWindowManagerFullScreen(SDL_Window* window, bool fullScreen, bool mapped);
 // Asks the window manager of a mapped window to keep it above other windows, or to stop.
 void AskWindowManagerAbove(SDL_Window* window, bool above);
-// The window's size as the X server has it now: SDL reports a size it asked for at once, before the
-// server (and a window manager) gave it.
-bool ServerWindowSize(SDL_Window* window, int& width, int& height);
+// Where the window lies on the screen and its size, as the X server has them now: SDL reports a
+// place and size it asked for at once, before the server (and a window manager) gave them.
+bool ServerWindowRect(SDL_Window* window, int& x, int& y, int& width, int& height);
+// A window that the server gives another size shows black until the next frame is drawn for that
+// size, not the old picture in a corner and whatever lay beside it before.
+void ClearToBlackWhenResized(SDL_Window* window);
 // Whether the X server's input focus is on the window.
 bool HoldsInputFocus(SDL_Window* window);
 // The pointer on the display of `window`, asked of the server (SDL's own global position can lag
