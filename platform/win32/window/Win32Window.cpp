@@ -566,6 +566,10 @@ void FinishManagerSwitches() {
         d.switchEnded = std::max<Uint32>(1, SDL_GetTicks());
         d.placingSince = d.switchEnded;
         ApplyToSdl(w);
+        // A manager may give a window that leaves its full screen the stacking it had before (icewm
+        // keeps a full-screen start's place above the others): the window's own is asked again.
+        if (IsOwnWindow(w) && sdl && (SDL_GetWindowFlags(sdl) & SDL_WINDOW_SHOWN))
+            AskWindowManagerAbove(sdl, TopLevel(w)->data->exStyle & WS_EX_TOPMOST);
         // The focus goes out and comes back in the course of a switch, and SDL drops a pair that
         // comes close together: the window that holds the focus once it is over is the active one.
         if (IsOwnWindow(w) && sdl && IsVisible(w) && !d.minimized && Win32().foreground != w && HoldsInputFocus(sdl))

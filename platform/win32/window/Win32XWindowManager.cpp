@@ -136,6 +136,16 @@ void AskWindowManagerAbove(SDL_Window* window, bool above) {
     const XWindow x = XWindowOf(window);
     if (!x.display) return;
     AskState(x, above, XInternAtom(x.display, "_NET_WM_STATE_ABOVE", False), 0);
+    // icewm keeps a window's layer by the older desktop hints too, and lowers it only when asked
+    // there: the normal layer is 4, the one above it 6.
+    XEvent layer{};
+    layer.xclient.type = ClientMessage;
+    layer.xclient.window = x.window;
+    layer.xclient.message_type = XInternAtom(x.display, "_WIN_LAYER", False);
+    layer.xclient.format = 32;
+    layer.xclient.data.l[0] = above ? 6 : 4;
+    layer.xclient.data.l[1] = CurrentTime;
+    XSendEvent(x.display, DefaultRootWindow(x.display), False, SubstructureNotifyMask, &layer);
     XFlush(x.display);
 }
 
