@@ -22,7 +22,9 @@ namespace {
 HWND__ g_otherProgram;
 
 // How long after a window manager's switch the focus may still be on its way back.
-constexpr Uint32 kFocusSettleMs = 1'000;
+constexpr Uint32 kSwitchFocusSettleMs = 1'000;
+// How long the focus must stay away from a window before the loss counts.
+constexpr Uint32 kFocusSettleMs = 250;
 
 bool IsVisible(HWND window) { return window->data->style & WS_VISIBLE; }
 
@@ -370,14 +372,16 @@ void SystemFocusGained(HWND window) {
     if (Platform::Win32().foreground != top) Activate(top);
 }
 
-// A manager moves the focus away and back in the course of its own switch (metacity gives it back
-// some 200 ms after the window has its new shape), and a full-screen program takes a loss of the
-// focus for the player's leaving it: a loss then only counts once the focus stayed away.
+// A manager moves the focus away and back in the course of its own switches (metacity gives it
+// back some 200 ms after the window has its new shape; it may take it before it tells of the
+// switch), and a program takes a loss of the focus for the player's leaving it: a full-screen game
+// minimises itself, any game pauses and stops drawing. On a display server that can be asked, a loss
+// therefore counts once the focus stayed away.
 void SystemFocusLost(HWND window) {
     HWND top = TopLevel(window);
     if (Platform::Win32().foreground != top) return;
     WindowData& d = *top->data;
-    if (d.switchSince || (d.switchEnded && SDL_GetTicks() - d.switchEnded < kFocusSettleMs)) {
+    if (OwnSdl(top) && DisplayAvailable()) {
         if (!d.focusLostSince) d.focusLostSince = std::max<Uint32>(1, SDL_GetTicks());
         return;
     }
@@ -589,7 +593,10 @@ void SettleFocusLosses() {
             d.focusLostSince = 0;
             continue;
         }
-        if (d.switchSince || SDL_GetTicks() - d.switchEnded < kFocusSettleMs) continue;
+        const Uint32 now = SDL_GetTicks();
+        if (d.switchSince || now - d.focusLostSince < kFocusSettleMs ||
+            (d.switchEnded && now - d.switchEnded < kSwitchFocusSettleMs))
+            continue;
         d.focusLostSince = 0;
         Deactivate(w, &g_otherProgram);
     }

@@ -54,8 +54,8 @@ struct WindowData {
     std::uint32_t switchEnded = 0;
     // When the window, its switch over, was sent to its place; 0 once the server shows it there.
     std::uint32_t placingSince = 0;
-    // When the window lost the focus in the course of a manager's switch, the loss not yet taken
-    // for the other program's activation; 0 for none.
+    // When the window lost the focus, the loss not yet taken for the other program's activation
+    // (the focus may still come back); 0 for none.
     std::uint32_t focusLostSince = 0;
 };
 
@@ -101,8 +101,8 @@ HWND WindowFromXId(std::uint64_t id);
 // Ends the window managers' switches that have been answered (or waited for too long): each window
 // takes the shape the stand-in holds, where the manager did not give it.
 void FinishManagerSwitches();
-// Takes a loss of the focus held back over a manager's switch for the other program's activation,
-// once the focus has stayed away; one that came back is forgotten.
+// Takes a loss of the focus, held back while it may still come back, for the other program's
+// activation once the focus has stayed away; one that came back is forgotten.
 void SettleFocusLosses();
 // After a pump that changed windows, reads the pointer from the server again and maps it into the
 // window now under it.
