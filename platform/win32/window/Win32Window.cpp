@@ -412,8 +412,10 @@ void SystemMaximized(HWND window) {
 
 void SystemMoved(HWND window, int clientX, int clientY) {
     Win32().windowsChanged = true;
-    // Places on the way through a manager's switch are the manager's, not the window's.
-    if (window->data->switchSince) return;
+    // Places on the way through a manager's switch, and of a window in its full screen, are the
+    // manager's, not the window's (xfwm4 moves the window out of its full screen before it says so).
+    const WindowData& d = *window->data;
+    if (d.switchSince || (d.managerFullScreen && d.askedFullScreen)) return;
     const SDL_Rect shown = ShownRect(window);
     const LONG dx = clientX - shown.x, dy = clientY - shown.y;
     if (!dx && !dy) return;
@@ -553,6 +555,9 @@ void FinishManagerSwitches() {
         if (!d.switchSince) continue;
         const Uint32 took = SDL_GetTicks() - d.switchSince;
         bool done = !sdl || took >= kAnswerLimitMs;
+        // A window the manager takes out of its full screen is placed once the program has given it
+        // its windowed shape, which the engine does a frame or more later and in steps of its own.
+        if (!done && !d.askedFullScreen && CoversEmulatedMode(w)) continue;
         if (!done && d.managerFullScreen == d.askedFullScreen) {
             const SDL_Rect shown = ShownRect(w);
             int x = 0, y = 0, width = 0, height = 0;
