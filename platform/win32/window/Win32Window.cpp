@@ -480,8 +480,8 @@ void SystemStateChanged(HWND window) {
 
 bool SizeKnownToSdl(HWND window) {
     SDL_Window* sdl = IsOwnWindow(window) ? OwnSdl(window) : nullptr;
-    int x = 0, y = 0, width = 0, height = 0;
-    if (!sdl || !DisplayAvailable() || !ServerWindowRect(sdl, x, y, width, height)) return true;
+    int width = 0, height = 0;
+    if (!sdl || !DisplayAvailable() || !ServerWindowSize(sdl, width, height)) return true;
     int sdlWidth = 0, sdlHeight = 0;
     SDL_GetWindowSize(sdl, &sdlWidth, &sdlHeight);
     return sdlWidth == width && sdlHeight == height;
@@ -560,8 +560,8 @@ void FinishManagerSwitches() {
         if (!done && !d.askedFullScreen && CoversEmulatedMode(w)) continue;
         if (!done && d.managerFullScreen == d.askedFullScreen) {
             const SDL_Rect shown = ShownRect(w);
-            int x = 0, y = 0, width = 0, height = 0;
-            if (!ServerWindowRect(sdl, x, y, width, height)) SDL_GetWindowSize(sdl, &width, &height);
+            int width = 0, height = 0;
+            if (!ServerWindowSize(sdl, width, height)) SDL_GetWindowSize(sdl, &width, &height);
             done = (width == shown.w && height == shown.h) || took >= kShapeLimitMs;
             // SDL places a framed window by the frame the manager reports (none in its full
             // screen): a place asked for before the manager reported the frame back would be off

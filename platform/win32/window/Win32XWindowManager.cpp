@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <vector>
+
 // Last: it brings the X11 headers, whose macros (None, Status, ...) must not meet the ones above.
 #include <SDL_syswm.h>
 
@@ -24,19 +27,44 @@ XWindow XWindowOf(SDL_Window* window) {
 Atom StateAtom(Display* display) { return XInternAtom(display, "_NET_WM_STATE", False); }
 Atom FullScreenAtom(Display* display) { return XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False); }
 
-// Asks the manager to add or remove one or two states of a mapped window, as a pager asks.
-void AskState(const XWindow& x, bool add, Atom first, Atom second) {
+// Sends the window manager a request about a window, as a pager sends it: through the root window.
+void SendToManager(const XWindow& x, Atom message, long first, long second, long third, long fourth) {
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = x.window;
-    event.xclient.message_type = StateAtom(x.display);
+    event.xclient.message_type = message;
     event.xclient.format = 32;
-    event.xclient.data.l[0] = add ? 1 : 0;  // add, remove
-    event.xclient.data.l[1] = static_cast<long>(first);
-    event.xclient.data.l[2] = static_cast<long>(second);
-    event.xclient.data.l[3] = 1;  // an application asks
+    event.xclient.data.l[0] = first;
+    event.xclient.data.l[1] = second;
+    event.xclient.data.l[2] = third;
+    event.xclient.data.l[3] = fourth;
     XSendEvent(x.display, DefaultRootWindow(x.display), False, SubstructureNotifyMask | SubstructureRedirectMask,
                &event);
+}
+
+// Asks the manager to add or remove one or two states of a mapped window.
+void AskState(const XWindow& x, bool add, Atom first, Atom second) {
+    // 1 adds, 0 removes; the last 1 says an application asks.
+    SendToManager(x, StateAtom(x.display), add ? 1 : 0, static_cast<long>(first), static_cast<long>(second), 1);
+}
+
+// A property of 32-bit items (atoms, windows) of the given type, at most `longest` of them; empty
+// when the window has none of that type.
+std::vector<unsigned long> ReadProperty(Display* display, Window window, Atom property, Atom wanted, long longest) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::vector<unsigned long> items;
+    if (XGetWindowProperty(display, window, property, 0, longest, False, wanted, &type, &format, &count, &after,
+                           &data) == Success &&
+        data && format == 32 && type == wanted) {
+        // Xlib hands 32-bit items over as longs.
+        const auto* held = reinterpret_cast<const unsigned long*>(data);
+        items.assign(held, held + count);
+    }
+    if (data) XFree(data);
+    return items;
 }
 
 }  // namespace
@@ -55,35 +83,16 @@ std::uint64_t XWindowId(SDL_Window* window) { return static_cast<std::uint64_t>(
 bool WindowManagerFullScreen(SDL_Window* window) {
     const XWindow x = XWindowOf(window);
     if (!x.display) return false;
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    bool fullScreen = false;
-    if (XGetWindowProperty(x.display, x.window, StateAtom(x.display), 0, 64, False, XA_ATOM, &type, &format, &count,
-                           &after, &data) == Success &&
-        data && format == 32) {
-        const Atom wanted = FullScreenAtom(x.display);
-        const auto* atoms = reinterpret_cast<const Atom*>(data);
-        for (unsigned long i = 0; i < count && !fullScreen; ++i) fullScreen = atoms[i] == wanted;
-    }
-    if (data) XFree(data);
-    return fullScreen;
+    const std::vector<unsigned long> states = ReadProperty(x.display, x.window, StateAtom(x.display), XA_ATOM, 64);
+    return std::find(states.begin(), states.end(), FullScreenAtom(x.display)) != states.end();
 }
 
 bool WindowManagerRuns(SDL_Window* window) {
     const XWindow x = XWindowOf(window);
     if (!x.display) return false;
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    const bool found = XGetWindowProperty(x.display, DefaultRootWindow(x.display),
-                                          XInternAtom(x.display, "_NET_SUPPORTING_WM_CHECK", False), 0, 1, False,
-                                          XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
-                       data && count == 1;
-    if (data) XFree(data);
-    return found;
+    return ReadProperty(x.display, DefaultRootWindow(x.display),
+                        XInternAtom(x.display, "_NET_SUPPORTING_WM_CHECK", False), XA_WINDOW, 1)
+               .size() == 1;
 }
 
 void AskWindowManagerFullScreen(SDL_Window* window, bool fullScreen, bool mapped) {
@@ -100,36 +109,33 @@ void AskWindowManagerFullScreen(SDL_Window* window, bool fullScreen, bool mapped
         AskState(x, fullScreen, full, 0);
     } else {
         // Unmapped, the window's own state is what the manager reads when it maps it.
-        Atom type = 0;
-        int format = 0;
-        unsigned long count = 0, after = 0;
-        unsigned char* data = nullptr;
-        Atom atoms[64];
-        int kept = 0;
-        if (XGetWindowProperty(x.display, x.window, state, 0, 63, False, XA_ATOM, &type, &format, &count, &after,
-                               &data) == Success &&
-            data && format == 32) {
-            const auto* held = reinterpret_cast<const Atom*>(data);
-            for (unsigned long i = 0; i < count; ++i)
-                if (held[i] != full) atoms[kept++] = held[i];
-        }
-        if (data) XFree(data);
-        if (fullScreen) atoms[kept++] = full;
+        std::vector<unsigned long> states = ReadProperty(x.display, x.window, state, XA_ATOM, 64);
+        std::erase(states, full);
+        if (fullScreen) states.push_back(full);
         XChangeProperty(x.display, x.window, state, XA_ATOM, 32, PropModeReplace,
-                        reinterpret_cast<unsigned char*>(atoms), kept);
+                        reinterpret_cast<unsigned char*>(states.data()), static_cast<int>(states.size()));
     }
     XFlush(x.display);
 }
 
+bool ServerWindowSize(SDL_Window* window, int& width, int& height) {
+    const XWindow w = XWindowOf(window);
+    Window root = 0;
+    int x = 0, y = 0;
+    unsigned int geometryWidth = 0, geometryHeight = 0, border = 0, depth = 0;
+    if (!w.display ||
+        !XGetGeometry(w.display, w.window, &root, &x, &y, &geometryWidth, &geometryHeight, &border, &depth))
+        return false;
+    width = static_cast<int>(geometryWidth);
+    height = static_cast<int>(geometryHeight);
+    return true;
+}
+
 bool ServerWindowRect(SDL_Window* window, int& x, int& y, int& width, int& height) {
     const XWindow w = XWindowOf(window);
-    XWindowAttributes attributes;
-    if (!w.display || !XGetWindowAttributes(w.display, w.window, &attributes)) return false;
     Window child = 0;
-    if (!XTranslateCoordinates(w.display, w.window, attributes.root, 0, 0, &x, &y, &child)) return false;
-    width = attributes.width;
-    height = attributes.height;
-    return true;
+    return ServerWindowSize(window, width, height) &&
+           XTranslateCoordinates(w.display, w.window, DefaultRootWindow(w.display), 0, 0, &x, &y, &child);
 }
 
 void AskWindowManagerAbove(SDL_Window* window, bool above) {
@@ -138,14 +144,7 @@ void AskWindowManagerAbove(SDL_Window* window, bool above) {
     AskState(x, above, XInternAtom(x.display, "_NET_WM_STATE_ABOVE", False), 0);
     // icewm keeps a window's layer by the older desktop hints too, and lowers it only when asked
     // there: the normal layer is 4, the one above it 6.
-    XEvent layer{};
-    layer.xclient.type = ClientMessage;
-    layer.xclient.window = x.window;
-    layer.xclient.message_type = XInternAtom(x.display, "_WIN_LAYER", False);
-    layer.xclient.format = 32;
-    layer.xclient.data.l[0] = above ? 6 : 4;
-    layer.xclient.data.l[1] = CurrentTime;
-    XSendEvent(x.display, DefaultRootWindow(x.display), False, SubstructureNotifyMask, &layer);
+    SendToManager(x, XInternAtom(x.display, "_WIN_LAYER", False), above ? 6 : 4, CurrentTime, 0, 0);
     XFlush(x.display);
 }
 

@@ -30,6 +30,8 @@ void AskWindowManagerAbove(SDL_Window* window, bool above);
 // Where the window lies on the screen and its size, as the X server has them now: SDL reports a
 // place and size it asked for at once, before the server (and a window manager) gave them.
 bool ServerWindowRect(SDL_Window* window, int& x, int& y, int& width, int& height);
+// The size alone, in one question to the server.
+bool ServerWindowSize(SDL_Window* window, int& width, int& height);
 // A window that the server gives another size shows black until the next frame is drawn for that
 // size, not the old picture in a corner and whatever lay beside it before.
 void ClearToBlackWhenResized(SDL_Window* window);

@@ -10,19 +10,18 @@
 #include "platform/win32/window/Win32Cursor.h"
 #include "platform/win32/window/Win32Message.h"
 #include "platform/win32/window/Win32Window.h"
+#include "tests/platform/win32/program/TestWindow.h"
 
 // Last: the X11 headers' macros would break the names above.
 #include <X11/Xlib.h>
 
 namespace {
 
+using TestProgram::Fail;
+using TestProgram::ShowWindowOfClass;
+
 constexpr int kTargetX = 50;
 constexpr int kTargetY = 40;
-
-int Fail(const char* why) {
-    std::printf("%s\n", why);
-    return 1;
-}
 
 // One pass of the loop; true when the pointer's move to the target arrived in it.
 bool Pass(HWND window) {
@@ -42,16 +41,10 @@ bool Pass(HWND window) {
 }  // namespace
 
 int main() {
-    WNDCLASSW c{};
-    c.lpfnWndProc = &DefWindowProcW;
-    c.lpszClassName = L"Pointer test window";
-    if (!RegisterClassW(&c)) return Fail("no window");
     // The server's pointer starts in the middle of the screen, inside the window, as it does over a
     // game that fills the screen.
-    HWND window =
-        CreateWindowExW(0, c.lpszClassName, L"", WS_POPUP, 0, 0, 300, 200, nullptr, nullptr, nullptr, nullptr);
+    HWND window = ShowWindowOfClass(L"Pointer test window", 300, 200);
     if (!window) return Fail("no window");
-    ShowWindow(window, SW_SHOW);
     for (int i = 0; i < 50; ++i) {
         Pass(window);
         usleep(10'000);

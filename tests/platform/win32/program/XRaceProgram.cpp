@@ -9,16 +9,15 @@
 
 #include "platform/win32/window/Win32Message.h"
 #include "platform/win32/window/Win32Window.h"
+#include "tests/platform/win32/program/TestWindow.h"
 
 // Last: the X11 headers' macros would break the names above.
 #include <X11/Xlib.h>
 
 namespace {
 
-int Fail(const char* why) {
-    std::printf("%s\n", why);
-    return 1;
-}
+using TestProgram::Fail;
+using TestProgram::ShowWindowOfClass;
 
 void Pass() {
     MSG msg;
@@ -29,14 +28,8 @@ void Pass() {
 }  // namespace
 
 int main() {
-    WNDCLASSW c{};
-    c.lpfnWndProc = &DefWindowProcW;
-    c.lpszClassName = L"X error test window";
-    if (!RegisterClassW(&c)) return Fail("no window");
-    HWND window =
-        CreateWindowExW(0, c.lpszClassName, L"", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+    HWND window = ShowWindowOfClass(L"X error test window", 200, 100);
     if (!window) return Fail("no window");
-    ShowWindow(window, SW_SHOW);
     for (int i = 0; i < 20; ++i) Pass();
 
     // The process's error handler is every connection's.
