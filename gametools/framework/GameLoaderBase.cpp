@@ -17,11 +17,11 @@
 #include "platform/dbghelp/FaultGuard.h"
 #include "platform/win32/base/Win32KernelObject.h"
 #include "platform/win32/base/Win32Locale.h"
-#include "platform/win32/base/Win32MessageBox.h"
 #include "platform/win32/base/Win32Mutex.h"
 #include "platform/win32/base/Win32Registry.h"
 #include "platform/win32/files/Win32Folder.h"
 #include "platform/win32/window/Win32Message.h"
+#include "platform/win32/window/Win32MessageBox.h"
 #include "platform/win32/window/Win32Window.h"
 
 namespace GameTools {

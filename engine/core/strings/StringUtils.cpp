@@ -16,7 +16,7 @@
 #include "engine/core/math/Vector2.h"
 #include "engine/core/strings/WideCharacters.h"
 #include "platform/unicode/Unicode.h"
-#include "platform/win32/base/Win32MessageBox.h"
+#include "platform/win32/window/Win32MessageBox.h"
 
 namespace Halvorn {
 

@@ -195,7 +195,7 @@ public:
     std::optional<std::vector<std::string>> ReadUntil(const std::string& start, int limitMs) {
         return m_process.ReadUntil(start, limitMs);
     }
-    // Ends the program at once: one that waits on a message box of its own takes no signal to end.
+    // Ends the program at once, whatever it waits on.
     void Kill() {
         kill(m_process.Pid(), SIGKILL);
         m_process.Wait(kStepMs);

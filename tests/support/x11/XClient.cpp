@@ -8,6 +8,7 @@
 #include <X11/keysym.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 
@@ -174,6 +175,30 @@ std::optional<Frame> XClient::GrabWindow(unsigned long window) const {
     XWindowAttributes attributes{};
     if (!XGetWindowAttributes(m_display, window, &attributes)) return std::nullopt;
     return ReadImage(m_display, window, attributes.width, attributes.height);
+}
+
+std::optional<Frame> XClient::DrawText(const std::vector<std::string>& fonts, const std::string& text,
+                                       std::uint32_t ink, std::uint32_t paper) const {
+    XFontStruct* font = nullptr;
+    for (const std::string& name : fonts)
+        if ((font = XLoadQueryFont(m_display, name.c_str()))) break;
+    if (!font) return std::nullopt;
+    const int width = std::max(1, XTextWidth(font, text.data(), static_cast<int>(text.size())));
+    const int height = font->ascent + font->descent;
+    const Window root = DefaultRootWindow(m_display);
+    const Pixmap pixmap = XCreatePixmap(m_display, root, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                                        static_cast<unsigned>(DefaultDepth(m_display, DefaultScreen(m_display))));
+    const GC gc = XCreateGC(m_display, pixmap, 0, nullptr);
+    XSetFont(m_display, gc, font->fid);
+    XSetForeground(m_display, gc, paper);
+    XFillRectangle(m_display, pixmap, gc, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height));
+    XSetForeground(m_display, gc, ink);
+    XDrawString(m_display, pixmap, gc, 0, font->ascent, text.data(), static_cast<int>(text.size()));
+    std::optional<Frame> drawn = ReadImage(m_display, pixmap, width, height);
+    XFreeGC(m_display, gc);
+    XFreePixmap(m_display, pixmap);
+    XFreeFont(m_display, font);
+    return drawn;
 }
 
 unsigned long XClient::CreateWindow(int x, int y, int width, int height, std::uint32_t rgb) {

@@ -55,6 +55,12 @@ public:
     std::optional<Frame> GrabScreen() const;
     std::optional<Frame> GrabWindow(unsigned long window) const;
 
+    // The server's own drawing of a line of Latin-1 text in the first of the core fonts that it
+    // has, `ink` on `paper`: as wide as the text, as high as the font's line. Nothing when the server
+    // has none of the fonts.
+    std::optional<Frame> DrawText(const std::vector<std::string>& fonts, const std::string& text, std::uint32_t ink,
+                                  std::uint32_t paper) const;
+
     // A mapped top-level window of the given colour, for a program to draw into.
     unsigned long CreateWindow(int x, int y, int width, int height, std::uint32_t rgb);
     void DestroyWindow(unsigned long window);
