@@ -255,6 +255,16 @@ void Activate(HWND top) {
     if (Platform::IsOwnWindow(previous) && FocusWithin(previous)) SetFocus(nullptr);
 }
 
+// A maximise or full screen that the window manager gives unasked is the user's, perhaps asked from a
+// pager while another window has the focus. Windows brings a window the user maximises to the
+// foreground, and most managers give it the focus; metacity leaves the focus where it was, and the
+// full-screen engine, not in the foreground, minimised itself at once. The window is activated
+// first, which asks the manager for the focus as well.
+void DeliverUsersMaximize(HWND window) {
+    if (Platform::Win32().foreground != window) Activate(window);
+    if (Platform::IsOwnWindow(window)) Platform::Deliver(window, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+}
+
 void Show(HWND window) {
     if (IsVisible(window)) return;
     window->data->style |= WS_VISIBLE;
@@ -404,7 +414,7 @@ void SystemMaximized(HWND window) {
         if (SDL_Window* sdl = OwnSdl(window)) SDL_RestoreWindow(sdl);
         return;
     }
-    Deliver(window, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    DeliverUsersMaximize(window);
     if (!IsOwnWindow(window) || window->data->maximized) return;
     if (SDL_Window* sdl = OwnSdl(window)) SDL_RestoreWindow(sdl);
     ApplyToSdl(window);
@@ -472,7 +482,10 @@ void SystemStateChanged(HWND window) {
     // A maximise given on top of the full screen goes with it.
     if (!fullScreen) AskWindowManagerFullScreen(sdl, false, true);
     BeginManagerSwitch(window);
-    Deliver(window, WM_SYSCOMMAND, fullScreen ? SC_MAXIMIZE : SC_RESTORE, 0);
+    if (fullScreen)
+        DeliverUsersMaximize(window);
+    else
+        Deliver(window, WM_SYSCOMMAND, SC_RESTORE, 0);
     if (!IsOwnWindow(window)) return;
     // Whatever the procedure made of it, the manager is asked for what the window now is.
     ApplyToSdl(window);

@@ -9,6 +9,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 
@@ -19,6 +20,21 @@ namespace {
 // A window that vanished between listing and asking raises BadWindow; a test asking about windows
 // of another process must not be ended by Xlib's default handler for that.
 int IgnoreErrors(Display*, XErrorEvent*) { return 0; }
+
+// The source a request to the window manager names: a pager, acting for the user.
+constexpr long kFromPager = 2;
+
+// Sends the window manager a request about a window through the root window, as a pager does.
+void AskManager(Display* display, Window window, const char* request, const std::array<long, 4>& data) {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, request, False);
+    event.xclient.format = 32;
+    for (std::size_t i = 0; i < data.size(); ++i) event.xclient.data.l[i] = data[i];
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureNotifyMask | SubstructureRedirectMask, &event);
+    XSync(display, False);
+}
 
 std::optional<Frame> ReadImage(Display* display, Window window, int width, int height) {
     XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
@@ -254,19 +270,14 @@ std::optional<XClient::Place> XClient::WindowPlace(unsigned long window) const {
 }
 
 void XClient::AskWindowState(unsigned long window, bool add, const std::string& state, const std::string& secondState) {
-    XEvent event{};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(m_display, "_NET_WM_STATE", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = add ? 1 : 0;
-    event.xclient.data.l[1] = static_cast<long>(XInternAtom(m_display, state.c_str(), False));
-    event.xclient.data.l[2] =
-        secondState.empty() ? 0 : static_cast<long>(XInternAtom(m_display, secondState.c_str(), False));
-    event.xclient.data.l[3] = 2;  // a pager asks, for the user
-    XSendEvent(m_display, DefaultRootWindow(m_display), False, SubstructureNotifyMask | SubstructureRedirectMask,
-               &event);
-    Sync();
+    AskManager(
+        m_display, window, "_NET_WM_STATE",
+        {add ? 1 : 0, static_cast<long>(XInternAtom(m_display, state.c_str(), False)),
+         secondState.empty() ? 0 : static_cast<long>(XInternAtom(m_display, secondState.c_str(), False)), kFromPager});
+}
+
+void XClient::ActivateWindow(unsigned long window) {
+    AskManager(m_display, window, "_NET_ACTIVE_WINDOW", {kFromPager, CurrentTime, 0, 0});
 }
 
 std::vector<std::string> XClient::WindowStates(unsigned long window) const {

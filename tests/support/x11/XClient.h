@@ -79,6 +79,8 @@ public:
     // Asks the window manager to add or remove states of another program's window, as a pager or a
     // desktop's keys do ("_NET_WM_STATE_FULLSCREEN", "_NET_WM_STATE_MAXIMIZED_VERT", ...).
     void AskWindowState(unsigned long window, bool add, const std::string& state, const std::string& secondState = "");
+    // Asks the window manager to give another program's window the focus, as a pager does.
+    void ActivateWindow(unsigned long window);
     // The window's states as the window manager keeps them.
     std::vector<std::string> WindowStates(unsigned long window) const;
 

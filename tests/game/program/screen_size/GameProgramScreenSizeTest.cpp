@@ -415,7 +415,10 @@ bool Running(pid_t pid) {
 // mode's size, at the place it had, with the game's cursor at the pointer at once. A maximise on top
 // of the full screen keeps the full screen and leaves no maximise behind. Then ten switches of every
 // kind in a row. After each switch the pointer has not moved since before it: the game still runs,
-// shows the whole picture, draws its cursor at the pointer, and a press there lands.
+// shows the whole picture, draws its cursor at the pointer, and a press there lands. Last, the
+// manager's full screen and maximise asked for while another program's window has the focus give the
+// full screen as well, the game not minimised, and the full-screen game that then loses the focus
+// minimises itself.
 TEST_P(GameProgramUnderAManager, ItsMaximiseAndFullScreenGiveTheGamesFullScreen) {
     const Frame reference = ReferenceMenu();
     if (reference.pixels.empty()) {
@@ -610,6 +613,27 @@ TEST_P(GameProgramUnderAManager, ItsMaximiseAndFullScreenGiveTheGamesFullScreen)
         expectSwitch("switch " + std::to_string(i + 1) + " of " + std::to_string(mixed.size()) + ": " + how,
                      inFullScreen, make);
     }
+    if (HasFailure()) return;
+
+    // The manager's full screen and its maximise asked for while another program's window, new on the
+    // screen, has the focus, long enough for the game to have counted the loss: the game is not
+    // minimised.
+    const auto hidden = [&] { return states().find("HIDDEN") != std::string::npos; };
+    unsigned long other = 0;
+    for (const auto& [how, make] : std::vector<std::pair<const char*, std::function<void()>>>{
+             {"the manager's full screen", [&] { fullScreen(true); }}, {"the manager's maximise", maximise}}) {
+        expectSwitch("Alt+Enter", false, altEnter);
+        if (HasFailure()) return;
+        other = session.X().CreateWindow(40, 40, 120, 80, 0x3060A0);
+        TestX11::SleepMs(1'000);
+        expectSwitch(std::string(how) + " asked while another window has the focus", true, make);
+        EXPECT_FALSE(hidden()) << how << " with another window in the focus minimised the game: " << states();
+        if (HasFailure()) return;
+    }
+    // The full-screen game that had the focus and loses it gets out of the way.
+    session.X().ActivateWindow(other);
+    EXPECT_TRUE(session.WaitFor([&](const Frame&) { return hidden(); }))
+        << "the full-screen game that lost the focus is not minimised: " << states();
 }
 
 INSTANTIATE_TEST_SUITE_P(Managers, GameProgramUnderAManager,

@@ -170,6 +170,28 @@ TEST_F(Win32Messages, WindowManagerStatesBecomeSizeMessages) {
     EXPECT_EQ(sizes[0].wParam, SIZE_MAXIMIZED);
 }
 
+// The manager's maximise is the user's, and may be asked from a pager while another program has the
+// focus: as on Windows the window comes to the foreground before its procedure hears the command (a
+// full-screen engine minimises itself when another program is there).
+TEST_F(Win32Messages, AManagersMaximiseActivatesAWindowInTheBackgroundFirst) {
+    HWND w = Create();
+    ShowWindow(w, SW_SHOW);
+    PushWindowEvent(w, SDL_WINDOWEVENT_FOCUS_LOST);
+    Pump();
+    ASSERT_NE(GetForegroundWindow(), w);
+    received.clear();
+    PushWindowEvent(w, SDL_WINDOWEVENT_MAXIMIZED);
+    Pump();
+    const auto heard = Of(w, {WM_ACTIVATE, WM_SYSCOMMAND});
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[0].message, WM_ACTIVATE);
+    EXPECT_EQ(LOWORD(heard[0].wParam), WA_ACTIVE);
+    EXPECT_EQ(heard[1].message, WM_SYSCOMMAND);
+    EXPECT_EQ(heard[1].wParam & 0xFFF0, static_cast<WPARAM>(SC_MAXIMIZE));
+    EXPECT_EQ(GetForegroundWindow(), w);
+    EXPECT_EQ(GetFocus(), w);
+}
+
 // A window manager resizing the window asks the procedure first. A size the procedure refuses is
 // not fought: the SDL window keeps it, the client area keeps its own (shown scaled in it), until
 // the program places the window again. A size event older than the SDL window's size asks nothing.
