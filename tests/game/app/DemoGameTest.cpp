@@ -409,6 +409,10 @@ constexpr Point kWinder{683, 384};
 constexpr Point kMusicBoxClose{859, 560};
 constexpr Point kWayBack{683, 225};
 constexpr Point kPopUpPoint{683, 400};
+// Inside the diary's book and the map (diary/scene.xml, map/scene.xml), and inside the music box's
+// close-up, where the hall shows its own background.
+constexpr Point kInsideBook{431, 180};
+constexpr Point kInsideCloseUp{501, 200};
 const std::vector<std::pair<std::string, Point>> kCurios = {
     {"feather", {216, 532}}, {"cup", {432, 372}}, {"coin", {709, 616}}, {"bell", {965, 452}}, {"key", {1179, 316}}};
 
@@ -522,31 +526,13 @@ TEST_F(DemoGameTest, APlayerPlaysTheLocationQuitsContinuesWhereTheyStoppedAndFin
              Wait(30);
              click(kDiaryButton);
          }},
-        {"the diary opens",
-         [&] {
-             return ShowsColour({260, 180}, kDiary);
-         },
-         [&] { click(kBookClose); }},
-        {"the diary closes",
-         [&] {
-             return !Hud(*g)->GetDiary()->IsOpen() && ShowsColour({260, 180}, kHall);
-         },
+        {"the diary opens", [&] { return ShowsColour(kInsideBook, kDiary); }, [&] { click(kBookClose); }},
+        {"the diary closes", [&] { return !Hud(*g)->GetDiary()->IsOpen() && ShowsColour(kInsideBook, kHall); },
          [&] { click(kMapButton); }},
-        {"the map opens",
-         [&] {
-             return ShowsColour({260, 180}, kMap);
-         },
-         [&] { click(kBookClose); }},
-        {"the map closes",
-         [&] {
-             return !Hud(*g)->GetMap()->IsOpen() && ShowsColour({260, 180}, kHall);
-         },
+        {"the map opens", [&] { return ShowsColour(kInsideBook, kMap); }, [&] { click(kBookClose); }},
+        {"the map closes", [&] { return !Hud(*g)->GetMap()->IsOpen() && ShowsColour(kInsideBook, kHall); },
          [&] { click(kMusicBoxLayer); }},
-        {"the music box opens",
-         [&] {
-             return ShowsColour({330, 200}, kMusicBox);
-         },
-         [&] { click(kMusicBoxClose); }},
+        {"the music box opens", [&] { return ShowsColour(kInsideCloseUp, kMusicBox); }, [&] { click(kMusicBoxClose); }},
         {"the music box closes", [&] { return !Logic(*g)->GetSubscreens()->FindSubscreen("music_box")->opened; },
          [&] {
              Wait(10);
@@ -598,10 +584,7 @@ TEST_F(DemoGameTest, APlayerPlaysTheLocationQuitsContinuesWhereTheyStoppedAndFin
              Wait(10);
              click(kMusicBoxLayer);
          }},
-        {"the music box opens",
-         [&] {
-             return ShowsColour({330, 200}, kMusicBox);
-         },
+        {"the music box opens", [&] { return ShowsColour(kInsideCloseUp, kMusicBox); },
          [&] {
              for (int turn = 0; turn < 3; ++turn) {
                  click(kWinder);
