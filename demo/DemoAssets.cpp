@@ -104,6 +104,27 @@ std::string StripePng(int width, int height, const std::vector<int>& rgb, int st
     return DataTools::EncodePng(layout);
 }
 
+// The colour with a close mark over it: an X in `mark` from corner to corner of the picture's middle
+// half, its strokes an eighth of the side wide, so that a close button says what it does.
+std::string MarkedPng(int width, int height, const std::vector<int>& rgb, const std::vector<int>& mark) {
+    DataTools::PngLayout layout;
+    layout.width = width;
+    layout.height = height;
+    layout.colorType = 2;
+    const double side = std::min(width, height);
+    layout.rows.reserve(static_cast<std::size_t>(width) * height * 3);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            // From the middle, in sides of the picture.
+            const double u = (x + 0.5) / width - 0.5;
+            const double v = (y + 0.5) / height - 0.5;
+            const double offDiagonal = std::min(std::abs(u - v), std::abs(u + v)) * side / std::sqrt(2.0);
+            const bool marked = std::abs(u) <= 0.25 && std::abs(v) <= 0.25 && offDiagonal <= side / 16.0;
+            for (int c = 0; c < 3; ++c) layout.rows.push_back(static_cast<std::uint8_t>(marked ? mark[c] : rgb[c]));
+        }
+    return DataTools::EncodePng(layout);
+}
+
 // The picture cut into `across` x `down` cells, each holding a round spot of the colour that fades
 // from its middle to nothing at the cell's edge, fainter cell by cell in reading order: the frames
 // of a flash that lights up and dies away, and leaves the corners of its square untouched.
@@ -203,6 +224,11 @@ void AddPictures(const pugi::xml_node& list, Files& files, Textures& textures) {
                 throw std::runtime_error("assets.xml: the glow of " + Required(picture, "name") +
                                          " needs cells that divide its size");
             textures.Add(Required(picture, "name"), files, GlowPng(size[0], size[1], rgb, cells[0], cells[1]));
+            continue;
+        }
+        if (picture.attribute("mark")) {
+            textures.Add(Required(picture, "name"), files,
+                         MarkedPng(size[0], size[1], rgb, Numbers(picture, "mark", 3)));
             continue;
         }
         const bool rims = picture.attribute("rims");

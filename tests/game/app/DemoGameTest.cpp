@@ -387,30 +387,34 @@ TEST_F(DemoGameTest, TheGameCursorIsDrawnOverTheWindowAndButtonItPointsAt) {
 }
 
 // Where the location's scene files place what the player clicks (GUI units, from the bottom left of
-// the 1024x768 screen).
+// the game's 1366x768 screen).
 
 struct Point {
     float x, y;
 };
 // main_menu_loaded_ce.xml, gui_loaded.xml and ui.xml.
 constexpr Point kPlayButton{683, 444};
-constexpr Point kPauseMainMenu{512, 288};
+constexpr Point kPauseMainMenu{683, 288};
 constexpr Point kDiaryButton{52, 52};
 constexpr Point kMapButton{128, 44};
-constexpr Point kHintButton{972, 52};
-constexpr Point kBookClose{780, 602};
+constexpr Point kHintButton{1314, 52};
+constexpr Point kBookClose{951, 602};
 // hall/scene.xml, hall/music_box.xml and study/scene.xml.
 constexpr Point kBackground{60, 600};
-constexpr Point kDoor{820, 390};
-constexpr Point kChest{510, 265};
-constexpr Point kGear{510, 354};
-constexpr Point kMusicBoxLayer{248, 348};
-constexpr Point kWinder{512, 384};
-constexpr Point kMusicBoxClose{688, 560};
-constexpr Point kWayBack{512, 225};
-constexpr Point kPopUpPoint{512, 400};
+constexpr Point kDoor{1073, 390};
+constexpr Point kChest{683, 265};
+constexpr Point kGear{683, 354};
+constexpr Point kMusicBoxLayer{315, 348};
+constexpr Point kWinder{683, 384};
+constexpr Point kMusicBoxClose{859, 560};
+constexpr Point kWayBack{683, 225};
+constexpr Point kPopUpPoint{683, 400};
+// Inside the diary's book and the map (diary/scene.xml, map/scene.xml), and inside the music box's
+// close-up, where the hall shows its own background.
+constexpr Point kInsideBook{431, 180};
+constexpr Point kInsideCloseUp{501, 200};
 const std::vector<std::pair<std::string, Point>> kCurios = {
-    {"feather", {166, 532}}, {"cup", {332, 372}}, {"coin", {536, 616}}, {"bell", {732, 452}}, {"key", {892, 316}}};
+    {"feather", {216, 532}}, {"cup", {432, 372}}, {"coin", {709, 616}}, {"bell", {965, 452}}, {"key", {1179, 316}}};
 
 std::pair<int, int> At(Point point) { return DemoGameFixture::ToPixel(point.x, point.y); }
 
@@ -494,7 +498,7 @@ TEST_F(DemoGameTest, APlayerPlaysTheLocationQuitsContinuesWhereTheyStoppedAndFin
          [&] {
              Wait(30);
              // The bar opens under the cursor; the key is taken from its slot and used on the chest.
-             Move(ToPixel(512.0f, 10.0f));
+             Move(ToPixel(683.0f, 10.0f));
              Wait(30);
              m_hands.push_back([this, g] {
                  const Halvorn::Vector2 slot = Hud(*g)->GetInventory()->GetItemCentre("key");
@@ -522,31 +526,13 @@ TEST_F(DemoGameTest, APlayerPlaysTheLocationQuitsContinuesWhereTheyStoppedAndFin
              Wait(30);
              click(kDiaryButton);
          }},
-        {"the diary opens",
-         [&] {
-             return ShowsColour({260, 180}, kDiary);
-         },
-         [&] { click(kBookClose); }},
-        {"the diary closes",
-         [&] {
-             return !Hud(*g)->GetDiary()->IsOpen() && ShowsColour({260, 180}, kHall);
-         },
+        {"the diary opens", [&] { return ShowsColour(kInsideBook, kDiary); }, [&] { click(kBookClose); }},
+        {"the diary closes", [&] { return !Hud(*g)->GetDiary()->IsOpen() && ShowsColour(kInsideBook, kHall); },
          [&] { click(kMapButton); }},
-        {"the map opens",
-         [&] {
-             return ShowsColour({260, 180}, kMap);
-         },
-         [&] { click(kBookClose); }},
-        {"the map closes",
-         [&] {
-             return !Hud(*g)->GetMap()->IsOpen() && ShowsColour({260, 180}, kHall);
-         },
+        {"the map opens", [&] { return ShowsColour(kInsideBook, kMap); }, [&] { click(kBookClose); }},
+        {"the map closes", [&] { return !Hud(*g)->GetMap()->IsOpen() && ShowsColour(kInsideBook, kHall); },
          [&] { click(kMusicBoxLayer); }},
-        {"the music box opens",
-         [&] {
-             return ShowsColour({330, 200}, kMusicBox);
-         },
-         [&] { click(kMusicBoxClose); }},
+        {"the music box opens", [&] { return ShowsColour(kInsideCloseUp, kMusicBox); }, [&] { click(kMusicBoxClose); }},
         {"the music box closes", [&] { return !Logic(*g)->GetSubscreens()->FindSubscreen("music_box")->opened; },
          [&] {
              Wait(10);
@@ -598,10 +584,7 @@ TEST_F(DemoGameTest, APlayerPlaysTheLocationQuitsContinuesWhereTheyStoppedAndFin
              Wait(10);
              click(kMusicBoxLayer);
          }},
-        {"the music box opens",
-         [&] {
-             return ShowsColour({330, 200}, kMusicBox);
-         },
+        {"the music box opens", [&] { return ShowsColour(kInsideCloseUp, kMusicBox); },
          [&] {
              for (int turn = 0; turn < 3; ++turn) {
                  click(kWinder);

@@ -233,7 +233,7 @@ TEST_F(DemoLocationTest, TheHudTheHallAndTheMusicBoxPlayOverTheDemoData) {
          }},
         {"the map opens", [&] { return Shown(layerWindow(parts.hud->GetMap()->GetPlayer(), "root_container")); },
          [&] { EXPECT_EQ(levelVariable("_engine_map_current_place"), "1"); }},
-        {"the map shows", [&] { return RenderTest::ColorNear(Screen().GuiPixel(260.0f, 180.0f), kMap, kTolerance); },
+        {"the map shows", [&] { return RenderTest::ColorNear(Screen().GuiPixel(431.0f, 180.0f), kMap, kTolerance); },
          [&] {
              // Its close button asks to close it.
              Click(layerWindow(parts.hud->GetMap()->GetPlayer(), "root_container/close"));
@@ -242,7 +242,7 @@ TEST_F(DemoLocationTest, TheHudTheHallAndTheMusicBoxPlayOverTheDemoData) {
          [&] { parts.hud->GetDiary()->Open(); }},
         {"the diary opens", [&] { return Shown(layerWindow(parts.hud->GetDiary()->GetPlayer(), "book")); }, [] {}},
         {"the diary shows",
-         [&] { return RenderTest::ColorNear(Screen().GuiPixel(260.0f, 180.0f), kDiary, kTolerance); },
+         [&] { return RenderTest::ColorNear(Screen().GuiPixel(431.0f, 180.0f), kDiary, kTolerance); },
          [&] { Click(layerWindow(parts.hud->GetDiary()->GetPlayer(), "book/close")); }},
         {"the diary closes", [&] { return !Shown(layerWindow(parts.hud->GetDiary()->GetPlayer(), "book")); },
          [&] {
@@ -261,7 +261,7 @@ TEST_F(DemoLocationTest, TheHudTheHallAndTheMusicBoxPlayOverTheDemoData) {
                        nullptr);
          }},
         {"the hint arrow shows over the door",
-         [&] { return RenderTest::ColorNear(Screen().GuiPixel(820.0f, 390.0f), kHintArrow, kTolerance); },
+         [&] { return RenderTest::ColorNear(Screen().GuiPixel(1073.0f, 390.0f), kHintArrow, kTolerance); },
          [&] {
              // The music box's close-up with its mini game.
              SceneTools::SceneVariableManager* variables = PlayerProfile(*g).GetCurrentLevel().GetVariables();
@@ -282,7 +282,7 @@ TEST_F(DemoLocationTest, TheHudTheHallAndTheMusicBoxPlayOverTheDemoData) {
         {"the mini game starts in the open close-up", [&] { return parts.miniGames->GetCurrentGame() != nullptr; },
          [] {}},
         {"the close-up shows",
-         [&] { return RenderTest::ColorNear(Screen().GuiPixel(330.0f, 200.0f), kMusicBox, kTolerance); },
+         [&] { return RenderTest::ColorNear(Screen().GuiPixel(501.0f, 200.0f), kMusicBox, kTolerance); },
          [&] {
              EXPECT_FALSE(parts.miniGames->GetCurrentGame()->IsComplete());
              for (int turn = 0; turn < 2; ++turn) {
@@ -362,7 +362,7 @@ TEST_F(DemoLocationTest, TheStudyListsItsCuriosAndTheBarTakesTheKeyFromItsPopUp)
         {"the study shows", [&] { return RenderTest::ColorNear(Screen().GuiPixel(60.0f, 600.0f), kStudy, kTolerance); },
          [] {}},
         {"the list slides in with its entry",
-         [&] { return RenderTest::ColorNear(Screen().GuiPixel(280.0f, 110.0f), kItemList, kTolerance); },
+         [&] { return RenderTest::ColorNear(Screen().GuiPixel(451.0f, 110.0f), kItemList, kTolerance); },
          [&] {
              ASSERT_NE(list->counterLabel, nullptr);
              EXPECT_EQ(list->counterLabel->text, L"Find: 5 of 5");
@@ -374,7 +374,7 @@ TEST_F(DemoLocationTest, TheStudyListsItsCuriosAndTheBarTakesTheKeyFromItsPopUp)
              bar.ShowGiveItemPopUp();
          }},
         {"the pop-up shows the key",
-         [&] { return RenderTest::ColorNear(Screen().GuiPixel(380.0f, 320.0f), kPopUp, kTolerance); },
+         [&] { return RenderTest::ColorNear(Screen().GuiPixel(551.0f, 320.0f), kPopUp, kTolerance); },
          [&] {
              EXPECT_EQ(levelVariable("_is_give_item_popup_window_show"), "1");
              Click(*parts.hud->GetInventory()->popUp->GetItemPlaceWindow());
@@ -382,7 +382,7 @@ TEST_F(DemoLocationTest, TheStudyListsItsCuriosAndTheBarTakesTheKeyFromItsPopUp)
         {"a click lets the key go to the bar", [&] { return levelVariable("_is_give_item_popup_window_show").empty(); },
          [&] {
              // Near the bar, so that it stays open; clear of the key's slot.
-             Move(DemoGameFixture::ToPixel(620.0f, 90.0f));
+             Move(DemoGameFixture::ToPixel(791.0f, 90.0f));
              Wait(40);
          }},
         {"the key lies in the bar", [] { return true; },
@@ -390,7 +390,7 @@ TEST_F(DemoLocationTest, TheStudyListsItsCuriosAndTheBarTakesTheKeyFromItsPopUp)
              TheGame::Inventory& bar = *parts.hud->GetInventory();
              ASSERT_EQ(bar.SlotCount(), 1);
              const Screen screen;
-             EXPECT_FALSE(RenderTest::ColorNear(screen.GuiPixel(380.0f, 320.0f), kPopUp, kTolerance))
+             EXPECT_FALSE(RenderTest::ColorNear(screen.GuiPixel(551.0f, 320.0f), kPopUp, kTolerance))
                  << "the pop-up has gone";
              // Drawn at its slot's size: measured along the lines through the slot's middle, from
              // well outside the slot on either side.

@@ -88,12 +88,15 @@ inline Rect Place(const pugi::xml_document& scene, const std::string& path, int 
             static_cast<int>(height)};
 }
 
-// The colour of a flat picture that the demo draws, from its assets.xml.
-inline std::uint32_t PictureColour(const pugi::xml_document& assets, const std::string& name) {
+// The colour of a flat picture that the demo draws, from its assets.xml, or the colour of another of
+// its attributes (the "mark" drawn over it).
+inline std::uint32_t PictureColour(const pugi::xml_document& assets, const std::string& name,
+                                   const char* attribute = "color") {
     for (const pugi::xml_node& picture : assets.child("assets").child("pictures").children("picture"))
         if (name == picture.attribute("name").as_string()) {
+            EXPECT_TRUE(picture.attribute(attribute)) << name << " has no " << attribute;
             int r = 0, g = 0, b = 0;
-            std::istringstream(picture.attribute("color").as_string()) >> r >> g >> b;
+            std::istringstream(picture.attribute(attribute).as_string()) >> r >> g >> b;
             return Rgb(r, g, b);
         }
     ADD_FAILURE() << "no picture " << name;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -96,8 +97,9 @@ public:
         return node.attribute("text").as_string();
     }
 
-    // The colour of a flat picture that the demo draws.
+    // The colour of a flat picture that the demo draws, and of the mark drawn over it.
     std::uint32_t Picture(const std::string& name) const { return DemoProgram::PictureColour(m_assets, name); }
+    std::uint32_t Mark(const std::string& name) const { return DemoProgram::PictureColour(m_assets, name, "mark"); }
 
     struct Font {
         std::string face;
@@ -431,6 +433,60 @@ protected:
     // A strip of a menu window below its title, where no label or button lies.
     static Rect Gap(const Rect& window) { return {window.x + 20, window.y + 90, window.width - 40, 20}; }
 
+    // The run of pixels of `colour` along row `y` through column `x`: its first and last columns, or
+    // {-1, -1} where (x, y) shows another colour.
+    static std::pair<int, int> RunThrough(const Frame& frame, int x, int y, std::uint32_t colour) {
+        if (!Near(frame.At(x, y), colour)) return {-1, -1};
+        int first = x;
+        int last = x;
+        while (first > 0 && Near(frame.At(first - 1, y), colour)) --first;
+        while (last + 1 < frame.width && Near(frame.At(last + 1, y), colour)) ++last;
+        return {first, last};
+    }
+    // A window of `colour` that its scene puts at `place` stands in the middle of the game's picture:
+    // along a `row` of it where nothing lies over it, its colour runs as wide as the scene makes it,
+    // and the run's middle lies within a few pixels of the picture's.
+    static ::testing::AssertionResult InTheMiddle(const Frame& frame, const Rect& place, int row,
+                                                  std::uint32_t colour) {
+        const auto [first, last] = RunThrough(frame, place.Centre().first, row, colour);
+        if (first < 0) return ::testing::AssertionFailure() << "not shown at " << place.Centre().first << "," << row;
+        const double middle = (first + last + 1) / 2.0;
+        if (std::abs(last - first + 1 - place.width) > 2 || std::abs(middle - kScreenWidth / 2.0) > 2.0)
+            return ::testing::AssertionFailure() << "its colour runs along row " << row << " over columns " << first
+                                                 << ".." << last << ", " << place.width << " wide in its scene, "
+                                                 << "its middle " << middle << " of the picture's " << kScreenWidth / 2;
+        return ::testing::AssertionSuccess();
+    }
+    // In the frame in hand or in those that follow: on a busy machine it may still be fading in.
+    void ExpectInTheMiddle(const std::string& what, const Rect& place, int row, std::uint32_t colour) {
+        SCOPED_TRACE(what + " in the middle of the picture");
+        if (!InTheMiddle(m_frame, place, row, colour))
+            WaitFor([&](const Frame& frame) { return static_cast<bool>(InTheMiddle(frame, place, row, colour)); },
+                    3'000);
+        EXPECT_TRUE(InTheMiddle(m_frame, place, row, colour));
+    }
+
+    // A close button shows its close mark, an X over its middle half in the mark's colour, and its
+    // own colour round it.
+    void ExpectCloseMark(const pugi::xml_document& scene, const std::string& path, const std::string& picture) {
+        SCOPED_TRACE(path + " shows a close mark");
+        const Rect button = DemoSources::Place(scene, path);
+        const auto [x, y] = button.Centre();
+        const std::uint32_t mark = m_demo.Mark(picture);
+        const std::uint32_t colour = m_demo.Picture(picture);
+        const int arm = button.width * 3 / 16;
+        const int corner = button.width / 2 - 3;
+        for (const auto& [dx, dy] :
+             {std::pair{0, 0}, std::pair{-arm, -arm}, std::pair{arm, -arm}, std::pair{-arm, arm}, std::pair{arm, arm}})
+            EXPECT_TRUE(Near(m_frame.At(x + dx, y + dy), mark))
+                << "no mark at " << dx << "," << dy << " from its middle: " << Hex(m_frame.At(x + dx, y + dy));
+        for (const auto& [dx, dy] : {std::pair{-corner, -corner}, std::pair{corner, -corner},
+                                     std::pair{-corner, corner}, std::pair{corner, corner}})
+            EXPECT_TRUE(Near(m_frame.At(x + dx, y + dy), colour))
+                << "not the button's colour at " << dx << "," << dy
+                << " from its middle: " << Hex(m_frame.At(x + dx, y + dy));
+    }
+
     void Click(const pugi::xml_document& scene, const std::string& path) {
         const auto [x, y] = DemoSources::Place(scene, path).Centre();
         m_x->Click(x, y);
@@ -447,10 +503,11 @@ protected:
     }
 
     // The frame once fades are over and the cursor is off every label: the pointer goes to the
-    // lower right corner, where no window or button of the demo lies.
+    // upper right corner, where no window, button or thing of a place of the demo lies (the Hint
+    // button takes the lower right one).
     void GrabWithPointerAside() {
         const int x = kScreenWidth - 40;
-        const int y = kScreenHeight - 40;
+        const int y = 40;
         m_x->MovePointer(x, y);
         TestX11::SleepMs(400);
         WaitFor([&](const Frame& frame) { return CursorAt(frame, x, y); }, 2'000);
@@ -597,6 +654,8 @@ TEST_F(GameProgramTest, APlayerGoesThroughTheMenusIntoPlayAndBackWithOnePressEac
         << "New did not open the new player's window";
     ExpectLabels(menu, {"window_create_profile/controls/title", "window_create_profile/controls/button_0",
                         "window_create_profile/controls/button_1"});
+    ExpectCentredLabel(menu, "window_create_profile/controls/prompt",
+                       m_demo.Text("main_menu/create_profile/enter_name"));
     // The players' window stays under the one over it, and nothing of it, not the top of its title,
     // shows round that one.
     const auto coversPlayers = [&](const char* window) {
@@ -683,6 +742,7 @@ TEST_F(GameProgramTest, APlayerGoesThroughTheMenusIntoPlayAndBackWithOnePressEac
         GrabWithPointerAside();
         ExpectLabels(gui, {"window_pause/controls/title", "window_pause/controls/button_continue",
                            "window_pause/controls/button_options", "window_pause/controls/button_main_menu"});
+        ExpectInTheMiddle("the pause window", pause, pauseGap.y + 10, pauseColour);
         Click(gui, "window_pause/controls/" + leave);
         ASSERT_TRUE(WaitGone(pauseGap, pauseColour)) << "one press did not close the pause window";
     };
@@ -700,10 +760,28 @@ TEST_F(GameProgramTest, APlayerGoesThroughTheMenusIntoPlayAndBackWithOnePressEac
     GrabWithPointerAside();
     ExpectLabels(panelScene, {"left_part_parent/diary_ui_parent/book_selection", "left_part_parent/map_button",
                               "right_part_parent/hint_skip_button_parent/hint_button_parent/hint_button"});
+    // The Diary button stands at the picture's lower left corner, the Hint button as far from its
+    // right edge: each measured along a row near its foot, below its word.
+    {
+        const auto runAlongFoot = [&](const std::string& path, const std::string& picture) {
+            const Rect button = DemoSources::Place(panelScene, path);
+            return RunThrough(m_frame, button.Centre().first, button.y + button.height - 4, m_demo.Picture(picture));
+        };
+        const auto diaryButton =
+            runAlongFoot("left_part_parent/diary_ui_parent/book_selection", "data\\ingame_ui\\diary_button");
+        const auto hintButton = runAlongFoot("right_part_parent/hint_skip_button_parent/hint_button_parent/hint_button",
+                                             "data\\ingame_ui\\hint_button");
+        ASSERT_GE(diaryButton.first, 0) << "no Diary button where its scene has it";
+        ASSERT_GE(hintButton.first, 0) << "no Hint button where its scene has it";
+        EXPECT_NEAR(kScreenWidth - 1 - hintButton.second, diaryButton.first, 1)
+            << "the Hint button's right margin against the Diary button's left one";
+    }
     Click(panelScene, "left_part_parent/diary_ui_parent/book_selection");
     ASSERT_TRUE(WaitShown(bookFoot, pageColour)) << "one press did not open the diary";
     GrabWithPointerAside();
     ExpectLabel(diary, "book/page", FirstLine(diary, "book/page", m_demo.Text("gameplay/diary/page")));
+    ExpectInTheMiddle("the diary", book, bookFoot.y + 10, pageColour);
+    ExpectCloseMark(diary, "book/close", "data\\diary\\close");
     Click(diary, "book/close");
     ASSERT_TRUE(WaitGone(bookFoot, pageColour)) << "one press did not close the diary";
 
@@ -718,6 +796,9 @@ TEST_F(GameProgramTest, APlayerGoesThroughTheMenusIntoPlayAndBackWithOnePressEac
     Click(panelScene, "left_part_parent/map_button");
     ASSERT_TRUE(WaitShown(mapTop, mapColour)) << "one press did not open the map";
     GrabWithPointerAside();
+    // Above the close button.
+    ExpectInTheMiddle("the map", mapPlace, mapPlace.y + 8, mapColour);
+    ExpectCloseMark(map, "root_container/close", "data\\map\\close");
     for (const char* place : {"hall", "study"}) {
         SCOPED_TRACE(place);
         const std::string slot = std::string("root_container/") + place + "_slot/slot";
@@ -760,6 +841,11 @@ TEST_F(GameProgramTest, APlayerGoesThroughTheMenusIntoPlayAndBackWithOnePressEac
         << "the mini game's description did not show";
     GrabWithPointerAside();
     ExpectCentredLabel(description, "parent/background/text", m_demo.Text("gameplay/mini_games/music_box_game"));
+    // Below the close button, above the key.
+    ExpectInTheMiddle("the close-up", closeUp, closeUp.y + closeUp.height / 4, boxColour);
+    ExpectInTheMiddle("the mini game's line", panelTop, panelStrip.y + 2,
+                      m_demo.Picture("data\\ingame_ui\\description"));
+    ExpectCloseMark(musicBox, "close_button", "data\\scenes\\hall\\close_button");
     Click(musicBox, "close_button");
     ASSERT_TRUE(WaitGone(boxCorner, boxColour)) << "one press did not close the music box";
     // The close-up's leaving fade.
@@ -799,6 +885,8 @@ TEST_F(GameProgramTest, APlayerGoesThroughTheMenusIntoPlayAndBackWithOnePressEac
     ASSERT_TRUE(WaitFor([&](const Frame& frame) { return Share(frame, list, 2, ofPanel) > 0.5; }))
         << "the list did not show";
     GrabWithPointerAside();
+    // Above its entries.
+    ExpectInTheMiddle("the list", list, list.y + 5, panel);
     ExpectLabel(listScene, countLabel, countLine(curios.size()));
     // Each curio's entry, a column of the list's row, and the rows its title inks while not yet found.
     const Rect titlesRow = DemoSources::Place(listScene, "parent/slide_parent/background/titles_parent");
@@ -898,6 +986,7 @@ TEST_F(GameProgramTest, APlayerGoesThroughTheMenusIntoPlayAndBackWithOnePressEac
     gotKey.replace(gotKey.find("%ITEM_NAME%"), std::string("%ITEM_NAME%").size(),
                    m_demo.Text("gameplay/inventory_items/key"));
     ExpectCentredLabel(inventory, "give_item_pop_up/window/background/you_got_label", gotKey);
+    ExpectInTheMiddle("the pop-up", popUp, popUpGap.y + 10, popUpColour);
     Click(inventory, "give_item_pop_up/window/background/item_place");
     ASSERT_TRUE(WaitGone(popUpGap, popUpColour)) << "one press did not take the key from the pop-up";
     const Rect clipper =
