@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <optional>
 
 #include "platform/d3d8/D3D8Results.h"
 #include "platform/d3d8/internal/D3D8ProcessState.h"
@@ -218,10 +219,15 @@ HRESULT D3D8Device::Present(const RECT* pSourceRect, const RECT* pDestRect, HWND
                             const void* pDirtyRegion) {
     if (pSourceRect || pDestRect || hDestWindowOverride || pDirtyRegion) return D3DERR_INVALIDCALL;
     if (!m_context.MakeCurrent()) return D3DERR_DRIVERINTERNALERROR;
-    Platform::ForeignDrawHold hold(m_context.Window());
+    // Held over the first drawing into the window after a swap alone, where the driver takes the
+    // window's size: the rest of the frame needs no size, and the server serves nobody else while
+    // it is held. The software driver draws the frame only once something reads it, as that first
+    // copy into the window does: the frame is finished before, or the others would wait for it all.
+    if (Platform::DrawsIntoForeignWindow(m_context.Window())) glFinish();
+    std::optional<Platform::ForeignDrawHold> hold(std::in_place, m_context.Window());
     // The window went with its owner: the frame has nowhere to show, and the window's stand-in
     // ends its windows at the next pump.
-    if (!hold.Found()) {
+    if (!hold->Found()) {
         m_context.EndFrame();
         return D3D_OK;
     }
@@ -252,10 +258,8 @@ HRESULT D3D8Device::Present(const RECT* pSourceRect, const RECT* pDestRect, HWND
         m_context.Cache().Enable(GlStateCache::ScissorTest, false);
         m_context.Cache().ClearColor({0.0f, 0.0f, 0.0f, 0.0f});
         glClear(GL_COLOR_BUFFER_BIT);
-        if (window.switching) {
-            hold.Release();
-            m_pacer.BeforeSwap();
-        }
+        hold.reset();
+        if (window.switching) m_pacer.BeforeSwap();
         SDL_GL_SwapWindow(window.window);
         m_swappedWidth = drawableWidth;
         m_swappedHeight = drawableHeight;
@@ -264,24 +268,33 @@ HRESULT D3D8Device::Present(const RECT* pSourceRect, const RECT* pDestRect, HWND
             m_context.EndFrame();
             return D3D_OK;
         }
+        // The picture is the first drawing after that swap: the window is held and found again.
+        hold.emplace(m_context.Window());
+        if (!hold->Found()) {
+            m_context.EndFrame();
+            return D3D_OK;
+        }
     }
     Platform::GlDrawArea(window, x, y, width, height);
     // A window shown at another size than its client area's shows the picture scaled with its
     // aspect kept, between black bars, as a display does a mode other than its own.
+    std::optional<Platform::LetterboxMapping::Box> picture;
     if (window.areaWidth <= 0 && window.clientWidth > 0 && window.clientHeight > 0) {
         const Platform::LetterboxMapping shown(window.clientWidth, window.clientHeight, width, height);
         if (!shown.Identity()) {
-            const Platform::LetterboxMapping::Box& picture = shown.Picture();
-            ClearBars(m_context.Driver(), m_context.Cache(), picture, drawableWidth, drawableHeight);
-            x = picture.x;
-            y = picture.y;
-            width = picture.width;
-            height = picture.height;
+            picture = shown.Picture();
+            x = picture->x;
+            y = picture->y;
+            width = picture->width;
+            height = picture->height;
         }
     }
+    // The picture's first pixel, which the whole picture covers again below, under the hold.
     m_context.Cache().Enable(GlStateCache::ScissorTest, false);
+    if (width > 0 && height > 0) m_backBuffer.BlitFirstPixelToWindow(m_context.Driver(), x, y, drawableHeight);
+    hold.reset();
+    if (picture) ClearBars(m_context.Driver(), m_context.Cache(), *picture, drawableWidth, drawableHeight);
     m_backBuffer.BlitToWindow(m_context.Driver(), x, y, width, height, drawableHeight);
-    hold.Release();
     m_pacer.BeforeSwap();
     SDL_GL_SwapWindow(m_context.Window()->gl.window);
     m_pacer.AfterSwap();

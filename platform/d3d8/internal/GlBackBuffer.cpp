@@ -51,6 +51,14 @@ void GlBackBuffer::BlitToWindow(const GlDriver& gl, int x, int y, int width, int
     gl.BindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
 }
 
+void GlBackBuffer::BlitFirstPixelToWindow(const GlDriver& gl, int x, int y, int drawableHeight) const {
+    gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_framebuffer);
+    gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    const int top = drawableHeight - y;
+    gl.BlitFramebuffer(0, 0, 1, 1, x, top, x + 1, top - 1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    gl.BindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+}
+
 void GlBackBuffer::Read(std::vector<std::uint32_t>& pixels) const {
     pixels.resize(static_cast<std::size_t>(m_width) * m_height);
     if (pixels.empty()) return;

@@ -21,6 +21,11 @@ public:
     // Copies the back buffer, scaled, into the part of the window's framebuffer at x, y (from the
     // top-left corner) of the given size, and binds the back buffer again.
     void BlitToWindow(const GlDriver& gl, int x, int y, int width, int height, int drawableHeight) const;
+    // Copies the back buffer's top-left pixel alone to the window's pixel at x, y (from the top-left
+    // corner), as BlitToWindow would put it there, and binds the back buffer again: the least drawing
+    // into the window that has the GL driver take the window's size, which it does at the first
+    // drawing after a swap.
+    void BlitFirstPixelToWindow(const GlDriver& gl, int x, int y, int drawableHeight) const;
     // Top row first, 0xAARRGGBB per pixel.
     void Read(std::vector<std::uint32_t>& pixels) const;
 

@@ -43,8 +43,12 @@ HWND ForeignWindow(std::uint64_t nativeId) {
     return window;
 }
 
+bool DrawsIntoForeignWindow(HWND window) {
+    return IsOwnWindow(window) && (window->data->foreignId || window->data->drawsInto);
+}
+
 ForeignDrawHold::ForeignDrawHold(HWND window) {
-    if (!IsOwnWindow(window)) return;
+    if (!DrawsIntoForeignWindow(window)) return;
     const HWND foreign = window->data->foreignId ? window : window->data->drawsInto;
     if (!foreign || !foreign->gl.window) return;
     SDL_SysWMinfo info;
@@ -60,12 +64,9 @@ ForeignDrawHold::ForeignDrawHold(HWND window) {
     m_found = XGetWindowAttributes(display, static_cast<Window>(foreign->data->foreignId), &attributes) != 0;
 }
 
-ForeignDrawHold::~ForeignDrawHold() { Release(); }
-
-void ForeignDrawHold::Release() {
+ForeignDrawHold::~ForeignDrawHold() {
     if (!m_display) return;
     auto* display = static_cast<Display*>(m_display);
-    m_display = nullptr;
     XUngrabServer(display);
     XFlush(display);
 }

@@ -298,13 +298,18 @@ std::uint64_t RootWindowId();
 // its owner's) and where there is no display server to ask.
 bool SizeKnownToSdl(HWND window);
 
-// Holds another program's window that a window of this program draws into while a frame is put
-// into it. Its owner may destroy it at any moment, and the GL driver takes the size of a window it
-// draws into from the server without checking the answer: a window gone just before gives it a
-// size from nowhere, and the frame clears gigabytes before the program can notice. While a hold
-// lives the server serves this program alone, so the window it found stays until it is released
-// (the frame drawn into the window; showing it needs no size). For a
-// window of this program's own it holds nothing and always finds it.
+// Whether the window is another program's (ForeignWindow) or draws into one: the frames drawn into
+// it take a ForeignDrawHold.
+bool DrawsIntoForeignWindow(HWND window);
+
+// Holds another program's window that a window of this program draws into over the first drawing
+// into it after a swap. Its owner may destroy it at any moment, and the GL driver takes the size of
+// a window from the server at that drawing without checking the answer: a window gone just before
+// gives it a size from nowhere, and the frame clears gigabytes before the program can notice. While
+// a hold lives the server serves this program alone, so the window it found stays until the hold
+// ends; the rest of the frame and the swap need no size and run without it, since every other
+// program on the display waits while it lives. For a window of this program's own it holds nothing
+// and always finds it.
 class ForeignDrawHold {
 public:
     explicit ForeignDrawHold(HWND window);
@@ -313,8 +318,6 @@ public:
     ForeignDrawHold& operator=(const ForeignDrawHold&) = delete;
     // False when the other program's window is gone: nothing may be drawn into it.
     bool Found() const { return m_found; }
-    // Lets the server serve the others again, before the frame waits for its time to show.
-    void Release();
 
 private:
     void* m_display = nullptr;  // the X display held, or null
