@@ -84,12 +84,6 @@ private:
     int m_taken = 0;
 };
 
-// Core fonts every X server can give: the first it has. "fixed" is built into the server.
-constexpr const char* kFontNames[] = {"-misc-fixed-medium-r-normal--18-120-100-100-c-90-iso10646-1",
-                                      "-misc-fixed-medium-r-semicondensed--13-120-75-75-c-60-iso10646-1", "fixed"};
-
-constexpr unsigned long kFace = 0xECECEC;
-constexpr unsigned long kInk = 0x000000;
 constexpr unsigned long kEdge = 0x707070;
 constexpr int kMargin = 16;
 constexpr int kButtonGap = 10;
@@ -155,7 +149,7 @@ public:
               const std::vector<XMessageBox::Button>& buttons, std::uint64_t owner)
         : m_display(display), m_buttons(buttons) {
         const int screen = DefaultScreen(display);
-        for (const char* name : kFontNames)
+        for (const char* name : XMessageBox::kFontNames)
             if ((m_font = XLoadQueryFont(display, name))) break;
         const int screenWidth = DisplayWidth(display, screen);
         const int screenHeight = DisplayHeight(display, screen);
@@ -187,7 +181,7 @@ public:
         }
 
         XSetWindowAttributes attributes{};
-        attributes.background_pixel = kFace;
+        attributes.background_pixel = XMessageBox::kFace;
         attributes.event_mask =
             ExposureMask | KeyPressMask | ButtonPressMask | ButtonReleaseMask | StructureNotifyMask | FocusChangeMask;
         const int x = std::max(0, (screenWidth - m_width) / 2);
@@ -310,7 +304,7 @@ private:
     void Draw() {
         XClearWindow(m_display, m_window);
         if (!m_font) return;
-        XSetForeground(m_display, m_gc, kInk);
+        XSetForeground(m_display, m_gc, XMessageBox::kInk);
         const int lineHeight = m_font->ascent + m_font->descent;
         for (std::size_t i = 0; i < m_lines.size(); ++i)
             DrawText(m_lines[i], kMargin, m_textTop + static_cast<int>(i) * lineHeight + m_font->ascent);
@@ -321,7 +315,7 @@ private:
             // The button that Enter takes has a second edge.
             if (static_cast<int>(i) == m_focus)
                 XDrawRectangle(m_display, m_window, m_gc, place.x + 1, place.y + 1, place.width - 3, place.height - 3);
-            XSetForeground(m_display, m_gc, kInk);
+            XSetForeground(m_display, m_gc, XMessageBox::kInk);
             const int labelWidth = TextWidth(m_labels[i], m_font);
             DrawText(m_labels[i], place.x + (place.width - labelWidth) / 2,
                      place.y + (place.height - lineHeight) / 2 + m_font->ascent);

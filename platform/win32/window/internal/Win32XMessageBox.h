@@ -2,7 +2,7 @@
 // connection, kept above the program's windows, that takes the keyboard when it shows (there may be
 // no window manager to give it), and that a signal asking the program to end closes at once. It runs
 // in the program's own process, so nothing of it outlives the program however the program ends.
-// Not for callers outside platform/win32.
+// Not for callers outside platform/win32 (a test may read its font and colours).
 #pragma once
 
 #include <cstdint>
@@ -30,6 +30,14 @@ public:
     // with the escape result (the default button's when there is none), and is then handed on to
     // whatever took it before the box.
     std::optional<int> Run();
+
+    // The core fonts the box asks the server for, the first it has ("fixed" is built into every
+    // server), and its colours as 0xRRGGBB: the same give a test the server's own drawing of its text.
+    static constexpr const char* kFontNames[] = {"-misc-fixed-medium-r-normal--18-120-100-100-c-90-iso10646-1",
+                                                 "-misc-fixed-medium-r-semicondensed--13-120-75-75-c-60-iso10646-1",
+                                                 "fixed"};
+    static constexpr std::uint32_t kFace = 0xECECEC;
+    static constexpr std::uint32_t kInk = 0x000000;
 
 private:
     std::string m_title;

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <pugixml.hpp>
@@ -19,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/win32/window/internal/Win32XMessageBox.h"
 #include "tests/game/program/DemoScenes.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
@@ -45,11 +47,10 @@ constexpr int kEndMs = 1'000;
 constexpr int kExitMs = 10'000;
 
 // The core fonts a message box asks the server for, the first it has, and its colours.
-const std::vector<std::string> kBoxFonts = {"-misc-fixed-medium-r-normal--18-120-100-100-c-90-iso10646-1",
-                                            "-misc-fixed-medium-r-semicondensed--13-120-75-75-c-60-iso10646-1",
-                                            "fixed"};
-constexpr std::uint32_t kBoxInk = 0x000000;
-constexpr std::uint32_t kBoxFace = 0xECECEC;
+const std::vector<std::string> kBoxFonts(std::begin(Platform::XMessageBox::kFontNames),
+                                         std::end(Platform::XMessageBox::kFontNames));
+constexpr std::uint32_t kBoxInk = Platform::XMessageBox::kInk;
+constexpr std::uint32_t kBoxFace = Platform::XMessageBox::kFace;
 
 // Ink and paper of the server's drawing of a string in turn: a place of one colour (a black
 // screen) fails at the second pixel.
